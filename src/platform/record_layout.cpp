@@ -22,16 +22,19 @@ Sjis decimal_text(long n) {
 }
 
 // A byte no record may hold inside a value: a line end or another control byte, and in
-// slots without quotes the delimiter and a double quote. A trail byte is never looked at.
-// An open field takes the delimiter and the quote as any other byte.
+// slots without quotes the delimiter, and a double quote where a reader of comma fields
+// takes it for an opening one (the first byte after blanks; later it is a byte as any
+// other). A trail byte is never looked at. An open field takes the delimiter and the quote
+// as any other byte.
 std::optional<std::size_t> loose_byte(const RecordLayout& layout, const LayoutField& field,
                                       std::string_view value) {
+  const std::size_t first = std::min(value.find_first_not_of(' '), value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (is_trail_position(value, i)) continue;
     const auto c = static_cast<unsigned char>(value[i]);
     if (c < 0x20 || c == 0x7F) return i;
     if (!layout.fixed() && !layout.quotes && !field.open &&
-        (value[i] == layout.delimiter || (value[i] == '"' && layout.delimiter == ',')))
+        (value[i] == layout.delimiter || (value[i] == '"' && layout.delimiter == ',' && i == first)))
       return i;
   }
   return std::nullopt;
@@ -78,6 +81,26 @@ std::vector<Sjis> slots_of(const RecordLayout& layout, std::string_view line) {
   }
 }
 
+// Where a field of a fixed layout stands in `line`: its first byte and its bytes (npos: to
+// the line end). A growing field before it that runs on past its columns (no blank after
+// them) moves it right by as much; a growing field itself runs on to the next blank.
+std::pair<std::size_t, std::size_t> field_span(const RecordLayout& layout, const LayoutField& field,
+                                               std::string_view line) {
+  std::size_t shift = 0, run_on = 0;
+  for (const LayoutField& f : layout.fields) {
+    run_on = 0;
+    if (f.grows) {
+      const std::size_t end = static_cast<std::size_t>(f.place - 1 + f.width) + shift;
+      if (end < line.size() && line[end] != ' ') run_on = std::min(line.find(' ', end), line.size()) - end;
+    }
+    if (&f == &field) break;
+    shift += run_on;
+  }
+  const std::size_t at = static_cast<std::size_t>(field.place - 1) + shift;
+  if (field.width <= 0) return {at, std::string_view::npos};
+  return {at, static_cast<std::size_t>(field.width) + run_on};
+}
+
 }  // namespace
 
 const LayoutField& RecordLayout::operator[](std::string_view label) const {
@@ -103,6 +126,10 @@ Sjis FieldMisfit::message() const {
 std::optional<FieldMisfit> check_field(const RecordLayout& layout, const LayoutField& field,
                                        std::string_view value) {
   if (loose_byte(layout, field, value)) return FieldMisfit{&field, Sjis(value), Misfit::HoldsDelimiter};
+  // A value running on past its columns ends at the first blank after them.
+  if (field.grows && static_cast<long>(value.size()) > field.width &&
+      value.find(' ') != std::string_view::npos)
+    return FieldMisfit{&field, Sjis(value), Misfit::HoldsDelimiter};
   if ((field.kind == FieldKind::Number || field.kind == FieldKind::Angle) && !sjis_trim_view(value).empty() &&
       !field_number(value))
     return FieldMisfit{&field, Sjis(value), Misfit::NotANumber};
@@ -133,12 +160,14 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
     if (auto misfit = check_field(layout, layout.fields[i], values[i])) return misfit;
   Sjis out;
   if (layout.fixed()) {
+    std::size_t shift = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const LayoutField& f = layout.fields[i];
-      const auto at = static_cast<std::size_t>(f.place - 1);
+      const auto at = static_cast<std::size_t>(f.place - 1) + shift;
       if (out.size() < at) out.append(at - out.size(), ' ');
       const Sjis p = placed(f, values[i]);
       out.replace(at, std::min(p.size(), out.size() - at), p);
+      if (f.grows && p.size() > static_cast<std::size_t>(f.width)) shift += p.size() - f.width;
     }
     if (out.size() < static_cast<std::size_t>(layout.length)) out.append(layout.length - out.size(), ' ');
   } else {
@@ -156,7 +185,11 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
 }
 
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line) {
-  if (layout.fixed()) return sjis_trim(mid_view(line, field.place, field.width > 0 ? field.width : -1));
+  if (layout.fixed()) {
+    const auto [at, bytes] = field_span(layout, field, line);
+    if (at >= line.size()) return Sjis();
+    return sjis_trim(line.substr(at, bytes));
+  }
   if (has_open_fields(layout))
     return read_record(layout, line)[static_cast<std::size_t>(&field - layout.fields.data())];
   const std::vector<Sjis> slots = slots_of(layout, line);

@@ -47,6 +47,9 @@ struct LayoutField {
   // takes what is left; between several, the split is the one whose other fields read as
   // their kind (the record's reader may weigh a split by what it knows of the names).
   bool open = false;
+  bool grows = false;      // columns: a longer value, up to `room` bytes and holding no blank,
+                           // is written whole and the fields after it move right by as much;
+                           // read back up to the first blank after its columns
 
   long bytes() const { return room > 0 ? room : width; }
 };
@@ -96,8 +99,9 @@ Sjis shortened_message(const LayoutField& field, std::string_view value);
 // put in its place. The first value that does not fit is given back and `line` is left as
 // it was.
 std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<const Sjis> values, Sjis& line);
-// The text of one field of a record line: its columns without the blanks at their ends,
-// or its slot (a slot past the line's last is empty).
+// The text of one field of a record line: its columns without the blanks at their ends
+// (past the columns a growing field before it took), or its slot (a slot past the line's
+// last is empty).
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line);
 // Every field's text, in the table's order.
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line);

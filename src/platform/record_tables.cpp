@@ -145,20 +145,20 @@ const RecordLayout kSurveyTableRow{"土地調査表 K.csv",
 
 const RecordLayout kPointFileLine{"点ファイル .PRN",
                                   0,
-                                  {{"点名", K::Name, 1, 16},
+                                  {{"点名", K::Name, 1, 16, 115, false, false, 0, false, true},
                                    {"X", K::Number, 18, 13, 0, true, false, 4},
                                    {"Y", K::Number, 32, 13, 0, true, false, 4},
                                    {"Z", K::Number, 46, 13, 0, true, false, 4},
-                                   {"記号", K::Text, 60, 99}},
-                                  158};
+                                   {"記号", K::Text, 60, 0}},
+                                  0};
 const RecordLayout kDStreamLine{"D転送 座標",
                                 0,
                                 {{"点名", K::Name, 1, 8},
                                  {"X", K::Number, 10, 11, 0, true, false, 3},
                                  {"Y", K::Number, 22, 11, 0, true, false, 3},
                                  {"Z", K::Number, 34, 11, 0, true, false, 3},
-                                 {"記号", K::Text, 46, 99}},
-                                144};
+                                 {"記号", K::Text, 46, 0}},
+                                0};
 const RecordLayout kDReceiveLine{"D転送 受信",
                                  0,
                                  {{"点名", K::Name, 1, 8},
@@ -173,9 +173,9 @@ const RecordLayout kSimaPoint{"SIMA A01",
                               {{"記録", K::Code, 1, 3},
                                {"番号", K::Number, 2, 6},
                                {"点名", K::Name, 3, 115},
-                               {"X", K::Number, 4, 15, 0, true, false, 6},
-                               {"Y", K::Number, 5, 15, 0, true, false, 6},
-                               {"Z", K::Number, 6, 12, 0, true, false, 4}},
+                               {"X", K::Number, 4, 16, 0, true, false, 6},
+                               {"Y", K::Number, 5, 16, 0, true, false, 6},
+                               {"Z", K::Number, 6, 13, 0, true, false, 4}},
                               0,
                               true};
 const RecordLayout kSimaLinePoint{"SIMA A01 (送信)",
@@ -395,5 +395,14 @@ Sjis leg_record(std::string_view sight, std::string_view height, std::optional<F
   // Filled to column 44 whatever the sight's length; nothing after the height.
   return height.empty() ? line.substr(0, 44) : line.substr(0, 44 + height.size());
 }
+
+// The saved point list .DD: the point's number printed in the first 14 columns (left, a
+// blank before and after its digits), the name from column 15 as the table holds it.
+const RecordLayout kPointListLine{
+    "点リスト .DD", 0, {{"点番号", K::Number, 1, 14}, {"点名", K::Name, 15, 0}}, 0};
+
+namespace {
+const RecordLayoutEntry kPointListEntry(&kPointListLine);
+}  // namespace
 
 }  // namespace kal::records

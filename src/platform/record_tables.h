@@ -31,9 +31,9 @@ Sjis route_label(std::string_view name, bool* shortened = nullptr);
 // A row of the land-survey table K.csv: 16 columns and the row's tag.
 extern const RecordLayout kSurveyTableRow;
 
-// The point file .PRN: a point per line, the name in 16 columns (a longer one is written
-// whole and moves the rest right), X, Y and Z each in 13 columns with 4 decimals, the
-// code from column 60 as it is.
+// The point file .PRN: a point per line, the name in 16 columns (a longer one, up to 115
+// bytes, is written whole and moves the rest right), X, Y and Z each in 13 columns with
+// 4 decimals, the code from column 60 to the line end.
 extern const RecordLayout kPointFileLine;
 // The short point list of the D transfer, sent and received over the serial line: the
 // name in 8 columns, X, Y and Z in 11 with 3 decimals, the code from column 46.
@@ -45,8 +45,9 @@ extern const RecordLayout kDReceiveLine;
 // longer one shortened at a character boundary.
 extern const RecordLayout kSheetCode;
 
-// The SIMA file's point record (A01) as the file holds it, and as the serial line sends
-// it (the name in 8 bytes).
+// The SIMA file's point record (A01) as the file holds it (the name filled to 16 bytes,
+// a longer one whole up to 115), and as the serial line sends it (the name in 8 bytes):
+// each number in its picture with a blank after it.
 extern const RecordLayout kSimaPoint;
 extern const RecordLayout kSimaLinePoint;
 // The text of a SIMA parcel line after "D00" and the parcel's number: the parcel line of
@@ -120,5 +121,9 @@ extern const RecordLayout kBookLeg;
 // height that does not fit gives "" and the misfit.
 Sjis leg_record(std::string_view sight, std::string_view height,
                 std::optional<FieldMisfit>* misfit = nullptr);
+
+// The saved point list .DD: the point's number in columns 1-14, its name (as the table
+// holds it, a leading blank included) from column 15 to the line end.
+extern const RecordLayout kPointListLine;
 
 }  // namespace kal::records

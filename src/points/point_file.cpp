@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -31,20 +32,32 @@ constexpr std::size_t kNameField = 16;
 // The name as files are given it.
 Sjis bare_name(const Sjis& name) { return Sjis(written_name(name)); }
 
+// The point file's columns, as its table places them.
+const LayoutField& prn_field(const char* label) { return records::kPointFileLine[label]; }
+
 // The point file's line of point i, under `name`, with its line end, built in place at
 // `d` when it is of the usual size (kLine bytes at most) and each value fits its field:
-// gives the byte after it, or null (the bytes at d are then of no use).
+// gives the byte after it, or null (the bytes at d are then of no use). The bytes are
+// those write_record gives for the same values (a name longer than its columns written
+// whole up to its room, the later columns moved), without building the values' texts.
 char* put_point_file_line(const PointTable& p, long i, std::string_view name, char* d) {
-  constexpr std::size_t kValueColumns = 13;
+  static const std::size_t name_columns = static_cast<std::size_t>(prn_field("点名").width);
+  static const std::size_t name_room = static_cast<std::size_t>(prn_field("点名").bytes());
+  static const std::size_t value_columns = static_cast<std::size_t>(prn_field("X").width);
+  static const bool laid_out =
+      prn_field("X").place == static_cast<long>(name_columns) + 2 &&
+      prn_field("Y").place == prn_field("X").place + static_cast<long>(value_columns) + 1 &&
+      prn_field("Z").place == prn_field("Y").place + static_cast<long>(value_columns) + 1 &&
+      prn_field("記号").place == prn_field("Z").place + static_cast<long>(value_columns) + 1 &&
+      value_columns == 13 && prn_field("X").decimals == 4 && name_columns <= kNameField;
   const Sjis& code = p.point_codes[i];
-  if (name.size() + code.size() > LineBlock::kLine - kNameField - 3 * (kValueColumns + 1) - 3) return nullptr;
+  if (!laid_out || name.size() > name_room || name.find(' ') != std::string_view::npos) return nullptr;
+  if (name.size() + code.size() > LineBlock::kLine - kNameField - 3 * (value_columns + 1) - 3) return nullptr;
   const double xyz[3] = {p.point_x[i], p.point_y[i], p.point_z[i]};
-  // The name's field of blanks, and the name over it: a name longer than its field is
-  // written whole, so a double-byte character at the field's edge is never split.
   char* const start = d;
-  std::memcpy(d, "                 ", kNameField + 1);
+  std::memcpy(d, "                 ", name_columns + 1);
   d = put_text(d, name);
-  if (d < start + kNameField) d = start + kNameField;
+  if (d < start + name_columns) d = start + name_columns;
   *d++ = ' ';
   // Each value rounded to 4 decimals, written from its whole number of ten-thousandths.
   for (double v : xyz) {
@@ -52,7 +65,7 @@ char* put_point_file_line(const PointTable& p, long i, std::string_view name, ch
     if (!round_4_decimals_scaled(v, units) ||
         !put_scaled_field<8, 4>(d, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0))
       return nullptr;
-    d += kValueColumns;
+    d += value_columns;
     *d++ = ' ';
   }
   d = put_text(d, code);
@@ -61,33 +74,43 @@ char* put_point_file_line(const PointTable& p, long i, std::string_view name, ch
   return d;
 }
 
-// The same line of any size and values, field by field, appended to `line`: a value
-// beyond its field through the picture.
-void append_point_file_line(const PointTable& p, long i, std::string_view name, Sjis& line) {
-  line += name;
-  if (name.size() < kNameField) line.append(kNameField - name.size(), ' ');
-  line += ' ';
-  for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) {
-    std::int64_t units = 0;
-    if (!round_4_decimals_scaled(v, units) ||
-        !append_scaled_field(line, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0, 8, 4)) {
-      const double value = round_4_decimals(v);
-      if (!append_plain_field(line, value, 8, 4)) PictureFormat("########.####").append_number(line, value);
-    }
-    line += ' ';
+// The text of a point file's value: rounded to 4 decimals, as its field writes it.
+Sjis prn_value_text(double v) {
+  Sjis field;
+  std::int64_t units = 0;
+  if (!round_4_decimals_scaled(v, units) ||
+      !append_scaled_field(field, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0, 8, 4)) {
+    const double value = round_4_decimals(v);
+    if (!append_plain_field(field, value, 8, 4)) PictureFormat("########.####").append_number(field, value);
   }
+  return sjis_trim(field);
+}
+
+// The same line of any size, placed by the point file's table, appended to `line`. The
+// code follows from its column as it stands: its reader takes it from there, a comma or
+// a tab in it included. The save has refused the names and values no field takes.
+void append_point_file_line(const PointTable& p, long i, std::string_view name, Sjis& line) {
+  const std::vector<Sjis> values{Sjis(name), prn_value_text(p.point_x[i]), prn_value_text(p.point_y[i]),
+                                 prn_value_text(p.point_z[i]), Sjis()};
+  Sjis record;
+  if (const auto misfit = write_record(records::kPointFileLine, values, record))
+    throw std::logic_error("point file line: " + misfit->message());
+  line += record;
   line += p.point_codes[i];
   line += "\r\n";
 }
 
 // The short list's line of point i under `name` (at most 8 bytes: the name rule's name
-// for the D stream).
+// for the D stream), placed by the D stream's table; the code follows from its column as
+// it stands. The send has refused the values no field takes.
 Sjis short_list_line(Kalvori& k, long i, std::string_view name) {
   PointTable& p = k.points;
-  Sjis line = print_using("&      &", {Sjis(name)}) + " ";
-  line += print_using("#######.###", {round_coordinate(k, p.point_x[i])}) + " ";
-  line += print_using("#######.###", {round_coordinate(k, p.point_y[i])}) + " ";
-  line += print_using("#######.###", {round_coordinate(k, p.point_z[i])}) + " ";
+  auto value = [&k](double v) { return sjis_trim(print_using("#######.###", {round_coordinate(k, v)})); };
+  const std::vector<Sjis> values{Sjis(name), value(p.point_x[i]), value(p.point_y[i]), value(p.point_z[i]),
+                                 Sjis()};
+  Sjis line;
+  if (const auto misfit = write_record(records::kDStreamLine, values, line))
+    throw std::logic_error("D stream line: " + misfit->message());
   return line + p.point_codes[i];
 }
 
@@ -354,6 +377,11 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
       xyz[j] = 0;
     } else if (!v.empty() && !spells_number(v)) {
       report.bad(n, bad_number_note(v, xyz[j]));
+    } else if (!field_number(v) && v.find_first_of("EeDd&") != std::string_view::npos) {
+      // A number of another form than the file's (an exponent, a hexadecimal): no number
+      // of this file, read as 0 and told. (A plain decimal of many digits is read as ever.)
+      xyz[j] = 0;
+      report.bad(n, "数値でない欄を0にしました: " + Sjis(sjis_trim_view(v)));
     }
   }
   return true;
@@ -412,6 +440,10 @@ const Question kNothingSaved{.label = " 保存しませんでした。座標を�
                              .prompt = prompt_text,
                              .takes = Question::Takes::Text,
                              .enter = Question::Enter::Leaves};
+const Question kNamesNotSaved{.label = " 保存しませんでした。点名を直してから保存してください [Enter] ",
+                              .prompt = prompt_text,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Leaves};
 const Question kRenamedPoints{.label = " [Enter] ",
                               .prompt = prompt_text,
                               .takes = Question::Takes::Text,
@@ -483,6 +515,25 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool 
   go_to(Entry::FinishComputation);
 }
 
+void refuse_names_not_fitting(Kalvori& k, const std::vector<RenamedPoint>& renamed,
+                              const RecordLayout& layout) {
+  const PointTable& p = k.points;
+  const LayoutField& field = layout["点名"];
+  std::vector<Sjis> refused;
+  std::size_t next_renamed = 0;
+  const long last = static_cast<long>(k.work.selection_last);
+  for (long e = 0; e <= last; ++e) {
+    std::string_view name = written_name(p.point_names[p.point_selection[e]]);
+    if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
+      name = renamed[next_renamed++].written;
+    if (const auto misfit = check_field(layout, field, name)) refused.push_back(" " + misfit->message());
+  }
+  if (refused.empty()) return;
+  list_points_for_save(k, " 点名が長すぎてファイルに書けない点があります", refused);
+  ask(k, kNamesNotSaved);
+  go_to(Entry::FinishComputation);
+}
+
 void write_point_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
@@ -499,6 +550,7 @@ void write_point_file(Kalvori& k) {
   std::vector<RenamedPoint> renamed =
       points_to_rename(k, short_list ? NameFile::SerialD : NameFile::PointFile);
   if (!short_list) tell_renamed_points(k, renamed);
+  if (!short_list) refuse_names_not_fitting(k, renamed, records::kPointFileLine);
   std::size_t next_renamed = 0;
   LineBlock block(pf, 1);
   Sjis long_line;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/kalvori.h"
+#include "platform/record_layout.h"
 #include "points/point_name.h"
 
 namespace kal {
@@ -56,6 +57,11 @@ struct CoordinateFields {
 // (`sending`), checked before its port is opened, is refused so in its own words:
 // nothing is sent.
 void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool sending = false);
+// The same for the names of the selected points, written under the names `renamed` gives
+// them, against the name field ("点名") of the file's record `layout`: a name the field
+// does not take (longer than its room) is named, and the save refused.
+void refuse_names_not_fitting(Kalvori& k, const std::vector<RenamedPoint>& renamed,
+                              const RecordLayout& layout);
 // " " + ZA$ + file_extension + " データ読込中 ..." on its own line.
 void show_loading_message(Kalvori& k);
 // A file that is there but could not be opened for reading (error `number`, the last

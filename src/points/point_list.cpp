@@ -12,6 +12,7 @@
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_lookup.h"
@@ -202,12 +203,10 @@ void invert_list(Kalvori& k) {
   end_echo_row(k);
 }
 
-// The width of a point-list line's number zone: the name starts after it.
-constexpr std::size_t kPointListZone = 14;
-
-// A line of the written form: blanks, the digits of the number, and blanks to the end of
-// the zone.
+// A line of the written form (the point list's table): blanks, the digits of the number,
+// and blanks to the end of its zone, the name after it.
 bool written_point_list_line(std::string_view line) {
+  static const auto kPointListZone = static_cast<std::size_t>(records::kPointListLine["点番号"].width);
   if (line.size() < kPointListZone) return false;
   std::size_t i = 0;
   while (i < kPointListZone && line[i] == ' ') ++i;
@@ -269,10 +268,14 @@ void read_result_point_file(Kalvori& k) {
   // The written lines taken whole first: whether the list shows its numbers moved is read
   // from all of them.
   std::vector<PointRef> written;
+  const RecordLayout& list_line = records::kPointListLine;
+  const LayoutField &number_field = list_line["点番号"], &name_field = list_line["点名"];
+  // The name as the line holds it, its leading blank included.
+  const auto name_place = static_cast<std::size_t>(name_field.place - 1);
   for (TextCursor lines(in); !lines.eof();)
     if (const std::string_view line = lines.line_view(); written_point_list_line(line))
-      written.push_back(
-          {full_value(sjis_trim_view(line.substr(0, kPointListZone))), Sjis(line.substr(kPointListZone))});
+      written.push_back({field_number(field_text(list_line, number_field, line)).value_or(-1),
+                         Sjis(line.substr(name_place))});
   const ListedNames listed = listed_names(k, written);
   w.selection_last = -1;
   bool full = false;
@@ -283,8 +286,8 @@ void read_result_point_file(Kalvori& k) {
     // name where the number has since gone to another point.
     std::string_view name;
     if (written_point_list_line(line)) {
-      name = line.substr(kPointListZone);
-      line = line.substr(0, kPointListZone);
+      name = line.substr(name_place);
+      line = line.substr(0, name_place);
     }
     for (std::size_t from = 0; from <= line.size() && !full;) {
       std::size_t comma = line.find(',', from);

@@ -13,6 +13,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "results/results.h"
@@ -41,10 +42,19 @@ const Question kDeletedKind{.label = " 1:結線削除   2:結線＋新点削除 
 
 }  // namespace
 
-Sjis result_point_list_line(const Kalvori& k, double point) {
-  Sjis line = number_to_string(point) + " ";
-  if (line.size() < 14) line += Sjis(14 - line.size(), ' ');
-  return line + k.points.point_names.at(point);
+Sjis result_point_list_line(const Kalvori& k, double point, std::optional<FieldMisfit>* misfit) {
+  const RecordLayout& layout = records::kPointListLine;
+  std::vector<Sjis> values{number_to_string(point) + " ", k.points.point_names.at(point)};
+  Sjis line;
+  auto refused = write_record(layout, values, line);
+  if (refused) {
+    // A name the list cannot hold (a control byte in it): the number alone, which the
+    // list's reader takes for its point.
+    values[1].clear();
+    write_record(layout, values, line);
+  }
+  if (misfit) *misfit = std::move(refused);
+  return line;
 }
 
 void save_results(Kalvori& k) {
@@ -73,9 +83,14 @@ void save_results(Kalvori& k) {
       pf.files.recreate(target, 6, WritePurpose::UserOutput);
       // The computation's points only: one without any gives an empty list, never a point
       // an earlier computation left in the table's first entry.
-      for (double e = 0; e < w.calc_point_count; e += 1)
-        pf.fprint(6, result_point_list_line(k, k.points.calc_points.at(e)), nl);
+      std::vector<Sjis> unnamed;
+      for (double e = 0; e < w.calc_point_count; e += 1) {
+        std::optional<FieldMisfit> misfit;
+        pf.fprint(6, result_point_list_line(k, k.points.calc_points.at(e), &misfit), nl);
+        if (misfit) unnamed.push_back(misfit->message());
+      }
       pf.files.close({6});
+      for (const Sjis& words : unnamed) pf.print(" ", words, "（番号だけ書きました）", nl);
     }
   }
   k.settings.ZA = kept_job;

@@ -1,7 +1,10 @@
 // The result menu's items on the computation as a whole: save its book or its point
 // list, plot its points, take back what it added.
 #pragma once
+#include <optional>
+
 #include "frame/kalvori.h"
+#include "platform/record_layout.h"
 
 namespace kal {
 
@@ -17,8 +20,9 @@ void plot_results(Kalvori& k);
 // points) added since the program was chosen are emptied. Returns.
 void delete_calculation(Kalvori& k);
 
-// The ".DD" line of a calculation point: its number, blanks to the 14-column zone, its
-// name.
-Sjis result_point_list_line(const Kalvori& k, double point);
+// The ".DD" line of a calculation point, placed by the point list's table: its number,
+// blanks to the 14-column zone, its name; a name the line cannot hold (a control byte in
+// it) left out, and the refusal given in `misfit`.
+Sjis result_point_list_line(const Kalvori& k, double point, std::optional<FieldMisfit>* misfit = nullptr);
 
 }  // namespace kal

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "area/lot_file.h"
 #include "console/prompt.h"
@@ -84,6 +85,7 @@ void refuse_sima_points_not_fitting(Kalvori& k, SimaRecords records) {
   }
   refuse_points_not_fitting(k,
                             {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }});
+  refuse_names_not_fitting(k, points_to_rename(k, NameFile::Sima), records::kSimaPoint);
 }
 
 long write_sima_points(Kalvori& k, SimaRecords records) {
@@ -100,9 +102,22 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
   long cut = 0;
-  // Five fields, five items a line: each line starts the picture again.
-  PictureFormat record(on_line ? "A01,##### ,&      &,########.#### ,########.#### ,#######.#### ,"
-                               : "A01,##### ,@,########.###### ,########.###### ,#######.#### ,");
+  // The record's fields as its table takes them: the number and each value in its picture
+  // with the blank after it; a file's name filled with blanks to 16 bytes (a longer one
+  // whole), the serial line's to its 8.
+  const RecordLayout& layout = on_line ? records::kSimaLinePoint : records::kSimaPoint;
+  PictureFormat number_picture("#####"), xy_picture(on_line ? "########.####" : "########.######"),
+      z_picture("#######.####");
+  const int xy_decimals = on_line ? 4 : 6;
+  const std::size_t name_columns = on_line ? 8 : 16;
+  auto field = [](Sjis& f, double v, int positions, int decimals, PictureFormat& picture) {
+    f.clear();
+    // A value at a half of its last decimal goes through the picture's rounding.
+    if (!append_plain_field(f, v, positions, decimals)) picture.append_number(f, v);
+    f += ' ';
+  };
+  std::vector<Sjis> values(layout.fields.size());
+  values[0] = "A01";
   Sjis name, line;
   // A file takes the records a block at a time; the serial line one record a write.
   OutputBlock block(pf, 1);
@@ -113,55 +128,27 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
     const Sjis held = on_line && longer ? name : Sjis();
     if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
       name = renamed[next_renamed++].written;
-    // A file's record is built at the end of the block; the serial line's on its own.
-    line.clear();
-    Sjis& out = on_line ? line : block.text();
-    const std::size_t start = out.size();
+    if (name.size() < name_columns) name.append(name_columns - name.size(), ' ');
+    // The serial line numbers a record by its point, a file by its place in the list.
+    field(values[1], static_cast<double>(on_line ? i : e + 1), 5, 0, number_picture);
+    values[2] = name;
+    field(values[3], p.point_x[i], 8, xy_decimals, xy_picture);
+    field(values[4], p.point_y[i], 8, xy_decimals, xy_picture);
+    field(values[5], p.point_z[i], 7, 4, z_picture);
+    // The names and values were checked before anything was written.
+    if (const auto misfit = write_record(layout, values, line))
+      throw std::logic_error("SIMA point record: " + misfit->message());
+    line += "\r\n";
     if (on_line) {
       // A longer name is sent cut to its 8 bytes (the name rule's name, told before the
       // port was opened) and logged.
-      record.append_number(line, static_cast<double>(i));
-      record.append_text(line, name);
       if (longer) {
         ++cut;
-        log_cut_name(k, e + 1, held, name, false);
+        log_cut_name(k, e + 1, held, sjis_rtrim(name), false);
       }
-      record.append_number(line, p.point_x[i]);
-      record.append_number(line, p.point_y[i]);
-      record.append_number(line, p.point_z[i]);
-    } else {
-      // A name longer than its 16-byte field is written whole (never split inside a
-      // double-byte character).
-      if (name.size() < 16) name.append(16 - name.size(), ' ');
-      // The record written field by field as the picture lays it out; a value outside
-      // its field (or at a half of its last decimal) goes through the picture.
-      auto plain_record = [&] {
-        out += "A01,";
-        if (!append_plain_field(out, static_cast<double>(e + 1), 5, 0)) return false;
-        out += " ,";
-        out += name;
-        out += ',';
-        if (!append_plain_field(out, p.point_x[i], 8, 6)) return false;
-        out += " ,";
-        if (!append_plain_field(out, p.point_y[i], 8, 6)) return false;
-        out += " ,";
-        if (!append_plain_field(out, p.point_z[i], 7, 4)) return false;
-        out += " ,";
-        return true;
-      };
-      if (!plain_record()) {
-        out.resize(start);
-        record.append_number(out, static_cast<double>(e + 1));
-        record.append_text(out, name);
-        record.append_number(out, p.point_x[i]);
-        record.append_number(out, p.point_y[i]);
-        record.append_number(out, p.point_z[i]);
-      }
-    }
-    out += "\r\n";
-    if (on_line) {
       pf.fprint(1, line);
     } else {
+      block.text() += line;
       block.added();
     }
   }
@@ -407,10 +394,13 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     // name, Y, X and the height the user gave it; its section points (I02) have no height.
     if (a01 || f == "H01" || f == "I01" || f == "I02") {
       long at = in.line_number();
-      std::size_t want = a01 ? 5 : 4;
+      // An A01 record's fields after its code stand where the point table places them.
+      const RecordLayout& point = records::kSimaPoint;
+      auto slot = [&point](const char* label) { return static_cast<std::size_t>(point[label].place - 2); };
+      std::size_t want = a01 ? point.fields.size() - 1 : 4;
       v.clear();
       while (v.size() < want && !in.ended_line() && !in.eof()) v.push_back(in.field_view());
-      std::size_t name_at = a01 ? 1 : 0;
+      std::size_t name_at = a01 ? slot("点名") : 0;
       if (v.size() <= name_at) {
         report.bad(at, "点名のない " + Sjis(f) + " を飛ばしました");
         continue;
@@ -430,7 +420,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       }
       // A plain decimal is read in one pass; other texts are checked and read as written.
       double xyz[3];
-      const std::string_view texts[3] = {v[2], a01 ? v[3] : v[1], a01 ? v[4] : v[3]};
+      const std::string_view texts[3] = {v[a01 ? slot("X") : 2], v[a01 ? slot("Y") : 1],
+                                         v[a01 ? slot("Z") : 3]};
       for (int j = 0; j < 3; ++j) {
         const std::string_view t = texts[j];
         if (records == SimaRecords::Line) {
@@ -450,6 +441,13 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         xyz[j] = value_or_zero(t);
         if (!usable_coordinate(xyz[j])) {
           report.bad(at, kTooLargeNote + Sjis(sjis_trim_view(t)));
+          xyz[j] = 0;
+        } else if (spells_number(t) && !field_number(t) &&
+                   t.find_first_of("EeDd&") != std::string_view::npos) {
+          // A number of another form than the file's (an exponent, a hexadecimal): no
+          // number of this file, read as 0 and told. (A plain decimal of many digits is
+          // read as ever.)
+          report.bad(at, "数値でない欄を0にしました: " + Sjis(sjis_trim_view(t)));
           xyz[j] = 0;
         }
       }

@@ -29,8 +29,10 @@ std::vector<Hard> hard_values(const RecordLayout& l, const LayoutField& f) {
     v.push_back({"the widest value", Sjis(room, number ? '9' : 'X')});
     if (!number) v.push_back({"a double-byte character across the end", Sjis(room - 1, 'X') + "\x8F\x49"});
   }
+  if (f.grows) v.push_back({"a blank inside a value past its columns", Sjis(f.width, 'X') + " X"});
   if (!l.fixed()) v.push_back({"the delimiter inside", number ? Sjis("1") + l.delimiter + "5" : Sjis("A,B")});
   v.push_back({"a quote inside", "A\"B"});
+  v.push_back({"a quote first", "\"AB"});
   v.push_back({"a line end inside", "A\r\nB"});
   if (number) {
     v.push_back({"a number without its decimal point", "10"});
@@ -100,7 +102,15 @@ TEST(RecordLayouts, FieldsStayInsideTheirRecord) {
       if (l->fixed()) {
         // Only the last field of a record of no set length runs to the line end.
         if (&f != &l->fields.back() || l->length > 0) EXPECT_GT(f.width, 0);
-        EXPECT_LE(f.bytes(), f.width);
+        // A field that runs on past its columns is told by the blank column after them,
+        // in a record that is not filled out to a set length.
+        if (f.grows) {
+          EXPECT_EQ(l->length, 0);
+          EXPECT_NE(&f, &l->fields.back());
+          if (&f != &l->fields.back()) EXPECT_GT((&f + 1)->place, f.place + f.width);
+        } else {
+          EXPECT_LE(f.bytes(), f.width);
+        }
         end = f.place + f.width - 1;
       } else {
         slot = f.place;

@@ -30,6 +30,9 @@ const char* const kFarJob =
     "A                     100.0000        0.0000       10.0000 \r\n"
     "F                1000000000.0000      100.0000       20.0000 \r\n"
     "\x1a\r\n";
+// A job with a name longer than the point file's name field takes (116 bytes).
+const std::string kLongNameJob = "A                     100.0000        0.0000       10.0000 \r\n" +
+                                 std::string(116, 'N') + " 1.0000 2.0000 3.0000 \r\n\x1a\r\n";
 // The parcel P1 P2 P3 P4 with a point B beside it.
 const char* const kSquareJob =
     "P1                      0.0000        0.0000        0.0000 \r\n"
@@ -54,6 +57,11 @@ const test::QuestionRoutes kRoutes{{
      {"answer 5", "answer 4", "answer 1", "dialog out.PRN"},
      "",
      kFarJob},
+    {" 保存しませんでした。点名を直してから保存してください [Enter] ",
+     -1,
+     {"answer 5", "answer 4", "answer 1", "dialog out.PRN"},
+     "",
+     kLongNameJob},
     {" 何も送信しませんでした。座標を直してから送信してください [Enter] ",
      -1,
      {"answer 8", "answer 2", "answer 1", "answer 2", "answer"},

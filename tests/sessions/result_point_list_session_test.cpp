@@ -44,5 +44,29 @@ TEST(ResultPointListSession, AListReadBackSelectsExactlyThePointsWritten) {
   EXPECT_EQ(left.at("A6").x, 150);
 }
 
+TEST(ResultPointListSession, ANameHoldingAControlByteIsLeftOutAndItsNumberStillSelectsThePoint) {
+  // Point 2's name holds a tab (read from a file whose first line has none). Its line of
+  // the list is its number alone in the 14-column zone, and that is said; read back, the
+  // number selects point 2 as the name did.
+  test::TempDir home;
+  auto at = [&home](const std::string& name) { return (home.path() / name).string(); };
+  test::write_file(at("K.PRN"), prn_line("A1", 100, 200) + prn_line("B\tC", 110, 200) +
+                                    prn_line("A3", 120, 200) + "\x1a\r\n");
+  auto r = run_session({"answer 5", "answer 3", "answer 2", "answer 1", "answer", "answer", "answer 3",
+                        "answer 2", "dialog L.DD", "answer",                          // the list
+                        "answer 5", "answer 6", "answer F", "dialog L.DD", "answer",  // the deletion
+                        "answer 4", "answer 1", "dialog OUT.PRN"},
+                       home, home.path(), {at("K.PRN")});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(at("L.DD")),
+            " 2" + std::string(12, ' ') + "\r\n 1" + std::string(12, ' ') + "A1\r\n");
+  EXPECT_TRUE(test::contains(r.transcript,
+                             " 点名 B\tC は区切りや制御の文字を含むので書けません（番号だけ書きました）"))
+      << test::utf8(r.transcript);
+  const auto left = test::saved_points(test::read_file(at("OUT.PRN")));
+  ASSERT_EQ(left.size(), 1u) << test::utf8(test::read_file(at("OUT.PRN")));
+  EXPECT_EQ(left.count("A3"), 1u);
+}
+
 }  // namespace
 }  // namespace kal
