@@ -123,15 +123,21 @@ void walk_routes_at_the_edge(const QuestionRoutes& routes);
 // full-width letters, a view key inside a word (CP932).
 extern const std::vector<std::string> kHurriedAnswers;
 
-// What a session of a route leaves: the run, and the files of the job's folder (the
+// What a session of a route leaves: the run up to where it leaves the question, what it
+// shows after (the main menu's head with the job's counts, and the save of the job), and
+// the files of the job's folder with the job in memory saved to its point file (the
 // session's own script, screen and transcript left out).
 struct RouteRun {
   SessionResult result;
+  std::string kept;
+  bool job_kept = false;  // whether the job was saved after the answers
   std::map<std::string, std::string> files;
 };
 
 // The session of a route with `typed` answered at its question, one answer after another:
-// the route's job and files in a fresh folder, the route's answers, then `typed`.
+// the route's job and files in a fresh folder, the route's answers, then `typed`; then F2
+// leaves for the main menu and the job is saved whole to job.PRN, so that what an answer
+// changed in memory shows in the folder.
 RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed);
 
 // The three points of the default job, and the job named but missing.
