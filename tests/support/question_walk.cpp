@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <set>
 
 #include "platform/sjis.h"
@@ -70,18 +71,22 @@ namespace {
 // menu, whose head shows the counts again.)
 const std::vector<std::string> kKeepTheJob = {"key F2",   "answer 5",       "answer 4",
                                               "answer 1", "dialog job.PRN", "answer"};
+// Where the computation left has results, F2 shows the menu of the results first, which
+// Enter passes.
+const std::string kResultsPassed = "ENT:ﾊﾟｽ";
 // Where the session leaves the question for the keeping.
 const std::string kLeftForKeeping = "\r\n 強制中止しました\r\n";
 // A file dialog that an answer opens and that the script does not answer.
 const std::string kUnansweredDialog = "the program shows a dialog but the script has no 'dialog' line here";
 
-RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::string>& typed,
-                        bool cancel_dialog) {
+RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::string>& typed, bool cancel_dialog,
+                        bool pass_results) {
   std::vector<std::string> script = route.reach;
   for (const std::string& t : typed) script.push_back(t.empty() ? "answer" : "answer " + utf8(t));
   // A file dialog an answer opens (F, the file's own pick) is cancelled.
   if (cancel_dialog) script.push_back("dialog cancel");
   script.insert(script.end(), kKeepTheJob.begin(), kKeepTheJob.end());
+  if (pass_results) script.insert(script.end() - 5, "answer");
   TempDir home;
   const auto job = home.path() / "job.PRN";
   if (route.job != kNoJobFile) write_file(job, route.job.empty() ? kRouteJob : route.job);
@@ -111,7 +116,9 @@ RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::strin
   run.job_kept =
       left != std::string::npos && contains(run.result.transcript.substr(left), "[dialog ﾌｧｲﾙ書込 ");
   if (left != std::string::npos) {
-    run.kept = run.result.transcript.substr(left);
+    // (The clock of the menu's head runs with the session's idle passes.)
+    static const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    run.kept = std::regex_replace(run.result.transcript.substr(left), clock, "hh:mm:ss");
     run.result.transcript.resize(left);
   }
   for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
@@ -125,9 +132,14 @@ RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::strin
 }  // namespace
 
 RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed) {
-  RouteRun run = run_route_once(route, typed, false);
-  if (!run.job_kept && contains(run.result.transcript, kUnansweredDialog))
-    run = run_route_once(route, typed, true);
+  RouteRun run;
+  for (const bool pass_results : {false, true}) {
+    for (const bool cancel_dialog : {false, true}) {
+      run = run_route_once(route, typed, cancel_dialog, pass_results);
+      if (run.job_kept || !contains(run.result.transcript + run.kept, kUnansweredDialog)) break;
+    }
+    if (run.job_kept || !contains(run.kept.substr(0, 400), kResultsPassed)) break;
+  }
   return run;
 }
 
