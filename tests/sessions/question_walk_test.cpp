@@ -29,10 +29,18 @@ const Unrouted kUnrouted[] = {
 
 }  // namespace
 
-// Faults of items the walk finds, each left for the item's own change of its reads: the
-// walk checks each still shows, so an entry leaves this table when its item is mended.
-// (None stands today.)
-const std::vector<test::KnownFault> test::kKnownFaults = {};
+// Faults of items the walk finds, each left for the item's own change of its reads, and
+// differences from a plain answer that the item gives by design: the walk checks each
+// still shows, so an entry leaves this table when its item is mended or changed.
+const std::vector<test::KnownFault> test::kKnownFaults = {
+    // The route replaces the whole name "A": blanks alone leave the point no name that a
+    // point file can hold, so the save of the job writes it under its number and says so
+    // (a plain text is saved as typed).
+    {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "    ",
+     "the point renamed to blanks alone is saved under its number"},
+    {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "\x81\x40",
+     "the point renamed to a full-width blank is saved under its number"},
+};
 
 // Questions whose answer is read as a name or a text, where a name typed is by design
 // not taken as any other name is.
