@@ -72,21 +72,21 @@ namespace {
 const std::vector<std::string> kKeepTheJob = {"key F2",   "answer 5",       "answer 4",
                                               "answer 1", "dialog job.PRN", "answer"};
 // Where the computation left has results, F2 shows the menu of the results first, which
-// Enter passes.
-const std::string kResultsPassed = "ENT:ﾊﾟｽ";
+// Enter passes, and a drawing broken off says where it was written and waits for Enter.
+const std::vector<std::string> kPassedWithEnter = {"ENT:ﾊﾟｽ", "[Enter] "};
 // Where the session leaves the question for the keeping.
 const std::string kLeftForKeeping = "\r\n 強制中止しました\r\n";
 // A file dialog that an answer opens and that the script does not answer.
 const std::string kUnansweredDialog = "the program shows a dialog but the script has no 'dialog' line here";
 
 RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::string>& typed, bool cancel_dialog,
-                        bool pass_results) {
+                        int passes) {
   std::vector<std::string> script = route.reach;
   for (const std::string& t : typed) script.push_back(t.empty() ? "answer" : "answer " + utf8(t));
   // A file dialog an answer opens (F, the file's own pick) is cancelled.
   if (cancel_dialog) script.push_back("dialog cancel");
   script.insert(script.end(), kKeepTheJob.begin(), kKeepTheJob.end());
-  if (pass_results) script.insert(script.end() - 5, "answer");
+  script.insert(script.end() - 5, passes, "answer");
   TempDir home;
   const auto job = home.path() / "job.PRN";
   if (route.job != kNoJobFile) write_file(job, route.job.empty() ? kRouteJob : route.job);
@@ -118,7 +118,11 @@ RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::strin
   if (left != std::string::npos) {
     // (The clock of the menu's head runs with the session's idle passes.)
     static const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    // (A print job left is abandoned where the session leaves it, before the keeping or in
+    // it.)
+    static const std::regex abandoned("\\[print job abandoned\\]\r?\n");
     run.kept = std::regex_replace(run.result.transcript.substr(left), clock, "hh:mm:ss");
+    run.kept = std::regex_replace(run.kept, abandoned, "");
     run.result.transcript.resize(left);
   }
   for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
@@ -133,12 +137,15 @@ RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::strin
 
 RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed) {
   RouteRun run;
-  for (const bool pass_results : {false, true}) {
+  for (int passes = 0; passes <= 2; ++passes) {
     for (const bool cancel_dialog : {false, true}) {
-      run = run_route_once(route, typed, cancel_dialog, pass_results);
+      run = run_route_once(route, typed, cancel_dialog, passes);
       if (run.job_kept || !contains(run.result.transcript + run.kept, kUnansweredDialog)) break;
     }
-    if (run.job_kept || !contains(run.kept.substr(0, 400), kResultsPassed)) break;
+    const std::string after_f2 = run.kept.substr(0, 400);
+    if (run.job_kept || std::none_of(kPassedWithEnter.begin(), kPassedWithEnter.end(),
+                                     [&](const std::string& p) { return contains(after_f2, p); }))
+      break;
   }
   return run;
 }
@@ -647,8 +654,10 @@ class RouteWalk {
         for (const std::string& name : route_.way_out_writes) kept.erase(name), now.erase(name);
         const std::string moved = files_differ(kept, now);
         if (!moved.empty()) problems += "the way out changed the job's folder:\n" + moved;
-        // (A way out that writes by design may leave the job under the name written.)
-        if (route_.way_out_writes.empty()) problems += kept_differs(run, before, "when the question was put");
+        // (A way out that writes by design may leave the job under the name written; at a
+        // pause the way out is the one answer, which goes on with what it paused.)
+        if (route_.way_out_writes.empty() && !is_pause(q_))
+          problems += kept_differs(run, before, "when the question was put");
       }
       if (plain != typed) {
         const RouteRun& other = session({plain});

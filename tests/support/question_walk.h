@@ -109,6 +109,12 @@ std::vector<std::string> name_answers(const Question& q);
 // - an answer that is another form of a plainer one (blanks alone or a full-width blank
 //   for Enter, "１２．５" for 12.5, "Ｐ" for P) gives the same session as the plainer
 //   one: the same text after the answer's row and the same files.
+// - after the answers the session leaves for the main menu and saves the job whole, so the
+//   job held in memory is compared too: the menu's head (its counts of points and lines)
+//   and the saved point and line files;
+// - a name question whose job cannot hold a point of the name, or whose job holds none when
+//   the question is put (a route that reads another job in its place), is reported for
+//   each name, never passed without a word.
 // The faults of kKnownFaults are checked to show still. A long table is walked in
 // `parts` tests, each taking every parts-th route from `part` on.
 void walk_routes(const QuestionRoutes& routes, int part = 0, int parts = 1);
