@@ -40,6 +40,10 @@ const std::vector<test::KnownFault> test::kKnownFaults = {
      "the point renamed to blanks alone is saved under its number"},
     {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "\x81\x40",
      "the point renamed to a full-width blank is saved under its number"},
+    // "F" typed is the click's answer: the point is stored at the mouse pointer and the
+    // next one asked, which the walk takes for a command refused in words.
+    {" 読取り ＯＫ", 245, "src/transfer/bitmap_points.cpp", "F",
+     "F stores the point read at the mouse pointer, as a click does"},
 };
 
 // Questions whose answer is read as a name or a text, where a name typed is by design

@@ -85,6 +85,9 @@ RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::strin
   for (const std::string& t : typed) script.push_back(t.empty() ? "answer" : "answer " + utf8(t));
   // A file dialog an answer opens (F, the file's own pick) is cancelled.
   if (cancel_dialog) script.push_back("dialog cancel");
+  // (Where a device sends, F2 waits behind a line no device wait takes, so that it
+  // leaves the question, not the wait for the device before it.)
+  if (route.peer) script.push_back("print cancel");
   script.insert(script.end(), kKeepTheJob.begin(), kKeepTheJob.end());
   script.insert(script.end() - 5, passes, "answer");
   TempDir home;
