@@ -100,8 +100,16 @@ const test::QuestionRoutes kRoutes{{
      "旗揚げ NO. 付き[0,1]＝  1 "},
     {" 1:道路  2:道路mm  3:簡易  4:渓流  5:山腹  6:多線種  7:修正 ", 347,
      joined(kProfile, {"answer 4", "answer 1"})},
-    {" 行目の項目＝ ", 348, joined(kProfile, {"answer 4", "answer 1", "answer 7"}),
-     " 行目の項目＝ 14:勾　　配"},
+    // Q leaves the rows as they were, and the editor's end works out the table's lower edge
+    // again, now with the DL line spacing that the first use sets after it.
+    {" 行目の項目＝ ",
+     348,
+     joined(kProfile, {"answer 4", "answer 1", "answer 7"}),
+     " 行目の項目＝ 14:勾　　配",
+     "",
+     {},
+     "",
+     {"job.SEN"}},
     {"項目幅 [10,12,15,17,18,20]＝", 349, joined(kProfile, {"answer 4", "answer 1", "answer 7", "answer"}),
      "項目幅 [10,12,15,17,18,20]＝ 15 mm "},
     {"数値丸め [1,2,3]＝", 350, joined(kProfile, {"answer 4", "answer 1", "answer 7", "answer", "answer"}),

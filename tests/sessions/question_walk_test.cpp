@@ -2,8 +2,10 @@
 // the walk of the hurried answers reaches every prompt, a prompt added later included.
 #include "support/question_walk.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -27,10 +29,22 @@ const Unrouted kUnrouted[] = {
 
 }  // namespace
 
-// Faults of items the walk finds, each left for the item's own change of its reads: the
-// walk checks each still shows, so an entry leaves this table when its item is mended.
-// (None stands today.)
-const std::vector<test::KnownFault> test::kKnownFaults = {};
+// Faults of items the walk finds, each left for the item's own change of its reads, and
+// differences from a plain answer that the item gives by design: the walk checks each
+// still shows, so an entry leaves this table when its item is mended or changed.
+const std::vector<test::KnownFault> test::kKnownFaults = {
+    // The route replaces the whole name "A": blanks alone leave the point no name that a
+    // point file can hold, so the save of the job writes it under its number and says so
+    // (a plain text is saved as typed).
+    {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "    ",
+     "the point renamed to blanks alone is saved under its number"},
+    {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "\x81\x40",
+     "the point renamed to a full-width blank is saved under its number"},
+    // "F" typed is the click's answer: the point is stored at the mouse pointer and the
+    // next one asked, which the walk takes for a command refused in words.
+    {" 読取り ＯＫ", 245, "src/transfer/bitmap_points.cpp", "F",
+     "F stores the point read at the mouse pointer, as a click does"},
+};
 
 // Questions whose answer is read as a name or a text, where a name typed is by design
 // not taken as any other name is.
@@ -95,6 +109,81 @@ TEST(QuestionWalk, EveryRouteReachesOneDeclaredQuestion) {
   for (const test::QuestionRoute* r : test::question_routes())
     EXPECT_NE(test::routed_question(*r), nullptr)
         << test::utf8(r->label) << " (" << r->topic << ") " << r->declared_in;
+}
+
+// The walk's session keeps the job after the answers: a point the answer registers and
+// that no file holds yet reaches the folder, and the main menu's head counts it.
+TEST(QuestionWalkSession, ThePointAnAnswerRegistersReachesTheFolderUnsaved) {
+  const test::QuestionRoute toY{
+      " Y=", 107, {"answer 5", "answer 1", "answer 0", "answer", "answer P", "answer 10"}};
+  const test::RouteRun unanswered = test::run_route(toY, {});
+  const test::RouteRun answered = test::run_route(toY, {"20"});
+  ASSERT_TRUE(unanswered.job_kept) << test::utf8(unanswered.result.transcript + unanswered.kept);
+  ASSERT_TRUE(answered.job_kept) << test::utf8(answered.result.transcript + answered.kept);
+  const test::SavedPoints before = test::saved_points(unanswered.files.at("job.PRN"));
+  const test::SavedPoints after = test::saved_points(answered.files.at("job.PRN"));
+  EXPECT_EQ(before.size(), 3u);
+  EXPECT_EQ(before.count("P"), 0u);
+  ASSERT_EQ(after.size(), 4u);
+  ASSERT_EQ(after.count("P"), 1u);
+  EXPECT_EQ(after.at("P").x, 10.0);
+  EXPECT_EQ(after.at("P").y, 20.0);
+  EXPECT_EQ(after.at("P").z, 0.0);
+  EXPECT_TRUE(test::contains(unanswered.kept, "(3/9999)"));
+  EXPECT_TRUE(test::contains(answered.kept, "(4/9999)"));
+  // Up to the question the two sessions are one.
+  EXPECT_TRUE(answered.result.transcript.starts_with(unanswered.result.transcript));
+}
+
+// A name question whose job cannot hold a point of the name typed (the job named at the
+// start is missing), or whose route reads another job in its place before the question,
+// is reported for each name, never passed without a word.
+const test::QuestionRoutes kNoJob{{{"NO.", 3, {"answer", "answer 12"}, "", test::kNoJobFile}}};
+const test::QuestionRoutes kJobReadInPlace{{
+    {"NO.",
+     3,
+     {"answer 5", "answer 5", "answer 3", "dialog J.SIM", "answer 12"},
+     "",
+     "",
+     {{"J.SIM",
+       "G00,1,J,\r\nA00,\r\nA01,    1 ,S1,      40.062500 ,     -50.750000 ,      6.0000 ,\r\nA99,\r\n"}}},
+}};
+
+TEST(QuestionWalkSession, ANameTheJobDoesNotHoldAtTheQuestionIsReportedByName) {
+  const Question* q = test::routed_question(kNoJob.routes().front());
+  ASSERT_NE(q, nullptr);
+  // The names the lookup takes as names (not a command of the pick, not its number).
+  std::vector<std::string> names;
+  for (const std::string& name : test::name_answers(*q)) {
+    const Answer a = classify_answer(*q, name);
+    if (a.is_value() && !a.number) names.push_back(name);
+  }
+  ASSERT_FALSE(names.empty());
+  const std::pair<const test::QuestionRoutes*, std::string> cases[] = {
+      {&kNoJob, "the route's job cannot hold a point named"},
+      {&kJobReadInPlace, "the job holds no point named"},
+  };
+  for (const auto& [routes, report] : cases) {
+    SCOPED_TRACE(report);
+    ::testing::TestPartResultArray failures;
+    {
+      ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      test::walk_routes(*routes);
+    }
+    std::string others;
+    std::map<std::string, int> reported;
+    for (int f = 0; f < failures.size(); ++f) {
+      const std::string message = failures.GetTestPartResult(f).message();
+      bool named = false;
+      for (const std::string& name : names)
+        if (test::contains(message, report) && test::contains(message, "answer \"" + test::utf8(name) + "\""))
+          ++reported[name], named = true;
+      if (!named) others += message + "\n";
+    }
+    EXPECT_EQ(others, "");
+    for (const std::string& name : names) EXPECT_EQ(reported[name], 1) << test::utf8(name);
+  }
 }
 
 }  // namespace

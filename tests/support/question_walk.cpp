@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <set>
 
 #include "platform/sjis.h"
@@ -61,11 +62,34 @@ std::string folder_named(std::string text, const std::string& folder) {
 
 }  // namespace
 
-RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed) {
+namespace {
+
+// After the answers the session keeps the job: F2 leaves the computation for the main
+// menu, whose head counts the job's points and lines, and the job is written whole to its
+// point file, so that what it holds in memory reaches the folder. (Enter goes on past the
+// save's report of names written under others; where there is none, it opens the line
+// menu, whose head shows the counts again.)
+const std::vector<std::string> kKeepTheJob = {"key F2",   "answer 5",       "answer 4",
+                                              "answer 1", "dialog job.PRN", "answer"};
+// Where the computation left has results, F2 shows the menu of the results first, which
+// Enter passes, and a drawing broken off says where it was written and waits for Enter.
+const std::vector<std::string> kPassedWithEnter = {"ENT:ﾊﾟｽ", "[Enter] "};
+// Where the session leaves the question for the keeping.
+const std::string kLeftForKeeping = "\r\n 強制中止しました\r\n";
+// A file dialog that an answer opens and that the script does not answer.
+const std::string kUnansweredDialog = "the program shows a dialog but the script has no 'dialog' line here";
+
+RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::string>& typed, bool cancel_dialog,
+                        int passes) {
   std::vector<std::string> script = route.reach;
   for (const std::string& t : typed) script.push_back(t.empty() ? "answer" : "answer " + utf8(t));
   // A file dialog an answer opens (F, the file's own pick) is cancelled.
-  if (!typed.empty()) script.push_back("dialog cancel");
+  if (cancel_dialog) script.push_back("dialog cancel");
+  // (Where a device sends, F2 waits behind a line no device wait takes, so that it
+  // leaves the question, not the wait for the device before it.)
+  if (route.peer) script.push_back("print cancel");
+  script.insert(script.end(), kKeepTheJob.begin(), kKeepTheJob.end());
+  script.insert(script.end() - 5, passes, "answer");
   TempDir home;
   const auto job = home.path() / "job.PRN";
   if (route.job != kNoJobFile) write_file(job, route.job.empty() ? kRouteJob : route.job);
@@ -91,10 +115,40 @@ RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& t
   run.result = run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
   const std::string folder = home.path().string();
   run.result.transcript = folder_named(run.result.transcript, folder);
+  const std::size_t left = run.result.transcript.rfind(kLeftForKeeping);
+  run.job_kept =
+      left != std::string::npos && contains(run.result.transcript.substr(left), "[dialog ﾌｧｲﾙ書込 ");
+  if (left != std::string::npos) {
+    // (The clock of the menu's head runs with the session's idle passes.)
+    static const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    // (A print job left is abandoned where the session leaves it, before the keeping or in
+    // it.)
+    static const std::regex abandoned("\\[print job abandoned\\]\r?\n");
+    run.kept = std::regex_replace(run.result.transcript.substr(left), clock, "hh:mm:ss");
+    run.kept = std::regex_replace(run.kept, abandoned, "");
+    run.result.transcript.resize(left);
+  }
   for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
     if (!e.is_regular_file()) continue;
     const std::string name = std::filesystem::relative(e.path(), home.path()).generic_string();
     if (!runner_file(name)) run.files[name] = folder_named(read_file(e.path()), folder);
+  }
+  return run;
+}
+
+}  // namespace
+
+RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed) {
+  RouteRun run;
+  for (int passes = 0; passes <= 2; ++passes) {
+    for (const bool cancel_dialog : {false, true}) {
+      run = run_route_once(route, typed, cancel_dialog, passes);
+      if (run.job_kept || !contains(run.result.transcript + run.kept, kUnansweredDialog)) break;
+    }
+    const std::string after_f2 = run.kept.substr(0, 400);
+    if (run.job_kept || std::none_of(kPassedWithEnter.begin(), kPassedWithEnter.end(),
+                                     [&](const std::string& p) { return contains(after_f2, p); }))
+      break;
   }
   return run;
 }
@@ -213,13 +267,30 @@ std::string plain_name(const std::string& typed) { return std::string(typed.size
 
 // The route with a point named `name` after the points of its job (at 50, 5, 0), or, with
 // `in_place`, in place of its last point (a job that fills the point table takes no more);
-// none where its job is no point file of the kind the walk writes.
+// in a SIMA job as an A01 line; none where the job is missing or of no kind the walk writes.
 std::optional<QuestionRoute> with_point_named(const QuestionRoute& r, const std::string& name,
                                               bool in_place = false) {
   const std::string job = r.job.empty() ? std::string(kRouteJob) : r.job;
+  if (r.job == kNoJobFile) return std::nullopt;
+  if (job.starts_with("G00")) {
+    // A SIMA job: an A01 line before the end of its points.
+    const std::size_t points_end = job.find("A99,");
+    if (points_end == std::string::npos) return std::nullopt;
+    std::string points = job.substr(0, points_end);
+    if (in_place) {
+      const std::size_t last = points.rfind("A01,");
+      if (last == std::string::npos) return std::nullopt;
+      points.resize(last);
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "A01,%5zu ,%s,%15.6f ,%15.6f ,%12.4f ,\r\n",
+                  occurrences(points, "A01,") + 1, name.c_str(), 50.0, 5.0, 0.0);
+    QuestionRoute named = r;
+    named.job = points + line + job.substr(points_end);
+    return named;
+  }
   const std::string end = "\x1a\r\n";
-  if (r.job == kNoJobFile || job.size() < end.size() ||
-      job.compare(job.size() - end.size(), end.size(), end) != 0 || job.starts_with("G00"))
+  if (job.size() < end.size() || job.compare(job.size() - end.size(), end.size(), end) != 0)
     return std::nullopt;
   char line[96];
   std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", name.c_str(), 50.0, 5.0, 0.0);
@@ -258,8 +329,8 @@ std::string stand_in_differs(const RouteRun& run, const RouteRun& stand_in, cons
   if (run.result.status != stand_in.result.status)
     out += "the program ends with " + std::to_string(run.result.status) + ", with a plain name with " +
            std::to_string(stand_in.result.status) + "\n";
-  const std::string t = rows_as_shown(stand_in_as_typed(stand_in.result.transcript, typed));
-  const std::string shown = rows_as_shown(run.result.transcript);
+  const std::string t = rows_as_shown(stand_in_as_typed(stand_in.result.transcript + stand_in.kept, typed));
+  const std::string shown = rows_as_shown(run.result.transcript + run.kept);
   if (t != shown) {
     std::size_t d = 0;
     while (d < t.size() && d < shown.size() && t[d] == shown[d]) ++d;
@@ -273,6 +344,15 @@ std::string stand_in_differs(const RouteRun& run, const RouteRun& stand_in, cons
   const std::string moved = files_differ(run.files, files);
   if (!moved.empty()) out += "the job's folder is not as with a plain name:\n" + moved;
   return out;
+}
+
+// What differs between what two sessions show after they leave the question for the
+// keeping of the job (the main menu's head counts its points and lines), "" when nothing.
+std::string kept_differs(const RouteRun& a, const RouteRun& b, const std::string& what) {
+  if (!a.job_kept || !b.job_kept) return "the job is not saved after the answers\n";
+  if (a.kept == b.kept) return "";
+  return "the job in memory is not as " + what + ": the menu shows\n" + utf8(a.kept) + "\n--- where " + what +
+         " it shows ---\n" + utf8(b.kept) + "\n";
 }
 
 // A pause: a report's "[Enter]" alone, whose answer is only the key that goes on.
@@ -298,6 +378,10 @@ class RouteWalk {
     at_ = question_at(before.result.transcript, asked_);
     ASSERT_NE(at_, std::string::npos) << "the route does not end at " << utf8(asked_) << "\n"
                                       << utf8(before.result.transcript);
+    // F2 leaves the question and the job is saved, so that the job in memory after each
+    // answer is compared too.
+    ASSERT_TRUE(before.job_kept) << "the job is not saved after the question\n"
+                                 << utf8(before.result.transcript + before.kept);
     std::vector<std::string> refused, taken;
     for (const std::string& typed : answers_for(q_))
       (classify_answer(q_, typed).kind == Answer::Kind::Refused ? refused : taken).push_back(typed);
@@ -340,10 +424,11 @@ class RouteWalk {
     return it->second;
   }
 
-  // The session of `typed` with the route changed by `change` (a point named in its job).
-  const RouteRun& session_of(const std::string& key, const QuestionRoute& route, const std::string& typed) {
+  // The session of `typed` on a route changed from the walk's (a point named in its job).
+  const RouteRun& session_of(const std::string& key, const QuestionRoute& route,
+                             const std::vector<std::string>& typed) {
     auto it = runs_.find(key);
-    if (it == runs_.end()) it = runs_.emplace(key, run_route(route, {typed})).first;
+    if (it == runs_.end()) it = runs_.emplace(key, run_route(route, typed)).first;
     return it->second;
   }
 
@@ -362,15 +447,29 @@ class RouteWalk {
     // (Digits are a number where the question takes a name or a number.)
     if (a.is_value() && a.number) return "";
     if (!a.is_value()) return "the name \"" + utf8(typed) + "\" is not taken as a name\n";
-    if (!with_point_named(route_, typed)) return "";  // a job the walk cannot add a point to
+    if (!with_point_named(route_, typed))
+      return "the route's job cannot hold a point named \"" + utf8(typed) + "\": the name is not walked\n";
     // The point is added after the job's points, or, where the route then no longer
     // reaches the question (a full table), put in place of the last one.
+    const std::string stand_in = plain_name(typed);
     for (const bool in_place : {false, true}) {
       const std::string key = std::string(in_place ? "name in place\n" : "name\n");
-      const RouteRun& run = session_of(key + typed, *with_point_named(route_, typed, in_place), typed);
-      const RouteRun& other = session_of(
-          key + plain_name(typed), *with_point_named(route_, plain_name(typed), in_place), plain_name(typed));
-      if (puts_the_question(other)) return stand_in_differs(run, other, typed);
+      const RouteRun& run = session_of(key + typed, *with_point_named(route_, typed, in_place), {typed});
+      const RouteRun& other =
+          session_of(key + stand_in, *with_point_named(route_, stand_in, in_place), {stand_in});
+      if (!puts_the_question(other)) continue;
+      // The job holds the point when the question is put (where the answer took it away,
+      // the job kept without an answer tells).
+      const auto holds = [&](const RouteRun& r) {
+        const auto job = r.files.find("job.PRN");
+        return job != r.files.end() && saved_points(job->second).count(stand_in) > 0;
+      };
+      if (!holds(other) && !holds(session_of(key + stand_in + "\nunanswered",
+                                             *with_point_named(route_, stand_in, in_place), {})))
+        return "the job holds no point named \"" + utf8(typed) +
+               "\" when the question is put: the name is not "
+               "walked\n";
+      return stand_in_differs(run, other, typed);
     }
     return "the route does not reach the question with a point named in its job\n";
   }
@@ -395,6 +494,7 @@ class RouteWalk {
       problems += "the pause does not go on as after Enter; it shows\n" +
                   utf8(after_row(run.result.transcript)) + "\n--- where Enter shows ---\n" +
                   utf8(after_row(enter.result.transcript)) + "\n";
+    problems += kept_differs(run, enter, "after Enter");
     const std::string moved = files_differ(enter.files, run.files);
     if (!moved.empty()) problems += "the job's folder is not as after Enter:\n" + moved;
     return problems;
@@ -404,8 +504,8 @@ class RouteWalk {
   std::string text_problems(const std::string& typed) {
     const Answer a = classify_answer(q_, typed);
     if (!a.is_value() || a.name() != typed) return "blanks are not taken as the text\n";
-    const RouteRun& run = session_of("text\n" + typed, route_, typed);
-    const RouteRun& other = session_of("text\n" + plain_name(typed), route_, plain_name(typed));
+    const RouteRun& run = session_of("text\n" + typed, route_, {typed});
+    const RouteRun& other = session_of("text\n" + plain_name(typed), route_, {plain_name(typed)});
     return stand_in_differs(run, other, typed);
   }
 
@@ -494,6 +594,7 @@ class RouteWalk {
     }
     if (problems.empty() && question_at(t, asked_) != at)
       problems += "the session goes on past the question\n";
+    problems += kept_differs(run, before, "when the question was put");
     const std::string moved = files_differ(before.files, run.files);
     if (!moved.empty()) problems += "the job's folder changed:\n" + moved;
     if (!problems.empty())
@@ -518,6 +619,7 @@ class RouteWalk {
       // No instrument: the device is missing, and nothing is stored.
       if (t.find("装置が見つかりません", at_) == std::string::npos)
         problems += "the instrument is not asked for\n";
+      problems += kept_differs(run, before, "when the question was put");
       const std::string moved = files_differ(before.files, run.files);
       if (!moved.empty()) problems += "the job's folder changed:\n" + moved;
       if (!problems.empty())
@@ -536,6 +638,7 @@ class RouteWalk {
       const bool put_again =
           words_end != std::string::npos && after.compare(words_end + 2, asked_.size(), asked_) == 0;
       if (a.kind == Answer::Kind::Command && !a.leaves() && put_again) {
+        problems += kept_differs(run, before, "when the question was put");
         const std::string moved = files_differ(before.files, run.files);
         if (!moved.empty()) problems += "the command refused in words changed the job's folder:\n" + moved;
       } else {
@@ -554,6 +657,10 @@ class RouteWalk {
         for (const std::string& name : route_.way_out_writes) kept.erase(name), now.erase(name);
         const std::string moved = files_differ(kept, now);
         if (!moved.empty()) problems += "the way out changed the job's folder:\n" + moved;
+        // (A way out that writes by design may leave the job under the name written; at a
+        // pause the way out is the one answer, which goes on with what it paused.)
+        if (route_.way_out_writes.empty() && !is_pause(q_))
+          problems += kept_differs(run, before, "when the question was put");
       }
       if (plain != typed) {
         const RouteRun& other = session({plain});
@@ -569,6 +676,7 @@ class RouteWalk {
           for (auto& [name, bytes] : files) bytes = as_plain(bytes, typed, plain);
         const std::string moved = files_differ(other.files, files);
         if (!moved.empty()) problems += "the job's folder is not as after \"" + utf8(plain) + "\":\n" + moved;
+        problems += kept_differs(run, other, "after \"" + utf8(plain) + "\"");
       }
     }
     if (!problems.empty())

@@ -109,6 +109,12 @@ std::vector<std::string> name_answers(const Question& q);
 // - an answer that is another form of a plainer one (blanks alone or a full-width blank
 //   for Enter, "１２．５" for 12.5, "Ｐ" for P) gives the same session as the plainer
 //   one: the same text after the answer's row and the same files.
+// - after the answers the session leaves for the main menu and saves the job whole, so the
+//   job held in memory is compared too: the menu's head (its counts of points and lines)
+//   and the saved point and line files;
+// - a name question whose job cannot hold a point of the name, or whose job holds none when
+//   the question is put (a route that reads another job in its place), is reported for
+//   each name, never passed without a word.
 // The faults of kKnownFaults are checked to show still. A long table is walked in
 // `parts` tests, each taking every parts-th route from `part` on.
 void walk_routes(const QuestionRoutes& routes, int part = 0, int parts = 1);
@@ -123,15 +129,21 @@ void walk_routes_at_the_edge(const QuestionRoutes& routes);
 // full-width letters, a view key inside a word (CP932).
 extern const std::vector<std::string> kHurriedAnswers;
 
-// What a session of a route leaves: the run, and the files of the job's folder (the
+// What a session of a route leaves: the run up to where it leaves the question, what it
+// shows after (the main menu's head with the job's counts, and the save of the job), and
+// the files of the job's folder with the job in memory saved to its point file (the
 // session's own script, screen and transcript left out).
 struct RouteRun {
   SessionResult result;
+  std::string kept;
+  bool job_kept = false;  // whether the job was saved after the answers
   std::map<std::string, std::string> files;
 };
 
 // The session of a route with `typed` answered at its question, one answer after another:
-// the route's job and files in a fresh folder, the route's answers, then `typed`.
+// the route's job and files in a fresh folder, the route's answers, then `typed`; then F2
+// leaves for the main menu and the job is saved whole to job.PRN, so that what an answer
+// changed in memory shows in the folder.
 RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed);
 
 // The three points of the default job, and the job named but missing.
