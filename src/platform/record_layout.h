@@ -47,9 +47,9 @@ struct LayoutField {
   // takes what is left; between several, the split is the one whose other fields read as
   // their kind (the record's reader may weigh a split by what it knows of the names).
   bool open = false;
-  bool grows = false;      // columns: a longer value, up to `room` bytes and holding no blank,
-                           // is written whole and the fields after it move right by as much;
-                           // read back up to the first blank after its columns
+  bool grows = false;  // columns: a longer value, up to `room` bytes and holding no blank,
+                       // is written whole and the fields after it move right by as much;
+                       // read back up to the first blank after its columns
 
   long bytes() const { return room > 0 ? room : width; }
 };
