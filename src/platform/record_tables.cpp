@@ -357,12 +357,14 @@ namespace {
 const RecordLayoutEntry kRegisteredEntry(&kBookRegistered);
 }  // namespace
 
+// The start record's height has the fourteen columns the closed record gives it, so
+// that a run can close on every height it starts on.
 const RecordLayout kBookLevelStart{"野帳 レベル出発記録",
                                    0,
                                    {{"記号", K::Code, 1, 2},
                                     {"出発点", K::Name, 3, 20},
                                     {"標高記号", K::Code, 23, 3},
-                                    {"仮標高", K::Number, 26, 11, 0, false, false, 4}}};
+                                    {"仮標高", K::Number, 26, 14, 0, false, false, 4}}};
 const RecordLayout kBookLevelStartClosed{"野帳 レベル出発記録 (閉合)",
                                          0,
                                          {{"記号", K::Code, 1, 2},

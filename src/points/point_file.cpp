@@ -377,11 +377,6 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
       xyz[j] = 0;
     } else if (!v.empty() && !spells_number(v)) {
       report.bad(n, bad_number_note(v, xyz[j]));
-    } else if (!field_number(v) && v.find_first_of("EeDd&") != std::string_view::npos) {
-      // A number of another form than the file's (an exponent, a hexadecimal): no number
-      // of this file, read as 0 and told. (A plain decimal of many digits is read as ever.)
-      xyz[j] = 0;
-      report.bad(n, "数値でない欄を0にしました: " + Sjis(sjis_trim_view(v)));
     }
   }
   return true;

@@ -442,13 +442,6 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         if (!usable_coordinate(xyz[j])) {
           report.bad(at, kTooLargeNote + Sjis(sjis_trim_view(t)));
           xyz[j] = 0;
-        } else if (spells_number(t) && !field_number(t) &&
-                   t.find_first_of("EeDd&") != std::string_view::npos) {
-          // A number of another form than the file's (an exponent, a hexadecimal): no
-          // number of this file, read as 0 and told. (A plain decimal of many digits is
-          // read as ever.)
-          report.bad(at, "数値でない欄を0にしました: " + Sjis(sjis_trim_view(t)));
-          xyz[j] = 0;
         }
       }
       double i = w.point_index;

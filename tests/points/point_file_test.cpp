@@ -291,9 +291,7 @@ std::uint64_t loaded_job_digest(JobProgram& p) {
 // points far apart are named in the read's report since such arcs are drawn as their
 // chords; and once more when vertices whose names no point bears came to be left out of
 // their lines and named in the report; and those of the line files again when such a
-// vertex came to stay on its number where that is a point of the job, the name told; and
-// all of them when a value with an exponent, "-1E3" or "1D2", came to be read as no number
-// of the file: 0, told by its line.)
+// vertex came to stay on its number where that is a point of the job, the name told.)
 TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
   struct Case {
     long points;
@@ -301,8 +299,8 @@ TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
     std::uint64_t digest;
   };
   for (const Case& c :
-       {Case{300, true, false, 0x3c5bb2028563bb2e}, Case{2000, true, false, 0x7abeeb0931ff36f4},
-        Case{2000, false, false, 0x396e66f70e6b5706}, Case{300, false, true, 0x1c5c8df69a690906}}) {
+       {Case{300, true, false, 0x6b842dc4239db4cc}, Case{2000, true, false, 0x7c4892f3d12a6898},
+        Case{2000, false, false, 0x1f444119bb402386}, Case{300, false, true, 0xe98d41c718b6c1e4}}) {
     JobProgram p(std::vector<std::string>(4, "answer"));
     write_odd_job(p.home.path(), c.points, c.line_file, c.commas);
     p.choose(p.home.str() + "job.PRN");
@@ -449,8 +447,13 @@ TEST(PointFile, ForeignPointTexts) {
        {2, 5, 8, 2, 0, 99999999.9999},
        {3, 6, 9, 3, 2, -0.5},
        {"", "\x82\x60", "\x83\x52", "", "Q", "A  B"}},
-      // An exponent is no number of a point file: 0, and told.
-      {"short numbers", "P1 0.1 -0.1234 1e3\r\n", {"P1"}, {static_cast<double>(0.1f)}, {-0.1234}, {0}, {""}},
+      {"short numbers",
+       "P1 0.1 -0.1234 1e3\r\n",
+       {"P1"},
+       {static_cast<double>(0.1f)},
+       {-0.1234},
+       {1000},
+       {""}},
   };
   for (const Foreign& c : cases) {
     JobProgram p({"answer"});

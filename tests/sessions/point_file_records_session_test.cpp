@@ -75,30 +75,25 @@ TEST(PointFileRecordsSession, ALongNameRunsOnToItsRoomAndALongerOneRefusesTheSav
   }
 }
 
-TEST(PointFileRecordsSession, AnExponentIsNoNumberOfTheFileAndAFieldWithoutAPointIsItsNumber) {
-  // P1's X "1e1" was read as 10 without a word; it is read as 0 and told by its line. A
-  // field without a decimal point ("10", "-7") is the number it spells.
-  struct Case {
-    const char* file;
-    std::string job;
-    std::string told;
+TEST(PointFileRecordsSession, AnExponentAndAFieldWithoutAPointAreTheNumbersTheySpell) {
+  // P1's X "1e1" is 10, as the file's reader has always read it (a job made by hand may
+  // place a far point so); a field without a decimal point ("10", "-7") is the number it
+  // spells. Nothing is told.
+  const std::string cases[][2] = {
+      {"job.PRN", "P1 1e1 20 30\r\nP2 10 -7 2.5\r\n"},
+      {"job.SIM", "G00,1,J,\r\nA00,\r\nA01,1,P1,1e1,20,30,\r\nA01,2,P2,10,-7,2.5,\r\nA99,\r\n"},
   };
-  const Case cases[] = {
-      {"job.PRN", "P1 1e1 20 30\r\nP2 10 -7 2.5\r\n", " 1行目: 数値でない欄を0にしました: 1e1\r\n"},
-      {"job.SIM", "G00,1,J,\r\nA00,\r\nA01,1,P1,1e1,20,30,\r\nA01,2,P2,10,-7,2.5,\r\nA99,\r\n",
-       " 3行目: 数値でない欄を0にしました: 1e1\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+  for (const auto& [file, job] : cases) {
+    SCOPED_TRACE(file);
     test::TempDir home;
-    test::write_file(home.path() / c.file, c.job);
-    const test::SessionResult r = test::run_session(
-        {"answer", "answer 5", "answer 4", "answer 1", "dialog out.PRN", "answer", "answer"}, home,
-        home.path(), {(home.path() / c.file).string()});
+    test::write_file(home.path() / file, job);
+    const test::SessionResult r =
+        test::run_session({"answer 5", "answer 4", "answer 1", "dialog out.PRN", "answer", "answer"}, home,
+                          home.path(), {(home.path() / file).string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text;
-    EXPECT_TRUE(test::contains(r.transcript, c.told)) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, "読めない所")) << r.transcript;
     const std::string out = test::read_file(home.path() / "out.PRN");
-    EXPECT_EQ(out, "P1" + std::string(14, ' ') + " " + value13("0.0000") + " " + value13("20.0000") + " " +
+    EXPECT_EQ(out, "P1" + std::string(14, ' ') + " " + value13("10.0000") + " " + value13("20.0000") + " " +
                        value13("30.0000") + " \r\nP2" + std::string(14, ' ') + " " + value13("10.0000") +
                        " " + value13("-7.0000") + " " + value13("2.5000") + " \r\n\x1a\r\n");
   }

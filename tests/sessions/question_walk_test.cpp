@@ -33,17 +33,21 @@ const Unrouted kUnrouted[] = {
 // differences from a plain answer that the item gives by design: the walk checks each
 // still shows, so an entry leaves this table when its item is mended or changed.
 const std::vector<test::KnownFault> test::kKnownFaults = {
-    // The route replaces the whole name "A": blanks alone leave the point no name that a
-    // point file can hold, so the save of the job writes it under its number and says so
-    // (a plain text is saved as typed).
-    {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "    ",
-     "the point renamed to blanks alone is saved under its number"},
-    {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "\x81\x40",
-     "the point renamed to a full-width blank is saved under its number"},
     // "F" typed is the click's answer: the point is stored at the mouse pointer and the
     // next one asked, which the walk takes for a command refused in words.
     {" 読取り ＯＫ", 245, "src/transfer/bitmap_points.cpp", "F",
      "F stores the point read at the mouse pointer, as a click does"},
+    // Yes to the reverse traverse's "OK" reads the profile and ends on the menu of its
+    // results, where the walk's keeping of the job (F2, then the save) is not taken: the
+    // job in memory is not compared there (the plain Y ends the same way).
+    {"OK=[Y,N]Y ", 17, "src/traverse/reverse_traverse.cpp", "    ",
+     "blanks are Yes: the job is not reached for its save"},
+    {"OK=[Y,N]Y ", 17, "src/traverse/reverse_traverse.cpp", "\x81\x40",
+     "a full-width blank is Yes: the job is not reached for its save"},
+    {"OK=[Y,N]Y ", 17, "src/traverse/reverse_traverse.cpp", "\x82\x78",
+     "a full-width Y is Yes: the job is not reached for its save"},
+    {"OK=[Y,N]Y ", 17, "src/traverse/reverse_traverse.cpp", "\x82\x99",
+     "a full-width lower-case y is Yes: the job is not reached for its save"},
 };
 
 // Questions whose answer is read as a name or a text, where a name typed is by design

@@ -66,12 +66,13 @@ TEST(RecordMemorySession, ALevelRunStartsOnANameAndHeightItsRecordsHold) {
   test::TempDir home, start;
   const test::SessionResult r =
       test::run_session({"answer 10", "answer 3", "answer 2", "answer ABCDEFGHIJ", "answer BM1",
-                         "answer 123456.5", "answer -12.5", "answer 1.2345", "answer 20", "answer 1.111",
+                         "answer 1234567890.5", "answer -12.5", "answer 1.2345", "answer 20", "answer 1.111",
                          "answer 30", "answer X9", "answer", "answer 6", "answer 1", "dialog lv.Y"},
                         home, start.path());
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   EXPECT_TRUE(test::contains(r.transcript, "点名 ABCDEFGHIJ は 8 バイトの欄に入りません")) << r.transcript;
-  EXPECT_TRUE(test::contains(r.transcript, "仮標高 123456.5 は 11 バイトの欄に入りません")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "仮標高 1234567890.5 は 14 バイトの欄に入りません"))
+      << r.transcript;
   const std::string y = test::read_file(start.path() / "lv.Y");
   EXPECT_TRUE(test::contains(y,
                              "\r\n*_BM1                 H= -12.5000        \r\n"

@@ -61,7 +61,7 @@ TEST_F(PrintLines, ObservationLines) {
        "\r\n               h=   90-00-00  L=    100.000  z=     -2.500  f= 1.500\r\n"},
       {0, "H=", 10, 5, 1e-8, 0, "x", "\r\n               H=   10-00-00  S=      5.000\r\n"},
       {0, "H=", 10, 5, 90, 123, "90",
-       "\r\n               H=   10-00-00  S=      5.000  V=   90-00-00  f=% 123\r\n"},
+       "\r\n               H=   10-00-00  S=      5.000  V=   90-00-00  f=123.000\r\n"},
   };
   for (const Case& c : cases) {
     Kalvori& k = start();
