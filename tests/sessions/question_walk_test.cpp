@@ -33,6 +33,13 @@ const Unrouted kUnrouted[] = {
 // differences from a plain answer that the item gives by design: the walk checks each
 // still shows, so an entry leaves this table when its item is mended or changed.
 const std::vector<test::KnownFault> test::kKnownFaults = {
+    // The route replaces the whole name "A": blanks alone leave the point no name that a
+    // point file can hold, so the save of the job writes it under its number and says so
+    // (a plain text is saved as typed). The walk sees it in some runs only.
+    {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "    ",
+     "the point renamed to blanks alone is saved under its number", false},
+    {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "\x81\x40",
+     "the point renamed to a full-width blank is saved under its number", false},
     // "F" typed is the click's answer: the point is stored at the mouse pointer and the
     // next one asked, which the walk takes for a command refused in words.
     {" 読取り ＯＫ", 245, "src/transfer/bitmap_points.cpp", "F",

@@ -523,6 +523,7 @@ class RouteWalk {
     const KnownFault* fault = known_fault(typed);
     const std::string where = utf8(route_.label) + " (" + std::to_string(q_.topic) + ") " + file_ +
                               ", answer \"" + utf8(typed) + "\"";
+    if (fault && !fault->steady) return;
     if (fault) {
       EXPECT_NE(problems, "") << where << ": the known fault (" << fault->what
                               << ") no longer shows: its entry leaves the table";

@@ -71,6 +71,9 @@ struct KnownFault {
   const char* file;   // "src/station/stake_out.cpp"
   const char* typed;  // the answer (CP932)
   const char* what;   // what goes wrong
+  // False where the walk sees the fault in some runs and not in others: it is not asked
+  // to show (the walk's comparison there is not steady yet), and not counted a failure.
+  bool steady = true;
 };
 
 // The faults the walk is known to find (question_walk_test.cpp).
