@@ -9,48 +9,6 @@ namespace {
 
 bool at(std::string_view p, std::size_t i, char c) { return i < p.size() && p[i] == c; }
 
-// Where a field of a formatted print's picture starts (as the formatted print takes it).
-bool field_starts(std::string_view p, std::size_t i) {
-  switch (p[i]) {
-    case '#':
-    case '&':
-    case '@':
-    case '!':
-      return true;
-    case '+':
-      return at(p, i + 1, '#') || (at(p, i + 1, '.') && at(p, i + 2, '#'));
-    case '.':
-      return at(p, i + 1, '#');
-    case '*':
-      return at(p, i + 1, '*');
-    case '\\':
-      return at(p, i + 1, '\\');
-    default:
-      return false;
-  }
-}
-
-// The literal text from i to the next field, as printed ("_" writes the byte after it).
-std::size_t literal(std::string_view p, std::size_t i, Sjis& out) {
-  while (i < p.size()) {
-    const auto c = static_cast<unsigned char>(p[i]);
-    if (is_lead_byte(c) && i + 1 < p.size()) {
-      out.append(p.substr(i, 2));
-      i += 2;
-    } else if (c == '_' && i + 1 < p.size()) {
-      const std::size_t len = is_lead_byte(static_cast<unsigned char>(p[i + 1])) && i + 2 < p.size() ? 2 : 1;
-      out.append(p.substr(i + 1, len));
-      i += 1 + len;
-    } else if (field_starts(p, i)) {
-      break;
-    } else {
-      out += static_cast<char>(c);
-      ++i;
-    }
-  }
-  return i;
-}
-
 // The end of the numeric field that starts at i, and its decimals.
 std::size_t number_field_end(std::string_view p, std::size_t i, int& decimals) {
   const bool plus = at(p, i, '+');
@@ -94,7 +52,7 @@ Sjis whole_number(const BookForm::Piece& piece, double v, const Sjis& marked) {
 BookForm::BookForm(const char* format, std::string_view picture, std::initializer_list<BookField> fields)
     : picture_(picture), layout_{format, 0, {}} {
   const std::string_view p(picture_);
-  std::size_t i = literal(p, 0, lead_);
+  std::size_t i = copy_picture_literal(p, 0, lead_);
   long column = static_cast<long>(lead_.size());
   auto label = fields.begin();
   while (i < p.size()) {
@@ -127,7 +85,7 @@ BookForm::BookForm(const char* format, std::string_view picture, std::initialize
       layout_.fields.push_back(f);
       column += f.width;
     }
-    i = literal(p, end, piece.after);
+    i = copy_picture_literal(p, end, piece.after);
     column += static_cast<long>(piece.after.size());
     pieces_.push_back(std::move(piece));
     ++label;

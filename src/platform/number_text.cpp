@@ -658,7 +658,9 @@ struct NumberSpec {
 
 bool at(std::string_view p, std::size_t i, char c) { return i < p.size() && p[i] == c; }
 
-bool field_starts(std::string_view p, std::size_t i) {
+}  // namespace
+
+bool picture_field_starts(std::string_view p, std::size_t i) {
   switch (p[i]) {
     case '#':
     case '&':
@@ -678,9 +680,7 @@ bool field_starts(std::string_view p, std::size_t i) {
   }
 }
 
-// Copies literal text from `i` up to the next field start or the end; "_" writes the
-// character after it as it is. Double-byte characters are stepped over whole.
-std::size_t copy_literal(std::string_view p, std::size_t i, Sjis& out) {
+std::size_t copy_picture_literal(std::string_view p, std::size_t i, Sjis& out) {
   while (i < p.size()) {
     const auto c = static_cast<unsigned char>(p[i]);
     if (is_lead_byte(c) && i + 1 < p.size()) {
@@ -690,7 +690,7 @@ std::size_t copy_literal(std::string_view p, std::size_t i, Sjis& out) {
       const std::size_t len = is_lead_byte(static_cast<unsigned char>(p[i + 1])) && i + 2 < p.size() ? 2 : 1;
       out.append(p.substr(i + 1, len));
       i += 1 + len;
-    } else if (field_starts(p, i)) {
+    } else if (picture_field_starts(p, i)) {
       break;
     } else {
       out += static_cast<char>(c);
@@ -699,6 +699,8 @@ std::size_t copy_literal(std::string_view p, std::size_t i, Sjis& out) {
   }
   return i;
 }
+
+namespace {
 
 // Parses the numeric field that starts at `i`; returns its end.
 std::size_t parse_number_field(std::string_view p, std::size_t i, NumberSpec& f) {
@@ -943,7 +945,7 @@ struct PictureFormat::Layout {
   bool broken = false;
 
   explicit Layout(std::string_view p) : picture(p) {
-    std::size_t i = copy_literal(p, 0, lead);
+    std::size_t i = copy_picture_literal(p, 0, lead);
     while (i < p.size()) {
       Field f;
       std::size_t end = 0;
@@ -974,7 +976,7 @@ struct PictureFormat::Layout {
           end = parse_number_field(p, i, f.number);
           break;
       }
-      i = copy_literal(p, end, f.after);
+      i = copy_picture_literal(p, end, f.after);
       fields.push_back(std::move(f));
     }
     if (fields.empty()) broken = true;

@@ -214,4 +214,11 @@ inline bool put_scaled_field(char* at, std::uint64_t scaled, bool negative) {
   return true;
 }
 
+// A formatted print's picture: whether a field starts at byte i ("#", "&", "@", "!", "+#",
+// ".#", "**", "\\"), and the literal text from i up to the next field start or the end
+// appended to `out` ("_" writes the character after it as it is; a double-byte character
+// is stepped over whole), giving where it stopped.
+bool picture_field_starts(std::string_view p, std::size_t i);
+std::size_t copy_picture_literal(std::string_view p, std::size_t i, Sjis& out);
+
 }  // namespace kal
