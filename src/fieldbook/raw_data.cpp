@@ -3,6 +3,7 @@
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "platform/book_forms.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "points/point_table.h"
@@ -15,9 +16,19 @@ Sjis compose_raw_line(const Kalvori& k) {
   return k.fieldbook.field_book_records.at(i) + "    " + k.fieldbook.field_book_notes.at(i);
 }
 
+namespace {
+
+// The book's line of a record: its number in 7 columns, then the record and its note as
+// they are.
+const BookForm kRawLine{"野帳 生データ", "&     &@", {{"番号", FieldKind::Code}, {"記録", FieldKind::Text}}};
+
+}  // namespace
+
 Sjis raw_print_line(const Kalvori& k, double i) {
   const Sjis record = k.fieldbook.field_book_records.at(i) + "    " + k.fieldbook.field_book_notes.at(i);
-  return left(number_to_string(i) + "      ", 7) + record;
+  // (A record's number has at most six digits: it always fits.)
+  const UsingItem items[] = {number_to_string(i), record};
+  return book_form_line(kRawLine, items).text;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/number_text.h"
 #include "points/point_list.h"
 #include "results/finish.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -72,9 +73,10 @@ Sjis mark_text_of(const Sjis& code) {
         line += "  " + string_of_blanks(width(1) - 2);
       }
     }
-    if (on(2)) line += format_decimals_right(p.point_x.at(n), width(2) - 9, width(2));
-    if (on(3)) line += format_decimals_right(p.point_y.at(n), width(3) - 9, width(3));
-    if (on(4)) line += format_decimals_right(p.point_z.at(n), width(4) - 7, width(4));
+    // A coordinate wider than its column is written whole and named.
+    if (on(2)) line += print_column_number(k, 2, p.point_x.at(n), 9);
+    if (on(3)) line += print_column_number(k, 3, p.point_y.at(n), 9);
+    if (on(4)) line += print_column_number(k, 4, p.point_z.at(n), 7);
     const Sjis mark = mark_text_of(code);
     if (on(5)) line += left("  " + mark + Sjis(8, ' '), float_to_int32(width(5)));
     if (on(6)) line += "  " + mid(code, mark.empty() ? 2 : 3, 99);

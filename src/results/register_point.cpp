@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* kKeyHint = "[[=],P,M,L,/,=,*,+,Q]";
 
+// The book's line of the horizontal distance before a registered point.
+const BookForm kDistanceLine{"登録 水平距離", "               L=#######.###", {{"L"}}};
+
 // A leading "^" typed for a blank.
 void leading_caret_to_blank(Work& w) {
   if (!w.cur_name.empty() && w.cur_name[0] == '^') w.cur_name = typed_name(w.cur_name);
@@ -106,7 +109,7 @@ void print_distance_and_register(Kalvori& k) {
   if (vertical_value != 90 + k.settings.VV && w.distance_mode == 0) {
     double d = round_distance(k, w.horizontal_distance);
     k.pf.print(print_using("L=######.###", {d}), nl);
-    if (k.settings.ZD <= 2) k.pf.fprint(5, print_using("               L=#######.###", {d}), nl);
+    if (k.settings.ZD <= 2) k.pf.fprint(5, book_line(k, kDistanceLine, {d}), nl);
   }
   register_point(k);
 }

@@ -41,6 +41,9 @@ const Question kDivisionParts{.label = "ﾌﾞﾝﾉ ",
                               .full_digits = true,
                               .enter = Question::Enter::Leaves};
 
+// The book's line of a set-out length: its label ("L=", "W=") and the length.
+const BookForm kLabelAndLength{"測設 長さ", "  &&#######.###", {{"記号", FieldKind::Text}, {"長さ"}}};
+
 // The new backsight from the occupied point ("B" and "H").
 void backsight_again(Kalvori& k) { set_up_backsight(k); }
 
@@ -230,7 +233,7 @@ void print_label_and_length(Kalvori& k) {
   Work& w = k.work;
   if (k.settings.ZD >= 3 || w.setout_print_off != 0) return;
   const Sjis label = w.x_text.size() >= 2 ? w.x_text.substr(w.x_text.size() - 2) : w.x_text;
-  k.pf.fprint(5, print_using("  &&#######.###", {label, round_distance(k, w.instrument_height)}), nl);
+  k.pf.fprint(5, book_line(k, kLabelAndLength, {label, round_distance(k, w.instrument_height)}), nl);
 }
 
 }  // namespace kal

@@ -117,6 +117,22 @@ const Question kHeightCorrection{.label = "補正 z=",
                                  .below_low = " 座標が大きすぎます",
                                  .above_high = " 座標が大きすぎます"};
 
+// The book's line of the backsight, the station and the target: a name takes its 8
+// columns and runs on to 16 bytes (its first 8 bytes as they are, so that a character
+// across the 8th byte stays whole), the fields after it moving right; the target is
+// written whole.
+const BookForm kStakeOutNames{
+    "杭打 点名", "&      &@ ---&      &@ -->@", {{"後視点"}, {"後視点"}, {"器械点"}, {"器械点"}, {"目標点"}}};
+const LayoutField kBacksightRoom{"後視点", FieldKind::Name, 1, 16, 0, false, true};
+const LayoutField kStationRoom{"器械点", FieldKind::Name, 1, 16, 0, false, true};
+
+// A name in its 16 bytes: a longer one shortened before the character that would cross
+// their end, and said.
+Sjis stake_out_book_name(Kalvori& k, const LayoutField& room, const Sjis& name) {
+  if (shortens(room, name)) k.pf.print(" 計算書: ", shortened_message(room, name), nl);
+  return fitted_value(room, name);
+}
+
 }  // namespace
 
 void stake_out_point(Kalvori& k) {
@@ -147,11 +163,11 @@ void stake_out_point(Kalvori& k) {
     pf.print(nl);
     pf.color(7);
     if (s.ZD < 3) {
-      const Sjis& b = station.backsight_name;
-      const Sjis& st_name = station.name;
+      const Sjis b = stake_out_book_name(k, kBacksightRoom, station.backsight_name);
+      const Sjis st_name = stake_out_book_name(k, kStationRoom, station.name);
       pf.fprint(5,
-                print_using("&      &@ ---&      &@ -->@",
-                            {b, mid(b, 9, 8), st_name, mid(st_name, 9, 8), target_name}),
+                book_line(k, kStakeOutNames,
+                          {left(b, 8), mid(b, 9, 8), left(st_name, 8), mid(st_name, 9, 8), target_name}),
                 nl);
     }
     if (s.ZE == 3 && w.saved_instrument_height != 0) {

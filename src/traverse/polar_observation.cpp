@@ -9,6 +9,7 @@
 #include "drawing/point_plot.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_input.h"
 #include "points/target_height.h"
 #include "results/finish.h"
@@ -50,7 +51,13 @@ void repeat_with_other_target_height(Kalvori& k) {
     // While a traverse is recorded nothing is stored: the observation's record takes the
     // new target height, from which the calculation computes the point.
     Sjis& record = k.fieldbook.field_book_records.at(w.field_book_count);
-    record = left(record, 27) + left(print_using("###.####", {w.target_height}), 7) + mid(record, 35);
+    // The height goes into its field by the record's table, by the rule of every record
+    // figure; it was asked so that it fits (3 places before the point).
+    const LayoutField& field = records::kBookObservation["目標高"];
+    const Sjis height = sjis_trim(record_number_field(w.target_height, 3, field.decimals));
+    record = left(record, field.place - 1) +
+             right(Sjis(static_cast<std::size_t>(field.width), ' ') + height, field.width) +
+             mid(record, field.place + field.width);
     return;
   }
   w.next_point_no -= 1;
