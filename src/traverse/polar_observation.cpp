@@ -54,9 +54,7 @@ void repeat_with_other_target_height(Kalvori& k) {
     // The height goes into its field by the record's table, by the rule of every record
     // figure; it was asked so that it fits (3 places before the point).
     const LayoutField& field = records::kBookObservation["目標高"];
-    const Sjis height = sjis_trim(record_number_field(w.target_height, 3, field.decimals));
-    record = left(record, field.place - 1) +
-             right(Sjis(static_cast<std::size_t>(field.width), ' ') + height, field.width) +
+    record = left(record, field.place - 1) + target_height_field(w.target_height) +
              mid(record, field.place + field.width);
     return;
   }

@@ -11,6 +11,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "platform/record_layout.h"
+#include "platform/record_tables.h"
 #include "points/point_name.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
@@ -64,6 +65,12 @@ Sjis record_number_field(double v, int k_positions, int decimals) {
   Sjis field = text.substr(from, p - from) + ".";
   if (p + 1 <= text.size()) field += text.substr(p + 1, static_cast<std::size_t>(decimals));
   return field;
+}
+
+Sjis target_height_field(double v) {
+  const LayoutField& field = records::kBookObservation["目標高"];
+  const Sjis height = sjis_trim(record_number_field(v, 3, field.decimals));
+  return right(Sjis(static_cast<std::size_t>(field.width), ' ') + height, field.width);
 }
 
 bool record_field_fits(double v, int k_positions) {

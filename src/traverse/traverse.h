@@ -138,6 +138,9 @@ void compute_field_book_records(Kalvori& k);
 // Observation record store.
 // A number cut into a fixed record field: k positions before the point, d decimals.
 Sjis record_number_field(double v, int k_positions, int decimals);
+// A sight's target height as its field of the observation record holds it (right-aligned in
+// the field's columns, with the field's decimals).
+Sjis target_height_field(double v);
 // Whether a number keeps all its leading digits in such a field.
 bool record_field_fits(double v, int k_positions);
 // Appends one record (and an empty note) at field_book_count + 1.

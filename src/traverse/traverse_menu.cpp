@@ -171,9 +171,9 @@ void append_station_record(Kalvori& k) {
 void append_observation_record(Kalvori& k) {
   Work& w = k.work;
   format_observation_fields(k);
-  // The traverse layout always carries the seven-character target height.
-  Sjis fields = w.vertical_angle_text + w.horizontal_angle_text +
-                left(print_using("###.####", {w.target_height}), 7) + " " + padded(w.observed_point_name, 9);
+  // The target height goes into its field by the record's table (it was asked so that it fits).
+  Sjis fields = w.vertical_angle_text + w.horizontal_angle_text + target_height_field(w.target_height) + " " +
+                padded(w.observed_point_name, 9);
   if (w.angle_prompt == "h=") {
     Sjis height =
         w.instrument_height_set == 0 ? Sjis() : format_3_decimals(round_height(k, w.instrument_height));
