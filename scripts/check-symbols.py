@@ -339,8 +339,19 @@ TEXT_PARSING_ROADS = {
     "kal::read_record": "takes a record apart into its fields' text",
     "kal::check_field": "tells whether a text fits its field",
     "kal::field_text": "the text of one field of a record",
+    # The drawing's writers: a group is written and its number read back only to see that it
+    # gives the number; nothing of the text comes back as a number.
+    "kal::dxf_group": "writes a group of the drawing",
+    "kal::dxf_value": "writes a group of the drawing",
+    "kal::dxf_text_head": "writes the head of a text of the drawing",
+    "kal::dxf_text_tail": "writes a text of the drawing",
+    "kal::checked_dxf_number": "the text of a number of the drawing that gives the number back",
     # Readers of a file named by the text.
     "kal::load_point_file": "reads the point file the name names",
+    # The land-survey table's area cell, whether it is a plain number
+    # (src/area/land_survey_extract.cpp, whose parses scripts/check-answer-roads.py holds word
+    # for word).
+    "kal::plain_area_number": "tells whether an area cell of the table is a plain number",
     # The number at the end of a stored name (src/points/point_list.cpp, whose parses
     # scripts/check-answer-roads.py holds word for word).
     "kal::spells_number": "tells whether a stored name's end spells a number",
@@ -499,16 +510,24 @@ def exported_symbols(objs):
     return symbols
 
 
-def objdump_by_object(options, objs):
-    """objdump's output for several objects by one run, split by object."""
-    out = subprocess.run(["objdump", *options, *objs], capture_output=True, text=True).stdout
-    lines, current = {o: [] for o in objs}, None
-    for line in out.splitlines():
-        head = re.match(r"^(\S.*):\s+file format ", line)
-        if head and head.group(1) in lines:
-            current = lines[head.group(1)]
-        elif current is not None:
-            current.append(line)
+def objdump_by_object(options, objs, keep=None):
+    """objdump's output for several objects, split by object (four runs side by side; only the
+    lines `keep` holds, when given, are kept)."""
+    lines = {o: [] for o in objs}
+    runs = [objs[i::4] for i in range(4) if objs[i::4]]
+    procs = [subprocess.Popen(["objdump", *options, *part], stdout=subprocess.PIPE, text=True) for part in runs]
+    for proc in procs:
+        current = None
+        for line in proc.stdout:
+            line = line.rstrip("\n")
+            if line.endswith("elf64-x86-64") or "file format" in line:
+                head = re.match(r"^(\S.*):\s+file format ", line)
+                if head and head.group(1) in lines:
+                    current = lines[head.group(1)]
+                    continue
+            if current is not None and (keep is None or keep(line)):
+                current.append(line)
+        proc.wait()
     return lines
 
 
@@ -522,7 +541,9 @@ def reference_graphs(objs):
     (a table of function pointers) and the symbol table (the section of each data symbol)."""
     if not objs:
         return {}
-    code = objdump_by_object(["-dr", "-C", "-w", "--no-show-raw-insn"], objs)
+    code = objdump_by_object(
+        ["-dr", "-C", "-w", "--no-show-raw-insn"], objs, lambda line: "<" in line or "R_" in line or line.startswith("Disass")
+    )
     table = objdump_by_object(["-t", "-C", "-w"], objs)
     sections = {}
     data_of = {}
