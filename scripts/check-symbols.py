@@ -70,9 +70,13 @@ mechanism are the objects outside it that may use the same, each for the reason 
    that turns text into a number parses the text it is handed (the disassembly and the
    relocations of the objects that may parse show it). An object that reads an answer's
    typed text may not call one, unless it is named in TEXT_PARSING_ROADS with what it parses
-   (the record layouts, which give back text; the point file named). A helper of a reader of
+   (the record layouts and the drawing's writers, which give back text or nothing; the point
+   file named; two tests of a stored text whose lines are held word for word). A helper of a reader of
    file text stays in its source (an anonymous namespace). The file layer's parses are of the
    files it keeps, never of a path, and the reader's are the road itself: neither counts.
+   Not seen: an answer's text put into the job's state (k.work) and parsed there by a
+   function that takes only the Kalvori (every computation takes it: such functions are not
+   followed).
 4. The point table. Library kal_point_table (src/points/point_table.cpp).
    Raw header: src/points/raw/point_table_raw.h (recreate_point_arrays,
    empty_point_slot, clear_point_table), and the name writer NameTable::set.
@@ -90,8 +94,7 @@ mechanism are the objects outside it that may use the same, each for the reason 
 
 What no symbol shows (a compare of two names, a write through a cast, a read of the
 typed line held in k.work, an answer's text carried into a parse through a variable inside
-one object, or through k.work to a function that takes only the Kalvori) stays with the
-text checks: check-name-lookups.py,
+one object) stays with the text checks: check-name-lookups.py,
 check-point-writes.sh and check-answer-roads.py, which read every source the build
 compiles.
 
