@@ -334,7 +334,7 @@ POINT_ANSWER_READERS = {"src/points/point_input.cpp", "src/points/point_pick.cpp
 # answer's typed text may call one only when it is named here with what it parses: text of
 # a file, a record or a device, never the text it is handed from an answer. (A helper of a
 # reader of file text is kept to its own source by internal linkage: an anonymous namespace.)
-TEXT_PARAMETER = re.compile(r"basic_string(?:_view)?<char|char const\*|char\*|\bSjis\b")
+TEXT_PARAMETER = re.compile(r"basic_string(?:_view)?<char|char const ?[*&(]|char ?[*&(]|\bSjis\b|span<char|vector<char")
 TEXT_PARSING_ROADS = {
     # The record layouts: a field's text is read as a number only to see that it fits its
     # field; what they give back is text or a refusal, never a number of it.
