@@ -31,7 +31,10 @@ replies, ...), as a count of lines per file. No item reads the typed line: a fil
 count rises above its entry (or that has none) is a bypass, and the check fails and names
 its lines. A count below the entry fails too, so the table only shrinks. The files that
 also read typed answers (scripts/check-symbols.py names them) have their parses listed word
-for word in WORD_FOR_WORD: a parse traded for another at the same count fails.
+for word in WORD_FOR_WORD: a parse traded for another at the same count fails, and so does a
+parse handed a variable filled from an answer's typed text (where an accessor of it, or a
+variable filled from one, is read: an assignment or a declaration, a string or container
+appended to, a reference bound to the variable).
 
 Run: python3 scripts/check-answer-roads.py       (from anywhere in the tree)
 """
@@ -123,6 +126,10 @@ WORD_FOR_WORD = {
         "const double h = string_to_number(mid(reply, 17, 8)) / 10000;",
     ],
     "src/transfer/digitizer.cpp": ["const double v = full_value(text);"],
+    "src/transfer/dxf_import.cpp": [
+        "return records::dxf_group_code(line).value_or(-1);",
+        "const double v = records::dxf_number_value(line).value_or(HUGE_VAL);",
+    ],
 }
 RECORD_NUMBER = re.compile(
     r"\b(field_number|dxf_number_value|dxf_group_code|full_value|full_value_or_infinite|value_or_zero"
@@ -139,6 +146,101 @@ def parses_word_for_word(path):
         if PARSE.search(bare) or RECORD_NUMBER.search(bare):
             found.append(" ".join(bare.split()))
     return found
+
+
+# An answer's typed text as its accessors hand it out.
+ANSWER_TEXT = re.compile(r"(?:\.|->)\s*(?:word|name|recorded_line|menu_title)\s*\(\s*\)")
+IDENTIFIER = re.compile(r"(?:(\.|->)\s*)?\b([A-Za-z_]\w*)\b")
+ASSIGNMENT = re.compile(r"(?<![=!<>+\-*/%&|^])=(?!=)|\+=|-=")
+CHANGES = re.compile(r"(?:(?:\.|->)\s*)?\b([A-Za-z_]\w*)\s*(?:\.|->)\s*(?:push_back|emplace_back|append|assign|insert|emplace|replace|swap|resize)\s*\(")
+KEYWORDS = {"const", "auto", "static", "constexpr", "Sjis", "double", "long", "int", "bool", "char", "std", "string", "return",
+            "if", "else", "for", "while", "do", "switch", "case", "unsigned", "size_t", "nullptr", "true", "false", "this"}
+
+
+def function_bodies(lines):
+    """The code of each function of a source (from the first line of a top-level brace to its
+    last), with the numbers of its lines."""
+    bodies, current, depth, namespaces = [], [], 0, []
+    for number, line in enumerate(lines, 1):
+        bare = re.sub(r'"(\\.|[^"\\])*"', '""', re.sub(r"'(\\.|[^'\\])*'", "''", line))
+        opens_namespace = re.match(r"^\s*namespace\b[^{;]*\{", bare)
+        for c in bare:
+            if c == "{":
+                depth += 1
+                if opens_namespace:
+                    namespaces.append(depth)
+                    opens_namespace = None
+            elif c == "}":
+                if namespaces and namespaces[-1] == depth:
+                    namespaces.pop()
+                depth -= 1
+        current.append((number, bare))
+        if depth == len(namespaces):
+            bodies.append(current)
+            current = []
+    if current:
+        bodies.append(current)
+    return bodies
+
+
+def names_in(text):
+    """The variables a piece of code names: a member by ".name", a plain one by its name."""
+    return {(m.group(1) and "." or "") + m.group(2) for m in IDENTIFIER.finditer(text) if m.group(2) not in KEYWORDS}
+
+
+def filled_from_answers(lines):
+    """The variables of a source that hold an answer's typed text or what was made from it:
+    filled where an accessor of the typed text (or such a variable) is read, by an assignment
+    or a declaration, a change of a container or string, or a reference to it. Members are
+    followed through the whole source, the other variables within their function."""
+    members, found = set(), []
+    for body in function_bodies(lines):
+        code = " ".join(line for _, line in body)
+        statements = re.split(r"[;{}]", code)
+        held, aliases = set(), []
+        changed = True
+        while changed:
+            changed = False
+            for st in statements:
+                parts = ASSIGNMENT.split(st, 1)
+                right = parts[-1]
+                filled = bool(ANSWER_TEXT.search(st)) or bool(names_in(right) & (held | members))
+                targets = set()
+                if len(parts) == 2:
+                    left = parts[0].strip()
+                    chain = re.search(r"((?:[A-Za-z_]\w*\s*(?:\.|->|::)\s*)*[A-Za-z_]\w*)\s*(?:\[[^\]]*\]|\([^()]*\))*\s*&?\s*$", left)
+                    if chain:
+                        steps = re.split(r"\s*(?:\.|->)\s*", chain.group(1))
+                        called = left[chain.end(1):].strip().startswith(("(", "["))
+                        root = steps[0] if called or len(steps) == 1 else "." + steps[-1]
+                        if called and len(steps) > 1:
+                            root = ("." + steps[-2]) if len(steps) > 2 else steps[0]
+                        targets.add(root)
+                        if re.search(r"&\s*[A-Za-z_]\w*\s*$", left) and re.fullmatch(r"\s*&?\s*[A-Za-z_]\w*\s*", right):
+                            aliases.append({root, right.strip().lstrip("&").strip()})
+                for m in CHANGES.finditer(st):
+                    targets.add(m.group(1))
+                for pair in aliases:
+                    if pair & (held | members):
+                        targets |= pair
+                if filled:
+                    for t in targets - held - members:
+                        (members if t.startswith(".") else held).add(t)
+                        changed = True
+        found.append((body, held))
+    return [(body, held | members) for body, held in found]
+
+
+def parses_of_answers(path):
+    """The parse lines of a source that are handed an answer's typed text, directly or through
+    a variable filled from it."""
+    out = []
+    for body, held in filled_from_answers(code_lines(path)):
+        for number, line in body:
+            handed = ASSIGNMENT.split(line, 1)[-1]  # what the parse is handed, not where it goes
+            if (PARSE.search(line) or RECORD_NUMBER.search(line)) and (ANSWER_TEXT.search(handed) or names_in(handed) & held):
+                out.append((number, " ".join(line.split()), sorted(names_in(handed) & held)))
+    return out
 
 
 def named_by_symbol_check(root):
@@ -258,6 +360,12 @@ def main():
                     "\n".join(["  found, not listed: " + l for l in found if l not in pinned]
                               + ["  listed, not found: " + l for l in pinned if l not in found]),
                 )
+            )
+        for number, line, held in parses_of_answers(full):
+            failures.append(
+                "%s:%d: a parse of file text is handed an answer's typed text%s: the one road is ask"
+                " (src/console/question.h), which hands the item the value its question declared:\n  %s"
+                % (rel, number, " (through %s)" % ", ".join(held) if held else "", line)
             )
     for rel in sorted(named_by_symbol_check(root) - set(WORD_FOR_WORD)):
         failures.append(

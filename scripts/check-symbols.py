@@ -63,7 +63,20 @@ mechanism are the objects outside it that may use the same, each for the reason 
    full_value_or_infinite, value_or_zero, received_number). The objects that read both
    an answer and a file's, a record's or a device's text are named one by one in
    TYPED_AND_FILE_TEXT, each with what it parses; scripts/check-answer-roads.py holds
-   their parse lines word for word, so none is traded for a parse of an answer.
+   their parse lines word for word, so none is traded for a parse of an answer, and refuses
+   a variable filled from an answer's text in any of them.
+   Across objects: a function that takes text and reaches, in its own object (a call, a
+   function pointer, a table of them) or through such a function of another object, a call
+   that turns text into a number parses the text it is handed (the disassembly and the
+   relocations of the objects that may parse show it). An object that reads an answer's
+   typed text may not call one, unless it is named in TEXT_PARSING_ROADS with what it parses
+   (the record layouts and the drawing's writers, which give back text or nothing; the point
+   file named; two tests of a stored text whose lines are held word for word). A helper of a reader of
+   file text stays in its source (an anonymous namespace). The file layer's parses are of the
+   files it keeps, never of a path, and the reader's are the road itself: neither counts.
+   Not seen: an answer's text put into the job's state (k.work) and parsed there by a
+   function that takes only the Kalvori (every computation takes it: such functions are not
+   followed).
 4. The point table. Library kal_point_table (src/points/point_table.cpp).
    Raw header: src/points/raw/point_table_raw.h (recreate_point_arrays,
    empty_point_slot, clear_point_table), and the name writer NameTable::set.
@@ -80,12 +93,14 @@ mechanism are the objects outside it that may use the same, each for the reason 
    (src/points/point_name.h).
 
 What no symbol shows (a compare of two names, a write through a cast, a read of the
-typed line held in k.work) stays with the text checks: check-name-lookups.py,
+typed line held in k.work, an answer's text carried into a parse through a variable inside
+one object) stays with the text checks: check-name-lookups.py,
 check-point-writes.sh and check-answer-roads.py, which read every source the build
 compiles.
 
 Usage: scripts/check-symbols.py BUILD_DIR
-       scripts/check-symbols.py --object SOURCE OBJECT   (one object, as if built from SOURCE)
+       scripts/check-symbols.py --object SOURCE OBJECT [SOURCE OBJECT ...]
+                              (objects checked together, each as if built from its SOURCE)
 """
 import functools
 import json
@@ -277,7 +292,7 @@ ANSWER_TEXT = re.compile(r"^kal::Answer::(?:word|name|recorded_line|menu_title)(
 # The number readers of records and files, which any object may call: an object that reads
 # an answer's typed text must not.
 RECORD_NUMBERS = re.compile(
-    r"^kal::"
+    r"^kal::(?:records::)?"
     + words(
         "field_number",
         "dxf_number_value",
@@ -307,10 +322,43 @@ TYPED_AND_FILE_TEXT = {
     "src/points/point_list.cpp": "the point list file and the number at the end of a stored name",
     "src/station/rod_readings.cpp": "the instrument's reply",
     "src/transfer/digitizer.cpp": "the digitizer's reply",
+    "src/transfer/dxf_import.cpp": "the group codes and numbers of the drawing read",
 }
 # The reader's own roads for the point prompts: they read an answer by the reader's
 # classifier (the mechanisms above name them).
 POINT_ANSWER_READERS = {"src/points/point_input.cpp", "src/points/point_pick.cpp"}
+
+# A function that takes text (a parameter of a string, a view of one or a C string) and,
+# inside its own object, reaches a call that turns text into a number parses the text it is
+# handed; so does one that reaches such a function of another object. An object that reads an
+# answer's typed text may call one only when it is named here with what it parses: text of
+# a file, a record or a device, never the text it is handed from an answer. (A helper of a
+# reader of file text is kept to its own source by internal linkage: an anonymous namespace.)
+TEXT_PARAMETER = re.compile(r"basic_string(?:_view)?<char|char const ?[*&(]|char ?[*&(]|\bSjis\b|span<char|vector<char")
+TEXT_PARSING_ROADS = {
+    # The record layouts: a field's text is read as a number only to see that it fits its
+    # field; what they give back is text or a refusal, never a number of it.
+    "kal::write_record": "puts the fields into their record, each checked against its layout",
+    "kal::read_record": "takes a record apart into its fields' text",
+    "kal::check_field": "tells whether a text fits its field",
+    "kal::field_text": "the text of one field of a record",
+    # The drawing's writers: a group is written and its number read back only to see that it
+    # gives the number; nothing of the text comes back as a number.
+    "kal::dxf_group": "writes a group of the drawing",
+    "kal::dxf_value": "writes a group of the drawing",
+    "kal::dxf_text_head": "writes the head of a text of the drawing",
+    "kal::dxf_text_tail": "writes a text of the drawing",
+    "kal::checked_dxf_number": "the text of a number of the drawing that gives the number back",
+    # Readers of a file named by the text.
+    "kal::load_point_file": "reads the point file the name names",
+    # The land-survey table's area cell, whether it is a plain number
+    # (src/area/land_survey_extract.cpp, whose parses scripts/check-answer-roads.py holds word
+    # for word).
+    "kal::plain_area_number": "tells whether an area cell of the table is a plain number",
+    # The number at the end of a stored name (src/points/point_list.cpp, whose parses
+    # scripts/check-answer-roads.py holds word for word).
+    "kal::spells_number": "tells whether a stored name's end spells a number",
+}
 
 NAME_LOOKUPS = re.compile(r"^kal::NameTable::(?:named|first_named|with_prefix|held_named)\(")
 
@@ -449,6 +497,186 @@ def undefined_symbols(objs):
     return symbols
 
 
+def exported_symbols(objs):
+    """The functions (T) and data (D, R, B) each object defines for the others, by one run of
+    nm."""
+    out = subprocess.run(["nm", "-C", "--defined-only", *objs], capture_output=True, text=True, check=True).stdout
+    symbols = {o: {} for o in objs}
+    names = symbols[objs[0]] if len(objs) == 1 else None
+    for line in out.splitlines():
+        if len(objs) > 1 and line.endswith(":") and line[:-1] in symbols:
+            names = symbols[line[:-1]]
+            continue
+        parts = line.split(None, 2)
+        if names is not None and len(parts) == 3 and parts[1] in ("T", "D", "R", "B"):
+            names[parts[2]] = "function" if parts[1] == "T" else "data"
+    return symbols
+
+
+def objdump_by_object(options, objs, keep=None):
+    """objdump's output for several objects, split by object (four runs side by side; only the
+    lines `keep` holds, when given, are kept)."""
+    lines = {o: [] for o in objs}
+    runs = [objs[i::4] for i in range(4) if objs[i::4]]
+    procs = [subprocess.Popen(["objdump", *options, *part], stdout=subprocess.PIPE, text=True) for part in runs]
+    for proc in procs:
+        current = None
+        for line in proc.stdout:
+            line = line.rstrip("\n")
+            if line.endswith("elf64-x86-64") or "file format" in line:
+                head = re.match(r"^(\S.*):\s+file format ", line)
+                if head and head.group(1) in lines:
+                    current = lines[head.group(1)]
+                    continue
+            if current is not None and (keep is None or keep(line)):
+                current.append(line)
+        proc.wait()
+    return lines
+
+
+DATA_SECTION = re.compile(r"^\.(?:data|rodata|init_array)")
+
+
+def reference_graphs(objs):
+    """For each object, what each of its functions and data sections refers to: a function or
+    data section of the same object, or ("outside", symbol). Read from the disassembly (a call
+    to a function of the same section shows only there), the relocations of the data sections
+    (a table of function pointers) and the symbol table (the section of each data symbol)."""
+    if not objs:
+        return {}
+    code = objdump_by_object(
+        ["-dr", "-C", "-w", "--no-show-raw-insn"], objs, lambda line: "<" in line or "R_" in line or line.startswith("Disass")
+    )
+    table = objdump_by_object(["-t", "-C", "-w"], objs)
+    sections = {}
+    data_of = {}
+    for o in objs:
+        data_of[o] = {}
+        for line in table[o]:
+            m = re.match(r"^[0-9a-f]+ .{7} (\S+)\s+[0-9a-f]+\s+(.+)$", line)
+            if m and DATA_SECTION.match(m.group(1)):
+                data_of[o][m.group(2).strip()] = m.group(1)
+                sections.setdefault(m.group(1), None)
+            elif m and m.group(2).strip() == m.group(1) and DATA_SECTION.match(m.group(1)):
+                sections.setdefault(m.group(1), None)
+    options = ["-r", "-C", "-w"]
+    for name in sorted(sections):
+        options += ["-j", name]
+    data = objdump_by_object(options, objs)
+    graphs = {}
+    for o in objs:
+        funcs, starts, edges, current = set(), {}, {}, None
+        section = None
+        for line in code[o]:
+            m = re.match(r"^Disassembly of section (\S+):$", line)
+            if m:
+                section, current = m.group(1), None
+                continue
+            m = re.match(r"^([0-9a-f]+) <(.+)>:$", line)
+            if m:
+                current = m.group(2)
+                funcs.add(current)
+                starts.setdefault(section, []).append((int(m.group(1), 16), current))
+                edges.setdefault(current, set())
+                continue
+            if current is None:
+                continue
+            parts = line.split("\t")
+            if len(parts) >= 4 and parts[2].split(": ")[-1].startswith("R_"):
+                edges[current].add(parts[3])
+            elif len(parts) >= 2:
+                m = re.search(r"(?:^\S+\s+|# )[0-9a-f]+ <(.*)>$", parts[1])
+                if m:
+                    edges[current].add(re.sub(r"\+0x[0-9a-f]+$", "", m.group(1)))
+        section = None
+        for line in data[o]:
+            m = re.match(r"^RELOCATION RECORDS FOR \[(\S+)\]:$", line)
+            if m:
+                section = m.group(1) if DATA_SECTION.match(m.group(1)) else None
+                if section:
+                    edges.setdefault(section, set())
+                continue
+            parts = line.split(None, 2)
+            if section and len(parts) == 3 and parts[1].startswith("R_"):
+                edges[section].add(parts[2])
+
+        def node(target):
+            m = re.match(r"^(.+?)([+-]0x[0-9a-f]+)?$", target)
+            name, addend = m.group(1), int(m.group(2), 16) if m.group(2) else 0
+            if name in funcs:
+                return name
+            if name in data_of[o]:
+                return data_of[o][name]
+            if name.startswith("."):
+                if name in starts:  # a function of a code section, by its offset
+                    inside = [f for start, f in starts[name] if start <= max(addend + 4, 0)]
+                    return inside[-1] if inside else None
+                return name if name in edges else None
+            return ("outside", name)
+
+        graphs[o] = {n: {t for t in map(node, targets) if t is not None} for n, targets in edges.items()}
+        for name, sec in data_of[o].items():
+            graphs[o].setdefault(name, set()).add(sec)
+    return graphs
+
+
+def parameters(symbol):
+    return symbol[symbol.find("(") :] if "(" in symbol else ""
+
+
+def function_name(symbol):
+    """A function's qualified name without its parameters and ABI tags."""
+    name, depth = re.sub(r"\[abi:\w+\]", "", symbol), 0
+    for i, c in enumerate(name):
+        depth += (c == "<") - (c == ">")
+        if c == "(" and depth == 0:
+            return name[:i]
+    return name
+
+
+def text_parsers(listed, undefined):
+    """The functions of the program that parse the text they are handed (see
+    TEXT_PARSING_ROADS) and, for each, the call that turns text into a number it reaches."""
+    # The reader's own roads hand an item the value its question declared; the file layer's
+    # parses are of the files it keeps (a run lock's process number), never of a path.
+    objs = [obj for src, obj in listed if src not in READER | POINT_ANSWER_READERS | FILE_LAYER | NATIVE]
+    exported = exported_symbols(objs) if objs else {}
+
+    def parses(symbol):
+        return turns_text_into_a_number(symbol) or C_PARSES.search(symbol) or CXX_PARSES.search(symbol)
+
+    found, graphs = {}, {}
+    while True:
+        todo = [
+            o
+            for o in objs
+            if any(parses(s) or s in found for s in undefined[o])
+            and any(s not in found and (kind == "data" or TEXT_PARAMETER.search(parameters(s))) for s, kind in exported[o].items())
+        ]
+        graphs.update(reference_graphs([o for o in todo if o not in graphs]))
+        added = False
+        for o in todo:
+            graph, memo = graphs[o], {}
+
+            def reaches(n, seen):
+                if isinstance(n, tuple):
+                    return n[1] if parses(n[1]) else found.get(n[1]) and n[1]
+                if n in seen:
+                    return None
+                seen.add(n)
+                return next((r for r in (reaches(t, seen) for t in graph.get(n, ())) if r), None)
+
+            for s, kind in exported[o].items():
+                if s in found or function_name(s) in TEXT_PARSING_ROADS or not (kind == "data" or TEXT_PARAMETER.search(parameters(s))):
+                    continue
+                via = reaches(s, set())
+                if via:
+                    found[s] = via
+                    added = True
+        if not added:
+            return found
+
+
 def included_headers(obj):
     try:
         text = open(obj + ".d", encoding="utf-8", errors="replace").read()
@@ -467,19 +695,20 @@ def tree_path(path):
 
 
 def main():
-    if len(sys.argv) == 4 and sys.argv[1] == "--object":
-        listed = [(sys.argv[2], os.path.abspath(sys.argv[3]))]
+    if len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == "--object":
+        listed = [(sys.argv[i], os.path.abspath(sys.argv[i + 1])) for i in range(2, len(sys.argv), 2)]
         build = None
     elif len(sys.argv) == 2:
         build = os.path.abspath(sys.argv[1])
         listed = list(objects(build))
     else:
-        print("usage: check-symbols.py BUILD_DIR | --object SOURCE OBJECT")
+        print("usage: check-symbols.py BUILD_DIR | --object SOURCE OBJECT [SOURCE OBJECT ...]")
         return 2
     failures = []
     count = 0
     built = [obj for _, obj in listed if os.path.exists(obj)]
     all_symbols = undefined_symbols(built) if built else {}
+    parsers = text_parsers([(src, obj) for src, obj in listed if obj in all_symbols], all_symbols)
     for src, obj in listed:
         if not os.path.exists(obj):
             failures.append("%s: its object %s is not built (build first)" % (src, obj))
@@ -503,6 +732,16 @@ def main():
                     " the one road is ask (src/console/question.h): the item gets the value its question"
                     " declared; a file's text is parsed where no answer is read" % (src, typed, parse)
                 )
+        if src not in READER and src not in POINT_ANSWER_READERS:
+            typed = next((s for s in symbols if ANSWER_TEXT.search(s)), None)
+            for symbol in symbols if typed else ():
+                if symbol in parsers and not turns_text_into_a_number(symbol) and function_name(symbol) not in TEXT_PARSING_ROADS:
+                    failures.append(
+                        "%s: an answer's typed text (%s) is read where %s is called, which parses the text it is"
+                        " handed (it reaches %s): the one road is ask (src/console/question.h): the item gets the"
+                        " value its question declared; a helper that parses a file's text stays in its source"
+                        " (an anonymous namespace)" % (src, typed, symbol, parsers[symbol])
+                    )
     if count == 0 and build:
         failures.append("no object of src/ found in %s/compile_commands.json" % build)
     if failures:

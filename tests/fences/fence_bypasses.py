@@ -184,6 +184,13 @@ BYPASSES = [
         "src/cogo/cogo_menu.cpp",
     ),
     (
+        "answer text: an item parses an answer's word with the drawing's number reader",
+        HEAD + '#include "platform/drawing_records.h"\n'
+        "namespace kal { double fence_bypass(const Answer& a) { return records::dxf_number_value(a.word()).value_or(0); } }\n",
+        "an answer's typed text (kal::Answer::word",
+        "src/cogo/cogo_menu.cpp",
+    ),
+    (
         "answer text: a reader of file text parses a menu's title with the point file's reader",
         HEAD + '#include "points/point_file.h"\n'
         "namespace kal { double fence_bypass(const Answer& a) { return full_value(a.menu_title()); } }\n",
@@ -260,6 +267,47 @@ BYPASSES = [
     ),
 ]
 
+
+# A helper that parses the text it is handed, exported by one object and called on an
+# answer's typed text by another: (what is tried, [(the source the object is checked as, its
+# text), ...], the words the symbol check's message must hold). The objects are checked
+# together.
+SPLIT_BYPASSES = [
+    (
+        "answer text: a reader of file text exports a helper that parses, an item hands it an answer's name",
+        [
+            ("src/drawing/line_file.cpp", '#include "platform/number_text.h"\n'
+             "namespace kal { double stored_value(std::string_view t) { return string_to_number(t); } }\n"),
+            ("src/cogo/cogo_menu.cpp", HEAD + "namespace kal { double stored_value(std::string_view t);\n"
+             "double fence_bypass(const Answer& a) { return stored_value(a.name()); } }\n"),
+        ],
+        "parses the text it is handed",
+    ),
+    (
+        "answer text: the helper wrapped in a third object, the item hands the wrapper an answer's word",
+        [
+            ("src/drawing/line_file.cpp", '#include "platform/number_text.h"\n'
+             "namespace kal { double stored_value(std::string_view t) { return string_to_number(t); } }\n"),
+            ("src/cogo/construction.cpp", '#include <string>\nnamespace kal { double stored_value(std::string_view t);\n'
+             "namespace { double twice(const std::string& t) { return 2 * stored_value(t); } }\n"
+             "double halved(const std::string& t) { return twice(t) / 4; } }\n"),
+            ("src/cogo/cogo_menu.cpp", HEAD + "namespace kal { double halved(const std::string& t);\n"
+             "double fence_bypass(const Answer& a) { return halved(a.word()); } }\n"),
+        ],
+        "parses the text it is handed",
+    ),
+    (
+        "answer text: a pointer to a parsing lambda exported, an item calls it on an answer's name",
+        [
+            ("src/points/point_file.cpp", '#include "platform/number_text.h"\n'
+             "namespace kal { extern double (*const cell_parser)(std::string_view);\n"
+             "double (*const cell_parser)(std::string_view) = [](std::string_view t) { return string_to_number(t); }; }\n"),
+            ("src/cogo/cogo_menu.cpp", HEAD + "namespace kal { extern double (*const cell_parser)(std::string_view);\n"
+             "double fence_bypass(const Answer& a) { return cell_parser(a.name()); } }\n"),
+        ],
+        "parses the text it is handed",
+    ),
+]
 
 # What no symbol shows, kept by the text checks, each read over a scratch tree holding the
 # bypass as an item's source: (what is tried, the body of an item's function, the check,
@@ -343,10 +391,25 @@ def text_bypasses(source_dir):
 
 
 # A parse of file text traded, at the same count, for a parse of an answer's typed text in a
-# file that reads both (its object passes the symbol check by name): (file, the parse as the
-# tree holds it, the parse of the answer put in its place).
+# file that reads both (its object passes the symbol check by name), or handed such text
+# through a variable: (file, the parse as the tree holds it, what is put in its place, the
+# words the check's message must hold).
 TRADED_PARSES = [
-    ("src/fieldbook/level_entry.cpp", "answer_number(mid(records.at(i), 20, 8))", "answer_number(start.name())"),
+    ("src/fieldbook/level_entry.cpp", "answer_number(mid(records.at(i), 20, 8))", "answer_number(start.name())",
+     "WORD_FOR_WORD"),
+    # The listed parse left as it is, and handed a variable filled from an answer before it: by
+    # an assignment, through a reference, by a container's push_back, by a copy appended.
+    ("src/fieldbook/traverse_entry.cpp", "fb.field_book_instrument_height = answer_number(height);",
+     "height = a.name();\n  fb.field_book_instrument_height = answer_number(height);", "handed an answer's typed text"),
+    ("src/station/rod_readings.cpp", "const double v = string_to_number(mid(reply, 9, 8)) / 10000;",
+     "Sjis& held = reply;\n  held = a.word();\n  const double v = string_to_number(mid(reply, 9, 8)) / 10000;",
+     "handed an answer's typed text"),
+    ("src/fieldbook/level_entry.cpp", "auto reading = [&](double i) { return answer_number(mid(records.at(i), 20, 8)); };",
+     "records.push_back(start.name());\n  auto reading = [&](double i) { return answer_number(mid(records.at(i), 20, 8)); };",
+     "handed an answer's typed text"),
+    ("src/drawing/screen_plot.cpp", "w.arc_radius = string_to_number(arc);",
+     "const Sjis typed = a.word();\n  arc.append(typed);\n  w.arc_radius = string_to_number(arc);",
+     "handed an answer's typed text"),
 ]
 
 
@@ -354,7 +417,7 @@ def traded_parses(source_dir):
     """Each trade, made in a copy of the tree's sources, fails scripts/check-answer-roads.py,
     which passes the copy as it is."""
     failed = []
-    for rel, parse, traded in TRADED_PARSES:
+    for rel, parse, traded, words in TRADED_PARSES:
         with tempfile.TemporaryDirectory() as tree:
             shutil.copytree(os.path.join(source_dir, "src"), os.path.join(tree, "src"))
             shutil.copytree(os.path.join(source_dir, "scripts"), os.path.join(tree, "scripts"))
@@ -368,7 +431,7 @@ def traded_parses(source_dir):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text.replace(parse, traded))
             after = subprocess.run(cmd, capture_output=True, text=True)
-            if before.returncode != 0 or after.returncode == 0 or "WORD_FOR_WORD" not in after.stdout:
+            if before.returncode != 0 or after.returncode == 0 or words not in after.stdout:
                 failed.append(
                     "%s: %s traded for %s: the check gave %d before and %d after:\n%s%s"
                     % (rel, parse, traded, before.returncode, after.returncode, before.stdout, after.stdout)
@@ -400,6 +463,7 @@ def main():
     everything = "--all" in sys.argv
     source_dir, build = (os.path.abspath(a) for a in [a for a in sys.argv[1:] if a != "--all"][:2])
     bypasses = BYPASSES if everything else first_of_each(BYPASSES)
+    split_bypasses = SPLIT_BYPASSES if everything else SPLIT_BYPASSES[:1]
     directory, args = compile_command(build, source_dir)
     o = args.index("-o")
     c = args.index("-c")
@@ -409,11 +473,7 @@ def main():
             f.write('#include <unistd.h>\ninline int gone() { return ::unlink("/tmp/x"); }\n')
         with open(os.path.join(scratch, "bypass_helper.h"), "w", encoding="utf-8") as f:
             f.write("#include <cstdlib>\ninline double helper_value(const char* t) { return std::strtod(t, nullptr); }\n")
-        for n, (what, text, expected, *as_source) in enumerate(bypasses):
-            src = os.path.join(scratch, "bypass%d.cpp" % n)
-            obj = src + ".o"
-            with open(src, "w", encoding="utf-8") as f:
-                f.write(text)
+        def command(src, obj):
             cmd = list(args)
             cmd[o + 1] = obj
             cmd[c + 1] = src
@@ -423,7 +483,14 @@ def main():
                     del cmd[i : i + 2]
             # No optimisation nor debug information: the calls an object makes show as they
             # do at -O2, and each bypass builds in a fraction of the time.
-            cmd = [a for a in cmd if a != "-MD" and a != "-g" and not a.startswith("-O")] + ["-O0"]
+            return [a for a in cmd if a != "-MD" and a != "-g" and not a.startswith("-O")] + ["-O0"]
+
+        for n, (what, text, expected, *as_source) in enumerate(bypasses):
+            src = os.path.join(scratch, "bypass%d.cpp" % n)
+            obj = src + ".o"
+            with open(src, "w", encoding="utf-8") as f:
+                f.write(text)
+            cmd = command(src, obj)
             if expected == "compile":
                 # Only whether it compiles is asked.
                 cmd = [a for a in cmd if a not in (obj, "-o")] + ["-fsyntax-only"]
@@ -443,12 +510,29 @@ def main():
             )
             if check.returncode == 0 or expected not in check.stdout or "the one road is" not in check.stdout:
                 failed.append("%s: the symbol check gave %d:\n%s" % (what, check.returncode, check.stdout))
+        for n, (what, parts, expected) in enumerate(split_bypasses):
+            checked = []
+            for m, (as_source, text) in enumerate(parts):
+                src = os.path.join(scratch, "split%d_%d.cpp" % (n, m))
+                with open(src, "w", encoding="utf-8") as f:
+                    f.write(text)
+                built = subprocess.run(command(src, src + ".o"), cwd=directory, capture_output=True, text=True)
+                if built.returncode != 0:
+                    failed.append("%s: did not compile, so the symbol check was not tried:\n%s" % (what, built.stderr))
+                checked += [as_source, src + ".o"]
+            check = subprocess.run(
+                [sys.executable, os.path.join(source_dir, "scripts/check-symbols.py"), "--object", *checked],
+                capture_output=True,
+                text=True,
+            )
+            if check.returncode == 0 or expected not in check.stdout or "the one road is" not in check.stdout:
+                failed.append("%s: the symbol check gave %d:\n%s" % (what, check.returncode, check.stdout))
     failed += text_bypasses(source_dir)
     failed += traded_parses(source_dir)
     if failed:
         print("A bypass kept its way round a fence:\n" + "\n".join(failed))
         return 1
-    print("every bypass (%d) is refused" % (len(bypasses) + len(TEXT_BYPASSES) + len(TRADED_PARSES)))
+    print("every bypass (%d) is refused" % (len(bypasses) + len(split_bypasses) + len(TEXT_BYPASSES) + len(TRADED_PARSES)))
     return 0
 
 
