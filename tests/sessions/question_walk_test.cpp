@@ -35,26 +35,15 @@ const Unrouted kUnrouted[] = {
 const std::vector<test::KnownFault> test::kKnownFaults = {
     // The route replaces the whole name "A": blanks alone leave the point no name that a
     // point file can hold, so the save of the job writes it under its number and says so
-    // (a plain text is saved as typed). The walk sees it in some runs only.
+    // (a plain text is saved as typed).
     {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "    ",
-     "the point renamed to blanks alone is saved under its number", false},
+     "the point renamed to blanks alone is saved under its number"},
     {"置換後文字＝ ", 240, "src/points/names_marks.cpp", "\x81\x40",
-     "the point renamed to a full-width blank is saved under its number", false},
+     "the point renamed to a full-width blank is saved under its number"},
     // "F" typed is the click's answer: the point is stored at the mouse pointer and the
     // next one asked, which the walk takes for a command refused in words.
     {" 読取り ＯＫ", 245, "src/transfer/bitmap_points.cpp", "F",
      "F stores the point read at the mouse pointer, as a click does"},
-    // Yes to the reverse traverse's "OK" reads the profile and ends on the menu of its
-    // results, where the walk's keeping of the job (F2, then the save) is not taken: the
-    // job in memory is not compared there (the plain Y ends the same way).
-    {"OK=[Y,N]Y ", 17, "src/traverse/reverse_traverse.cpp", "    ",
-     "blanks are Yes: the job is not reached for its save"},
-    {"OK=[Y,N]Y ", 17, "src/traverse/reverse_traverse.cpp", "\x81\x40",
-     "a full-width blank is Yes: the job is not reached for its save"},
-    {"OK=[Y,N]Y ", 17, "src/traverse/reverse_traverse.cpp", "\x82\x78",
-     "a full-width Y is Yes: the job is not reached for its save"},
-    {"OK=[Y,N]Y ", 17, "src/traverse/reverse_traverse.cpp", "\x82\x99",
-     "a full-width lower-case y is Yes: the job is not reached for its save"},
 };
 
 // Questions whose answer is read as a name or a text, where a name typed is by design
@@ -195,6 +184,77 @@ TEST(QuestionWalkSession, ANameTheJobDoesNotHoldAtTheQuestionIsReportedByName) {
     EXPECT_EQ(others, "");
     for (const std::string& name : names) EXPECT_EQ(reported[name], 1) << test::utf8(name);
   }
+}
+
+// An answer two checks walk is judged once, on what either finds: blanks at the
+// replacement text are a hurried answer the reader takes (nothing to compare it with) and
+// a text (compared with a plain text of their length, which the save writes as typed where
+// it writes the blank name under the point's number). Every walk of the route gives the
+// same verdict: the difference shows, and a table that names it passes.
+const test::QuestionRoutes kBlankReplacement{{
+    {"置換後文字＝ ", 240, {"answer 5", "answer 1", "answer 8", "answer A", "answer", "answer A"}},
+}};
+
+TEST(QuestionWalkSession, AnAnswerTwoChecksWalkIsJudgedOnceOnWhatEitherFinds) {
+  const std::vector<std::string> blanks = {"    ", "\x81\x40"};
+  std::vector<test::KnownFault> named;
+  for (const std::string& b : blanks)
+    named.push_back(
+        {"置換後文字＝ ", 240, "src/points/names_marks.cpp", b.c_str(), "saved under its number"});
+  for (const bool with_table : {false, true}) {
+    SCOPED_TRACE(with_table ? "the differences named" : "no table");
+    ::testing::TestPartResultArray failures;
+    {
+      ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      test::walk_routes(kBlankReplacement, with_table ? named : std::vector<test::KnownFault>{});
+    }
+    std::map<std::string, int> failed;
+    std::string others;
+    for (int f = 0; f < failures.size(); ++f) {
+      const std::string message = failures.GetTestPartResult(f).message();
+      bool blank = false;
+      for (const std::string& b : blanks)
+        if (test::contains(message, "answer \"" + test::utf8(b) + "\"")) {
+          blank = true;
+          ++failed[b];
+          // The blank name is saved under the point's number.
+          EXPECT_TRUE(test::contains(message, "job.PRN differs")) << message;
+          EXPECT_TRUE(test::contains(message, "1                     100.0000        0.0000")) << message;
+        }
+      if (!blank) others += message + "\n";
+    }
+    EXPECT_EQ(others, "");
+    for (const std::string& b : blanks) EXPECT_EQ(failed[b], with_table ? 0 : 1) << test::utf8(b);
+  }
+}
+
+// Yes to the reverse traverse's OK reads the profile in the job's place and ends on the
+// menu of its results; the main menu's next pass opens the profile drawing settings. The
+// keeping passes both and saves the job: the profile's points alone, the height as X and
+// the distance along the line as Y (A at 0, B 100 further, heights 10 and 20). No keeps
+// the job and puts the profile's points after its own.
+TEST(QuestionWalkSession, TheKeepingReachesTheSaveAfterAProfileReadInTheJobsPlace) {
+  const test::QuestionRoute toOk{
+      "OK=[Y,N]Y ",
+      17,
+      {"answer 7", "answer 4", "answer", "answer A", "answer B", "answer", "dialog prof.PRN"},
+      "",
+      "",
+      {},
+      "src/traverse/reverse_traverse.cpp"};
+  const test::RouteRun yes = test::run_route(toOk, {"Y"});
+  const test::RouteRun no = test::run_route(toOk, {"N"});
+  ASSERT_TRUE(yes.job_kept) << test::utf8(yes.result.transcript + yes.kept);
+  ASSERT_TRUE(no.job_kept) << test::utf8(no.result.transcript + no.kept);
+  EXPECT_TRUE(test::contains(yes.kept, "   縦断描画"));
+  EXPECT_TRUE(test::contains(yes.kept, "(2/9999)"));
+  EXPECT_TRUE(test::contains(no.kept, "(5/9999)"));
+  const std::string profile =
+      "A                      10.0000        0.0000        0.0000 95\r\n"
+      "B                      20.0000      100.0000        0.0000 05\r\n";
+  EXPECT_EQ(yes.files.at("job.PRN"), profile + "\x1a\r\n");
+  EXPECT_EQ(no.files.at("job.PRN"), std::string(test::kRouteJob).substr(0, 3 * 61) + profile + "\x1a\r\n");
 }
 
 }  // namespace

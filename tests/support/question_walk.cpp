@@ -74,13 +74,16 @@ const std::vector<std::string> kKeepTheJob = {"key F2",   "answer 5",       "ans
 // Where the computation left has results, F2 shows the menu of the results first, which
 // Enter passes, and a drawing broken off says where it was written and waits for Enter.
 const std::vector<std::string> kPassedWithEnter = {"ENT:ﾊﾟｽ", "[Enter] "};
+// Where a profile was just read, the main menu's pass after the results opens the profile
+// drawing settings in place of the menu; F2 leaves them for the main menu.
+const std::string kProfileSettings = "   縦断描画";
 // Where the session leaves the question for the keeping.
 const std::string kLeftForKeeping = "\r\n 強制中止しました\r\n";
 // A file dialog that an answer opens and that the script does not answer.
 const std::string kUnansweredDialog = "the program shows a dialog but the script has no 'dialog' line here";
 
 RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::string>& typed, bool cancel_dialog,
-                        int passes) {
+                        const std::vector<std::string>& passes) {
   std::vector<std::string> script = route.reach;
   for (const std::string& t : typed) script.push_back(t.empty() ? "answer" : "answer " + utf8(t));
   // A file dialog an answer opens (F, the file's own pick) is cancelled.
@@ -89,7 +92,7 @@ RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::strin
   // leaves the question, not the wait for the device before it.)
   if (route.peer) script.push_back("print cancel");
   script.insert(script.end(), kKeepTheJob.begin(), kKeepTheJob.end());
-  script.insert(script.end() - 5, passes, "answer");
+  script.insert(script.end() - 5, passes.begin(), passes.end());
   TempDir home;
   const auto job = home.path() / "job.PRN";
   if (route.job != kNoJobFile) write_file(job, route.job.empty() ? kRouteJob : route.job);
@@ -115,7 +118,11 @@ RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::strin
   run.result = run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
   const std::string folder = home.path().string();
   run.result.transcript = folder_named(run.result.transcript, folder);
-  const std::size_t left = run.result.transcript.rfind(kLeftForKeeping);
+  // (The keeping starts at its F2: the last one, or before those of its passes.)
+  std::size_t left = run.result.transcript.rfind(kLeftForKeeping);
+  for (const std::string& pass : passes)
+    if (pass == "key F2" && left != std::string::npos && left > 0)
+      left = run.result.transcript.rfind(kLeftForKeeping, left - 1);
   run.job_kept =
       left != std::string::npos && contains(run.result.transcript.substr(left), "[dialog ﾌｧｲﾙ書込 ");
   if (left != std::string::npos) {
@@ -136,19 +143,43 @@ RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::strin
   return run;
 }
 
+// The screen the keeping met after the passes it typed: what the session shows after F2
+// left the question and each pass answered the prompt before, up to the next prompt.
+std::string screen_after_passes(const std::string& kept, const std::vector<std::string>& passes) {
+  std::size_t at = kLeftForKeeping.size();
+  for (std::size_t n = 0; n < passes.size() && at < kept.size(); ++n) {
+    const std::size_t prompt = kept.find("? ", at);
+    if (prompt == std::string::npos) return "";
+    const std::size_t row_end = kept.find("\r\n", prompt);
+    if (row_end == std::string::npos) return "";
+    at = row_end + 2;
+    // (F2 ends the row and says so on a row of its own.)
+    if (kept.compare(at, kLeftForKeeping.size() - 2, kLeftForKeeping, 2) == 0)
+      at += kLeftForKeeping.size() - 2;
+  }
+  if (at >= kept.size()) return "";
+  const std::size_t prompt = kept.find("? ", at);
+  return kept.substr(at, prompt == std::string::npos ? std::string::npos : prompt + 2 - at);
+}
+
 }  // namespace
 
 RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed) {
   RouteRun run;
-  for (int passes = 0; passes <= 2; ++passes) {
+  std::vector<std::string> passes;
+  for (;;) {
     for (const bool cancel_dialog : {false, true}) {
       run = run_route_once(route, typed, cancel_dialog, passes);
       if (run.job_kept || !contains(run.result.transcript + run.kept, kUnansweredDialog)) break;
     }
     const std::string after_f2 = run.kept.substr(0, 400);
-    if (run.job_kept || std::none_of(kPassedWithEnter.begin(), kPassedWithEnter.end(),
-                                     [&](const std::string& p) { return contains(after_f2, p); }))
+    if (run.job_kept || passes.size() == 2 ||
+        std::none_of(kPassedWithEnter.begin(), kPassedWithEnter.end(),
+                     [&](const std::string& p) { return contains(after_f2, p); }))
       break;
+    // The screen the keeping's first answer met is passed: the profile drawing settings
+    // with F2, the results and a pause with Enter.
+    passes.push_back(contains(screen_after_passes(run.kept, passes), kProfileSettings) ? "key F2" : "answer");
   }
   return run;
 }
@@ -395,6 +426,7 @@ class RouteWalk {
     if (is_pause(q_)) {
       for (const std::string& typed : taken) report(typed, pause_problems(typed));
       for (const std::string& typed : name_answers(q_)) report(typed, pause_problems(typed));
+      judge();
       return;
     }
     // Names made of command letters and of digits, where the question takes names; blanks
@@ -408,6 +440,7 @@ class RouteWalk {
     if (q_.blanks_are_text)
       for (const std::string& typed : {std::string("    "), std::string("\x81\x40")})
         report(typed, text_problems(typed));
+    judge();
     // A known fault of an answer the walk no longer types is a stale entry.
     const auto all = answers_for(q_);
     for (const KnownFault& f : known_)
@@ -519,17 +552,34 @@ class RouteWalk {
     return nullptr;
   }
 
+  // What a check of an answer found joins what the other checks of that answer found, so
+  // that each answer is judged once on all of them: an answer may be walked by two checks
+  // (blanks at a text question are a hurried answer taken and a text; a full-width command
+  // letter a hurried answer and a name), and a known fault shows by what either finds.
   void report(const std::string& typed, const std::string& problems) {
-    const KnownFault* fault = known_fault(typed);
-    const std::string where = utf8(route_.label) + " (" + std::to_string(q_.topic) + ") " + file_ +
-                              ", answer \"" + utf8(typed) + "\"";
-    if (fault && !fault->steady) return;
-    if (fault) {
-      EXPECT_NE(problems, "") << where << ": the known fault (" << fault->what
-                              << ") no longer shows: its entry leaves the table";
-    } else {
-      EXPECT_EQ(problems, "") << where;
+    const auto it =
+        std::find_if(found_.begin(), found_.end(), [&](const auto& f) { return f.first == typed; });
+    if (it == found_.end()) {
+      found_.emplace_back(typed, problems);
+    } else if (!contains(it->second, problems)) {
+      it->second += problems;
     }
+  }
+
+  // Each answer's verdict: nothing found, or the known fault of the answer still shows.
+  void judge() {
+    for (const auto& [typed, problems] : found_) {
+      const KnownFault* fault = known_fault(typed);
+      const std::string where = utf8(route_.label) + " (" + std::to_string(q_.topic) + ") " + file_ +
+                                ", answer \"" + utf8(typed) + "\"";
+      if (fault) {
+        EXPECT_NE(problems, "") << where << ": the known fault (" << fault->what
+                                << ") no longer shows: its entry leaves the table";
+      } else {
+        EXPECT_EQ(problems, "") << where;
+      }
+    }
+    found_.clear();
   }
 
   // The end of the row of the answer typed at the question put at `at`, or npos.
@@ -692,6 +742,8 @@ class RouteWalk {
   std::string asked_, file_;
   std::size_t at_ = 0;
   std::map<std::string, RouteRun> runs_;
+  // What the checks found, by answer, in the order the answers were first walked.
+  std::vector<std::pair<std::string, std::string>> found_;
 };
 
 void walk(const QuestionRoutes& routes, bool at_edge, const std::vector<KnownFault>& known, int part = 0,
@@ -743,6 +795,10 @@ const Question* routed_question(const QuestionRoute& r) {
 
 void walk_routes(const QuestionRoutes& routes, int part, int parts) {
   walk(routes, false, kKnownFaults, part, parts);
+}
+
+void walk_routes(const QuestionRoutes& routes, const std::vector<KnownFault>& known) {
+  walk(routes, false, known);
 }
 
 void walk_routes_at_the_edge(const QuestionRoutes& routes) { walk(routes, true, kKnownFaults); }

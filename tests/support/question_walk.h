@@ -71,9 +71,6 @@ struct KnownFault {
   const char* file;   // "src/station/stake_out.cpp"
   const char* typed;  // the answer (CP932)
   const char* what;   // what goes wrong
-  // False where the walk sees the fault in some runs and not in others: it is not asked
-  // to show (the walk's comparison there is not steady yet), and not counted a failure.
-  bool steady = true;
 };
 
 // The faults the walk is known to find (question_walk_test.cpp).
@@ -121,6 +118,8 @@ std::vector<std::string> name_answers(const Question& q);
 // The faults of kKnownFaults are checked to show still. A long table is walked in
 // `parts` tests, each taking every parts-th route from `part` on.
 void walk_routes(const QuestionRoutes& routes, int part = 0, int parts = 1);
+// The same, judged by a table of known faults of the caller's own.
+void walk_routes(const QuestionRoutes& routes, const std::vector<KnownFault>& known);
 
 // The same for questions whose labels run across the text window: the few columns left
 // after "? " show only the start of a longer answer (or the prompt writes over it), so
@@ -146,7 +145,9 @@ struct RouteRun {
 // The session of a route with `typed` answered at its question, one answer after another:
 // the route's job and files in a fresh folder, the route's answers, then `typed`; then F2
 // leaves for the main menu and the job is saved whole to job.PRN, so that what an answer
-// changed in memory shows in the folder.
+// changed in memory shows in the folder. What F2 shows before the main menu is passed: the
+// menu of the results and a pause with Enter, the profile drawing settings that the main
+// menu opens after a profile was read with F2.
 RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed);
 
 // The three points of the default job, and the job named but missing.
