@@ -430,14 +430,14 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           // either ("12.5 m") is the number it starts with.
           Sjis digits(t);
           std::erase(digits, ' ');
-          xyz[j] = received_number(spells_number(digits) ? std::string_view(digits) : t, report, at);
+          xyz[j] = received_coordinate(spells_number(digits) ? std::string_view(digits) : t, report, at);
           continue;
         }
         if (const auto quick = plain_decimal_value(t)) {
           xyz[j] = *quick;
           continue;
         }
-        if (!t.empty() && !spells_number(t)) report.bad(at, "数値でない欄があります: " + Sjis(t));
+        if (!t.empty() && !spells_number(t)) report.bad(at, kNotANumberNote + Sjis(t));
         xyz[j] = value_or_zero(t);
         if (!usable_coordinate(xyz[j])) {
           report.bad(at, kTooLargeNote + Sjis(sjis_trim_view(t)));
