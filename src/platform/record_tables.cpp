@@ -408,3 +408,18 @@ const RecordLayoutEntry kPointListEntry(&kPointListLine);
 }  // namespace
 
 }  // namespace kal::records
+
+namespace kal::records {
+
+const RecordLayout kBookFileLegLine{"野帳ファイル 移器の行",
+                                    0,
+                                    {{"記録", FieldKind::Text, 1, 44},
+                                     {"符号", FieldKind::Code, 45, 1},
+                                     {"器械高", FieldKind::Number, 46, 1, 24, false, false, 3, false, true},
+                                     {"備考", FieldKind::Text, 55, 0}}};
+
+namespace {
+const RecordLayoutEntry kLegLineEntry(&kBookFileLegLine);
+}  // namespace
+
+}  // namespace kal::records
