@@ -137,3 +137,14 @@ namespace kal::records {
 extern const RecordLayout kBookFileLegLine;
 
 }  // namespace kal::records
+
+namespace kal::records {
+
+// The SIMA file's parcel records: a boundary point (B01: the point's number and its name
+// as the point record holds it) and a triangle (E01: three numbers and names). Nothing is
+// quoted; a name may hold commas (a boundary's runs to the closing comma, a triangle's
+// are split where their points bear them).
+extern const RecordLayout kSimaBoundary;
+extern const RecordLayout kSimaTriangle;
+
+}  // namespace kal::records
