@@ -92,7 +92,7 @@ FILE_TEXT = {
     "src/station/rod_readings.cpp": 2,  # the instrument's reply
     "src/traverse/field_book_calculation.cpp": 1,  # the field book's records
     "src/traverse/instrument_link.cpp": 1,  # the instrument's reply
-    "src/traverse/levelling.cpp": 4,  # the level book's records
+    "src/traverse/levelling.cpp": 3,  # the level book's records
     "src/traverse/record_reduction.cpp": 2,  # the field book's records and codes
     "src/traverse/record_store.cpp": 4,  # the traverse records
 }

@@ -128,6 +128,15 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
         f.push_back(sjis_trim(r.number));
         f.push_back(sjis_trim(r.name));
       }
+    } else if (code == "D00" && !in.ended_line()) {
+      // The head record by its table: the parcel's number, its name and its type. A number
+      // that is no number is told with its line; the block is read all the same.
+      const RecordLayout& head = records::kLotHead;
+      const std::vector<Sjis> fields = read_record(head, "D00," + Sjis(in.line_view()));
+      f.assign(fields.begin() + 1, fields.end());
+      const LayoutField& number = head["画地番号"];
+      if (report && !field_number(f[0]))
+        report->bad(in.line_number(), FieldMisfit{&number, f[0], Misfit::NotANumber}.message());
     } else {
       while (!in.ended_line() && !in.eof()) f.push_back(in.field());
     }

@@ -3,6 +3,7 @@
 // angle comes first.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
@@ -40,6 +41,18 @@ void write_line(Kalvori& k, const Sjis& line) {
 // A leg: a sight turned into the way to the next station, its height after column 44.
 bool is_leg(const Sjis& record) { return record.size() > 44 && record[0] == 'T'; }
 
+// A leg's line with its note by the file's leg line table, its record's height parted
+// into the sign column and the figures; none when the record's height is no number (a
+// record not written by this program), which is then written as it stands.
+std::optional<Sjis> leg_line(const Sjis& record, const Sjis& note) {
+  const RecordLayout& layout = records::kBookFileLegLine;
+  const Sjis height = mid(record, layout["符号"].place);
+  const std::vector<Sjis> values{left(record, layout["記録"].width), left(height, 1), mid(height, 2), note};
+  Sjis line;
+  if (write_record(layout, values, line)) return std::nullopt;
+  return line;
+}
+
 // The record's line by the file's line table: a record of 36 to 44 bytes filled to its 44
 // columns and its note after them; a shorter one with eight blanks and its note; a longer
 // one alone, but for a leg, whose note follows eight blanks after its height. A note is
@@ -53,8 +66,12 @@ void write_plain(Kalvori& k, const Sjis& record, const Sjis& note) {
       if (is_trail_position(note, i) || static_cast<unsigned char>(note[i]) >= 0x20) kept += note[i];
   }
   Sjis line;
-  if (record.size() >= 36 && record.size() <= 44 &&
-      !write_record(layout, std::vector<Sjis>{record, kept}, line)) {
+  // A leg without a height (44 columns) has its note after the height's columns too.
+  const bool leg = record.size() >= 44 && record[0] == 'T' && !kept.empty();
+  if (leg && leg_line(record, kept)) {
+    write_line(k, *leg_line(record, kept));
+  } else if (!leg && record.size() >= 36 && record.size() <= 44 &&
+             !write_record(layout, std::vector<Sjis>{record, kept}, line)) {
     write_line(k, line);
   } else if (record.size() < 45 || (is_leg(record) && !kept.empty())) {
     write_line(
@@ -127,13 +144,25 @@ bool is_level_line(const Sjis& line) {
          all_blank(mid(line, kLevelRecord + 1, 8));
 }
 
-// Where a leg's note starts in its line: after the height (a blank or a sign, then no
-// blank up to its end) and eight blanks; npos when the line holds no note.
-std::size_t leg_note_at(const Sjis& line) {
-  std::size_t end = line.find(' ', 45);
-  if (end == Sjis::npos || end + 8 >= line.size()) return Sjis::npos;
-  if (line.compare(end, 8, "        ") != 0 || line[end + 8] == ' ') return Sjis::npos;
-  return end + 8;
+// A leg's line with its note taken apart by the leg line table: the record (its 44
+// columns, then the sign column and the figures when it has a height) and the note, all
+// of it from its place after the figures and eight blanks (a blank it starts with
+// included); none when the line holds no note there.
+std::optional<FieldBookLine> leg_with_note(const Sjis& line) {
+  if (line.size() <= 44 || line[0] != 'T') return std::nullopt;
+  const RecordLayout& layout = records::kBookFileLegLine;
+  const LayoutField &figures = layout["器械高"], &note = layout["備考"];
+  const Sjis height = field_text(layout, figures, line);
+  const std::size_t run_on =
+      height.size() > static_cast<std::size_t>(figures.width) ? height.size() - figures.width : 0;
+  const std::size_t at = static_cast<std::size_t>(note.place - 1) + run_on;
+  if (line.size() <= at || !all_blank(line.substr(at - 8, 8))) return std::nullopt;
+  const Sjis record = left(line, layout["記録"].width);
+  if (height.empty())
+    return all_blank(mid(line, layout["符号"].place, 1))
+               ? std::optional(FieldBookLine{record, line.substr(at)})
+               : std::nullopt;
+  return FieldBookLine{record + mid(line, layout["符号"].place, 1) + height, line.substr(at)};
 }
 
 // The record kinds a file line is told apart by, each with the way its record and note
@@ -153,11 +182,8 @@ const std::vector<FieldBookLineKind> kLineKinds = {
      }},
     // A leg with its note: the height after column 44 (a sign column and figures), eight
     // blanks and the note. A leg of a file written without its note is its line whole.
-    {"leg with note", [](const Sjis& line) { return is_leg(line) && leg_note_at(line) != Sjis::npos; },
-     [](const Sjis& line) {
-       const std::size_t at = leg_note_at(line);
-       return FieldBookLine{line.substr(0, at - 8), line.substr(at)};
-     }},
+    {"leg with note", [](const Sjis& line) { return leg_with_note(line).has_value(); },
+     [](const Sjis& line) { return *leg_with_note(line); }},
     // Stations, a level run's start, note records, legs and empty records carry no note: a
     // short one is the line without the eight blanks, any other the line whole.
     {"record without note", [](const Sjis&) { return true; },

@@ -408,3 +408,46 @@ const RecordLayoutEntry kPointListEntry(&kPointListLine);
 }  // namespace
 
 }  // namespace kal::records
+
+namespace kal::records {
+
+const RecordLayout kBookFileLegLine{"野帳ファイル 移器の行",
+                                    0,
+                                    {{"記録", FieldKind::Text, 1, 44},
+                                     {"符号", FieldKind::Code, 45, 1},
+                                     {"器械高", FieldKind::Number, 46, 1, 24, false, false, 3, false, true},
+                                     {"備考", FieldKind::Text, 55, 0}}};
+
+namespace {
+const RecordLayoutEntry kLegLineEntry(&kBookFileLegLine);
+}  // namespace
+
+}  // namespace kal::records
+
+namespace kal::records {
+
+const RecordLayout kSimaBoundary{"SIMA B01",
+                                 ',',
+                                 {{"記録", FieldKind::Code, 1, 3},
+                                  {"点番号", FieldKind::Number, 2},
+                                  {"点名", FieldKind::Name, 3, 115, 0, false, false, 0, true}},
+                                 0,
+                                 true};
+const RecordLayout kSimaTriangle{"SIMA E01",
+                                 ',',
+                                 {{"記録", FieldKind::Code, 1, 3},
+                                  {"点番号A", FieldKind::Number, 2},
+                                  {"点名A", FieldKind::Name, 3, 115, 0, false, false, 0, true},
+                                  {"点番号B", FieldKind::Number, 4},
+                                  {"点名B", FieldKind::Name, 5, 115, 0, false, false, 0, true},
+                                  {"点番号C", FieldKind::Number, 6},
+                                  {"点名C", FieldKind::Name, 7, 115, 0, false, false, 0, true}},
+                                 0,
+                                 true};
+
+namespace {
+const RecordLayoutEntry kSimaParcelEntries[] = {RecordLayoutEntry(&kSimaBoundary),
+                                                RecordLayoutEntry(&kSimaTriangle)};
+}  // namespace
+
+}  // namespace kal::records

@@ -127,3 +127,24 @@ Sjis leg_record(std::string_view sight, std::string_view height,
 extern const RecordLayout kPointListLine;
 
 }  // namespace kal::records
+
+namespace kal::records {
+
+// A leg's line in the field-book file (.Y) when it has a note: the leg record's first 44
+// columns, its height (the sign column 45, then the figures from column 46, which run on
+// as far as they go), eight blanks and the note to the line end. A leg without a note is
+// its record alone.
+extern const RecordLayout kBookFileLegLine;
+
+}  // namespace kal::records
+
+namespace kal::records {
+
+// The SIMA file's parcel records: a boundary point (B01: the point's number and its name
+// as the point record holds it) and a triangle (E01: three numbers and names). Nothing is
+// quoted; a name may hold commas (a boundary's runs to the closing comma, a triangle's
+// are split where their points bear them).
+extern const RecordLayout kSimaBoundary;
+extern const RecordLayout kSimaTriangle;
+
+}  // namespace kal::records

@@ -1062,6 +1062,12 @@ double received_number(std::string_view t, ReadReport& report, long line) {
   return 0;
 }
 
+double received_coordinate(std::string_view t, ReadReport& report, long line) {
+  const std::string_view s = sjis_trim_view(t);
+  if (!s.empty() && number_end(s, 0) != s.size()) report.bad(line, kNotANumberNote + Sjis(s));
+  return received_number(t, report, line);
+}
+
 double full_value(std::string_view t) {
   try {
     return leading_full_value(t);

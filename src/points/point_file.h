@@ -241,6 +241,13 @@ double value_or_zero(std::string_view t);
 // what the program can hold as a coordinate is named in the report, with its line, and
 // taken as 0.
 double received_number(std::string_view t, ReadReport& report, long line);
+// The note of a reader for a number field holding more than a number ("12.5 m", "abc"),
+// followed by the text as written.
+inline constexpr const char* kNotANumberNote = "数値でない欄があります: ";
+// A coordinate field of a received record (the D, SIMA and SD receives): read as
+// received_number reads it, and a field holding more than its number is named in the
+// report with its line, as the readers of the files of those records name it.
+double received_coordinate(std::string_view t, ReadReport& report, long line);
 // The position (0-based) just after the number that starts at `from` (blanks before it
 // skipped); `from` itself when there is none.
 std::size_t number_end(std::string_view t, std::size_t from);

@@ -22,11 +22,11 @@ constexpr int kChannel = 1;
 
 // A coordinate field of a received line (its columns in the receive's table): the number
 // at its start with every digit it holds (an exponent as written, a short text not taken
-// in single precision); a field that is no number is named by the line's number in the
-// receive and taken as 0.
+// in single precision); a field holding more than a number is named by the line's number
+// in the receive, and its leading number (0 where it has none) taken.
 double column_value(const Sjis& line, const char* label, ReadReport& report, long line_number) {
   const RecordLayout& layout = records::kDReceiveLine;
-  return received_number(field_text(layout, layout[label], line), report, line_number);
+  return received_coordinate(field_text(layout, layout[label], line), report, line_number);
 }
 
 // A received line as the receive reads it: from its first non-blank character, without

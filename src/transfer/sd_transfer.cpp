@@ -105,7 +105,7 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   double xyz[3];
   for (double& v : xyz) {
     rest = after_comma(rest);
-    v = received_number(before_comma(rest), report, line_number);
+    v = received_coordinate(before_comma(rest), report, line_number);
   }
   store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
   Sjis code = after_comma(rest);

@@ -192,6 +192,16 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   auto unknown = [&](const Sjis& name) {
     unresolved.bad(kd.line_number(), sjis_trim(parcel_text) + " の点 " + name + " がありません");
   };
+  // A parcel record by its table; one holding a value the record cannot hold is told with
+  // its line in K.D and left out.
+  auto parcel_record = [&](const RecordLayout& layout, const std::vector<Sjis>& values) {
+    Sjis out;
+    if (const auto misfit = write_record(layout, values, out)) {
+      unresolved.bad(kd.line_number(), sjis_trim(parcel_text) + ": " + misfit->message());
+      return;
+    }
+    pf.fprint(1, out, nl);
+  };
   while (!kd.eof()) {
     Sjis line = kd.line();
     if (in_block && starts_with(line, "D00")) close_block();
@@ -255,10 +265,9 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           } else {
             // Under the name its point record was written with.
             const auto as_written = written_names.find(pt);
-            pf.fprint(1,
-                      "B01," + printed(static_cast<double>(pt)) + "," +
-                          (as_written == written_names.end() ? name : as_written->second) + ",",
-                      nl);
+            const std::vector<Sjis> values{"B01", printed(static_cast<double>(pt)),
+                                           as_written == written_names.end() ? name : as_written->second};
+            parcel_record(records::kSimaBoundary, values);
           }
         }
       } else if (f == "E01") {
@@ -270,7 +279,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
                                   return n >= 1 && n <= p.point_count && n == std::floor(n) &&
                                          same_name(p.point_names.at(n), name);
                                 });
-        Sjis out = "E01,";
+        std::vector<Sjis> values{"E01"};
         bool whole = true;
         for (const RecordPointFields& r : v) {
           const Sjis name = sjis_trim(r.name);
@@ -282,10 +291,10 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           }
           // Under the name its point record was written with, as the boundary records.
           const auto as_written = written_names.find(pt);
-          out += printed(static_cast<double>(pt)) + "," +
-                 (as_written == written_names.end() ? name : as_written->second) + ",";
+          values.push_back(printed(static_cast<double>(pt)));
+          values.push_back(as_written == written_names.end() ? name : as_written->second);
         }
-        if (whole) pf.fprint(1, out, nl);
+        if (whole) parcel_record(records::kSimaTriangle, values);
       } else if (f == "D99" && first_field) {
         close_block();
         last_empty = true;
@@ -430,14 +439,14 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           // either ("12.5 m") is the number it starts with.
           Sjis digits(t);
           std::erase(digits, ' ');
-          xyz[j] = received_number(spells_number(digits) ? std::string_view(digits) : t, report, at);
+          xyz[j] = received_coordinate(spells_number(digits) ? std::string_view(digits) : t, report, at);
           continue;
         }
         if (const auto quick = plain_decimal_value(t)) {
           xyz[j] = *quick;
           continue;
         }
-        if (!t.empty() && !spells_number(t)) report.bad(at, "数値でない欄があります: " + Sjis(t));
+        if (!t.empty() && !spells_number(t)) report.bad(at, kNotANumberNote + Sjis(t));
         xyz[j] = value_or_zero(t);
         if (!usable_coordinate(xyz[j])) {
           report.bad(at, kTooLargeNote + Sjis(sjis_trim_view(t)));

@@ -11,6 +11,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_input.h"
 #include "points/point_name.h"
 #include "points/point_table.h"
@@ -550,16 +551,30 @@ void register_level_heights(Kalvori& k) {
   k.pf.fprint(kResults, nl);
 }
 
+// The provisional height of a run's start record, open or closed, read from its field
+// by the record's table: the record ends with its height, so a height of a record kept
+// from before, longer than the field, is read whole. A height that is no number is told
+// with the record's number and the run starts from 0 (its start height is asked next).
+double start_record_height(Kalvori& k, const Sjis& record) {
+  const RecordLayout& layout =
+      mid(record, 11, 3) == "-->" ? records::kBookLevelStartClosed : records::kBookLevelStart;
+  const LayoutField& field = layout["仮標高"];
+  const Sjis text = without_blanks(mid(record, field.place));
+  if (const auto height = field_number(text)) return *height;
+  k.pf.color(2);
+  k.pf.print(" 野帳 ", sjis_trim(number_to_string(k.work.field_book_index)), ": ",
+             FieldMisfit{&field, text, Misfit::NotANumber}.message(), nl);
+  k.pf.color(7);
+  return 0;
+}
+
 }  // namespace
 
 void start_level_block(Kalvori& k) {
   Work& w = k.work;
   LevelRun& r = k.traverse.level;
   const Sjis record = record_at(k, w.field_book_index);
-  double start = answer_number(without_blanks(mid(record, 27, 10)));
-  // Until the run is closed in the field book the height's sign stands in column 26.
-  if (mid(record, 11, 3) != "-->" && mid(record, 26, 1) == "-") start = -start;
-  w.cur_z = start;
+  w.cur_z = start_record_height(k, record);
   r.route_name = mid(record, 3, 20);
   k.pf.print("路線＝ ", r.route_name, nl);
   r.run_start = w.field_book_index;

@@ -493,3 +493,36 @@ TEST(LotFile, ARecordFindsItsPointByItsNumberElseTheLastOfItsName) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+// The parcel's head record (D00) read by its table: a name of the field's twenty bytes
+// ending in a double-byte character, a name holding a quote, a number without its blanks
+// come back as written; a parcel number that is no number is told with its line and the
+// block read all the same.
+TEST(LotFile, HeadRecordsAreReadByTheirTable) {
+  auto p = test::configured_program({"answer"});
+  Kalvori& k = p->k;
+  test::write_file(p->home.path() / "work" / "K.D",
+                   "D00, 1 ,123456789012345678地,1,\r\nB01,1,A,\r\nD99,\r\n"
+                   "D00,2,12\"1,2,\r\nB01,1,A,\r\nD99,\r\n"
+                   "D00,1x,L3,1,\r\nB01,1,A,\r\nD99,\r\n");
+  const std::vector<LotBlock> blocks = read_lot_blocks(k);
+  ASSERT_EQ(blocks.size(), 3u);
+  const char* names[] = {"123456789012345678地", "12\"1", "L3"};
+  const char* types[] = {"1", "2", "1"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(blocks[i].name, names[i]) << i;
+    EXPECT_EQ(blocks[i].type, types[i]) << i;
+    EXPECT_EQ(joined(blocks[i]), "A") << i;
+  }
+  check_lot_file(k);
+  const std::string t = test::sjis(p->backend.transcript());
+  EXPECT_NE(t.find(" 7行目: 画地番号 1x は数値として読めません"), std::string::npos) << test::utf8(t);
+  EXPECT_EQ(t.find(" 1行目"), std::string::npos) << test::utf8(t);
+  EXPECT_EQ(t.find(" 4行目"), std::string::npos) << test::utf8(t);
+}
+
+}  // namespace
+}  // namespace kal

@@ -213,6 +213,22 @@ const std::map<std::string, std::vector<KindSample>> kKindSamples = {
          {"T  25.500  85.3000 120.1530  1.600 A2       -1.555", "9A B",
           "T  25.500  85.3000 120.1530  1.600 A2       -1.555" + blanks(8) + "9A B",
           "T  25.500  85.3000 120.1530  1.600 A2       -1.555"},
+         // A note that starts with a blank, or holds eight of them, comes back whole.
+         {"T  25.500  85.3000 120.1530  1.600 A2        1.555", " 97",
+          "T  25.500  85.3000 120.1530  1.600 A2        1.555" + blanks(8) + " 97",
+          "T  25.500  85.3000 120.1530  1.600 A2        1.555"},
+         {"T  25.500  85.3000 120.1530  1.600 A2        1.555", "9A" + blanks(8) + "境界",
+          "T  25.500  85.3000 120.1530  1.600 A2        1.555" + blanks(8) + "9A" + blanks(8) + "境界",
+          "T  25.500  85.3000 120.1530  1.600 A2        1.555"},
+         // A height wider than the leg record's seven columns moves its note along.
+         {"T  25.500  85.3000 120.1530  1.600 A2    12345.678", "97",
+          "T  25.500  85.3000 120.1530  1.600 A2    12345.678" + blanks(8) + "97",
+          "T  25.500  85.3000 120.1530  1.600 A2    12345.678"},
+         // A leg without a height keeps its note after the height's columns, never where
+         // the height is read.
+         {"T  25.500  85.3000 120.1530  1.600 A2" + blanks(7), "97",
+          "T  25.500  85.3000 120.1530  1.600 A2" + blanks(17) + "97",
+          "T  25.500  85.3000 120.1530  1.600 A2" + blanks(7)},
      }},
     {"record without note",
      {

@@ -186,3 +186,66 @@ TEST(RecordFilesSession, SavedPointAndVertexLinesStandWhereTheirTablesPlaceThem)
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+// The three serial receives read a coordinate as the files of their records read it: a
+// field without a decimal point ("-11") is the number it spells, and a field holding
+// more than a number ("20.5m") is named with the line it came on (its leading number
+// taken), never taken untold. P1 (10, 20, 30) and P2 (-11, 20.5, 31) are saved.
+TEST(RecordFilesSession, AReceivedCoordinateHoldingMoreThanANumberIsNamedWithItsLine) {
+  using Sim = test::InstrumentSimulator;
+  // The D receive's columns: the name 1-8, X 9-19, Y 21-31, Z 33-43.
+  auto d_line = [](const std::string& name, const std::string& x, const std::string& y,
+                   const std::string& z) {
+    auto column = [](const std::string& v) { return std::string(11 - v.size(), ' ') + v; };
+    return name + std::string(8 - name.size(), ' ') + column(x) + " " + column(y) + " " + column(z) + "\r\n";
+  };
+  struct Road {
+    const char* what;
+    std::vector<std::string> script;
+    std::string device;
+    const char* told;
+  };
+  const Road roads[] = {
+      {"D receive",
+       {"answer 8", "answer 2", "answer 2"},
+       d_line("P1", "10.000", "20.000", "30.000") + d_line("P2", "-11", "20.5m", "31") + "\x12\r\n",
+       " 2行目: 数値でない欄があります: 20.5m"},
+      {"SIMA receive",
+       {"answer 8", "answer 3", "answer 2"},
+       "A00,\r\nA01,1,P1,10,20,30,\r\nA01,2,P2,-11,20.5m,31,\r\nA99,\x1a",
+       " 3行目: 数値でない欄があります: 20.5m"},
+      {"SD receive",
+       {"answer 8", "answer 6", "answer 3"},
+       "E30SO,P1,10,20,30,,\r\nE30SO,P2,-11,20.5m,31,,\r\n\x03\r\n",
+       " 2行目: 数値でない欄があります: 20.5m"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    std::vector<std::string> script = road.script;
+    script.insert(script.end(), {"answer", "answer", "answer", "answer", "key End", "answer 5", "answer 4",
+                                 "answer 1", "dialog out.PRN", "answer 11", "msgbox ok"});
+    test::TestProgram p(script);
+    Sim sim;
+    sim.map_port(p.home.path(), 0);
+    p.pf.serial.timeout_scale = 0.2;
+    sim.run({Sim::delay(1500), Sim::send(road.device)});
+    const int status = run_kalvori(p.pf);
+    const std::string& t = p.backend.transcript();
+    EXPECT_EQ(status, 0) << t;
+    EXPECT_TRUE(test::contains(t, test::utf8(road.told))) << t;
+    const test::SavedPoints saved = test::saved_points(test::read_file(p.home.path() / "out.PRN"));
+    ASSERT_EQ(saved.size(), 2u) << test::read_file(p.home.path() / "out.PRN");
+    ASSERT_EQ(saved.count("P2"), 1u);
+    EXPECT_DOUBLE_EQ(saved.at("P1").x, 10);
+    EXPECT_DOUBLE_EQ(saved.at("P1").z, 30);
+    EXPECT_DOUBLE_EQ(saved.at("P2").x, -11);
+    EXPECT_DOUBLE_EQ(saved.at("P2").y, 20.5);
+    EXPECT_DOUBLE_EQ(saved.at("P2").z, 31);
+  }
+}
+
+}  // namespace
+}  // namespace kal

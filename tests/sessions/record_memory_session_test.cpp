@@ -98,5 +98,52 @@ TEST(RecordMemorySession, ALegsInstrumentHeightWiderThanItsRecordIsAskedAgain) {
   EXPECT_FALSE(test::contains(r.transcript, "1234.500")) << r.transcript;
 }
 
+// The calculation starts a levelling run from the height its start record holds, every
+// figure of it: runs typed with the start heights below (BM1, backsight 1.5, foresight X1
+// 1.0: X1 lies 0.5 above the start), and a closed start record read from a file
+// (-1234567.1234 - 1.0 + 1.5). The start record's fourteen columns hold 12345678.1234; the
+// calculation read ten of them and took 12345678.1.
+TEST(RecordMemorySession, ALevelRunIsCalculatedFromEveryFigureOfItsStartHeight) {
+  struct Case {
+    const char* start;
+    const char* shown;  // the start height offered, then X1's height in the run's list
+    const char* x1;
+  };
+  const Case cases[] = {{"12345678.1234", "出発点    H= % 12345678.1234 ?", "X1        % 12345678.6234\r\n"},
+                        {"-12.5", "出発点    H=   -12.500 ?", "X1          -12.0000\r\n"},
+                        {"7", "出発点    H=     7.000 ?", "X1            7.5000\r\n"}};
+  const std::vector<std::string> calculate = {"answer Q", "answer 2", "answer 1", "answer",
+                                              "answer",   "answer",   "answer",   "answer"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    test::TempDir home, start;
+    std::vector<std::string> script = {"answer 10",
+                                       "answer 1",
+                                       "answer",
+                                       "answer 3",
+                                       "answer 1",
+                                       "answer BM1",
+                                       std::string("answer ") + c.start,
+                                       "answer 1.5",
+                                       "answer 1.0",
+                                       "answer X1"};
+    script.insert(script.end(), calculate.begin(), calculate.end());
+    const test::SessionResult r = test::run_session(script, home, start.path());
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_TRUE(test::contains(r.transcript, c.shown)) << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, c.x1)) << r.transcript;
+  }
+  test::TempDir home;
+  test::write_file(home.path() / "lv.Y",
+                   "\r\n*_BM1     -->X1         H= -1234567.1234\r\n"
+                   "^BM1         0.000  1.5000        \r\n'X1          0.000  1.0000        \r\n");
+  std::vector<std::string> script = {"answer 10", "answer 6", "answer 2", "dialog lv.Y"};
+  script.insert(script.end(), calculate.begin() + 1, calculate.end());
+  const test::SessionResult r = test::run_session(script, home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(test::contains(r.transcript, "出発点    H= %-1234567.1234 ?")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "X1        %-1234566.6234\r\n")) << r.transcript;
+}
+
 }  // namespace
 }  // namespace kal

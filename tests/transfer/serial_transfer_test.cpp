@@ -192,9 +192,10 @@ TEST_F(SerialTransfer, SimaReceiveEndsAfterTheEndRecordWhenTheDeviceFallsSilent)
 
 // Blanks inside a received number are dropped, as the screen shows the field: "1 2.5" is
 // 12.5 and "12 345.678" 12345.678, not the 1 and 12 before the blank. A field that is no
-// number without its blanks either keeps the leading number ("1.5 m" is 1.5).
+// number without its blanks either keeps the leading number ("1.5 m" is 1.5) and is
+// named with its line, as the SIMA file's reader names it.
 TEST_F(SerialTransfer, SimaReceiveReadsANumberWithBlanksInsideIt) {
-  Kalvori& k = begin({"answer 3", "answer 2", "answer 5", "answer", "answer"});
+  Kalvori& k = begin({"answer 3", "answer 2", "answer 5", "answer", "answer", "answer"});
   points_up_to(1, 4);  // 5 is the next free number
   device_sends(
       "G00,1,XA01,\r\nA00,\r\nA01,1,S1,10.5,20,30,\r\nA01, 7 ,P 9 ,1 2.5, -3 ,,\r\n"
@@ -203,7 +204,8 @@ TEST_F(SerialTransfer, SimaReceiveReadsANumberWithBlanksInsideIt) {
   const PointTable& t = k.points;
   ASSERT_EQ(t.point_count, 7);
   expect_received(t, 5, {{"S1", 10.5, 20, 30}, {"P 9", 12.5, -3, 0}, {"Q", 12345.678, -4.5, 1.5}});
-  EXPECT_FALSE(shown("読めない所")) << transcript();
+  EXPECT_TRUE(shown(" 5行目: 数値でない欄があります: 1.5 m")) << transcript();
+  EXPECT_FALSE(shown("数値でない欄があります: 1 2.5")) << transcript();
 }
 
 TEST_F(SerialTransfer, AStaleLineFailureDoesNotFailTheNextReceive) {
@@ -219,9 +221,10 @@ TEST_F(SerialTransfer, AStaleLineFailureDoesNotFailTheNextReceive) {
 }
 
 // A D line whose name holds a colon or a comma is stored as it came: the name whole, the
-// coordinates from their columns (9-19, 21-31, 33-43), as for any other name.
+// coordinates from their columns (9-19, 21-31, 33-43), as for any other name. B,2's Z
+// columns hold "6.125 90": its leading number is taken and the field named with its line.
 TEST_F(SerialTransfer, DReceiveKeepsANameWithAColonOrAComma) {
-  Kalvori& k = begin({"answer 2", "answer 2", "answer", "answer", "answer"});
+  Kalvori& k = begin({"answer 2", "answer 2", "answer", "answer", "answer", "answer"});
   device_sends(
       "A:1        1.000       2.000       3.000\r\n"
       "B,2        4.500      -5.250       6.125 90\r\n"
@@ -230,7 +233,7 @@ TEST_F(SerialTransfer, DReceiveKeepsANameWithAColonOrAComma) {
   const PointTable& t = k.points;
   ASSERT_EQ(t.point_count, 3);
   expect_received(t, 1, {{"A:1", 1, 2, 3}, {"B,2", 4.5, -5.25, 6.125}, {"P3", 7, 8, 9}});
-  EXPECT_FALSE(shown("読めない所")) << transcript();
+  EXPECT_TRUE(shown(" 2行目: 数値でない欄があります: 6.125 90")) << transcript();
 }
 
 // A D device that ends without an end line: falling silent after a whole line ends the
@@ -613,10 +616,11 @@ TEST_F(SerialTransfer, ReceivesNameAValueTheProgramCannotHoldAndGoOn) {
 }
 
 // A coordinate with a unit or a remark after it ("12.5 m", "100.5m", "5.000 13AB") is
-// its leading number, as a typed answer is read: nothing is reported and the receive asks
-// for nothing more, so the answer after it is the next prompt's. The SIMA receive keeps
-// the blanks inside a field as the others do, so its third value reads 5 too.
-TEST_F(SerialTransfer, ReceivesTakeTheLeadingNumberOfAColumnWithoutAWait) {
+// its leading number, as a typed answer is read, and each such field is named with its
+// line, as the file readers of the same records name it; the report takes one answer
+// and the answer after it is the next prompt's. The SIMA receive keeps the blanks inside
+// a field as the others do, so its third value reads 5 too.
+TEST_F(SerialTransfer, ReceivesTakeTheLeadingNumberOfAColumnAndNameIt) {
   struct Case {
     const char* what;
     std::vector<std::string> script;
@@ -625,15 +629,15 @@ TEST_F(SerialTransfer, ReceivesTakeTheLeadingNumberOfAColumnWithoutAWait) {
   };
   const Case cases[] = {
       {"SIMA",
-       {"answer 3", "answer 2", "answer", "answer", "answer", "answer 99"},
+       {"answer 3", "answer 2", "answer", "answer", "answer", "answer", "answer 99"},
        "A00,\r\nA01,1,P1,12.5 m,100.5m,5.000 13AB,\r\nA99,\x1a",
        5},
       {"SD",
-       {"answer 6", "answer 3", "answer", "answer", "answer", "answer 99"},
+       {"answer 6", "answer 3", "answer", "answer", "answer", "answer", "answer 99"},
        "E30SO,P1,12.5 m,100.5m,5.000 13AB,CODE,\r\n\x03\r\n",
        5},
       {"D",
-       {"answer 2", "answer 2", "answer", "answer", "answer", "answer 99"},
+       {"answer 2", "answer 2", "answer", "answer", "answer", "answer", "answer 99"},
        "P1           12.5 m      100.5m  5.000 13AB\r\n\x12\r\n",
        5},
   };
@@ -648,7 +652,8 @@ TEST_F(SerialTransfer, ReceivesTakeTheLeadingNumberOfAColumnWithoutAWait) {
     EXPECT_DOUBLE_EQ(t.point_x.at(1), 12.5);
     EXPECT_DOUBLE_EQ(t.point_y.at(1), 100.5);
     EXPECT_DOUBLE_EQ(t.point_z.at(1), c.z);
-    EXPECT_FALSE(shown("読めない所")) << transcript();
+    for (const char* field : {"12.5 m", "100.5m"})
+      EXPECT_TRUE(shown(std::string("数値でない欄があります: ") + field)) << transcript();
     // The answer after the receive's own is left for the next prompt.
     try {
       prompt_number(k);
