@@ -30,9 +30,8 @@ namespace {
 double sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // The book lines: the chain's base and radii, the radius cutting a line, a corner's cut.
-const BookForm kChainRadii{"円 交点 半径",
-                           "ﾍﾝ=& &   AR=#######.###  BR=#######.###",
-                           {{"ﾍﾝ", FieldKind::Text}, {"AR"}, {"BR"}}};
+const BookForm kChainRadii{
+    "円 交点 半径", "ﾍﾝ=& &   AR=#######.###  BR=#######.###", {{"ﾍﾝ", FieldKind::Text}, {"AR"}, {"BR"}}};
 const BookForm kLineCircleRadius{"円 直線交点 半径", "R=#######.###", {{"R"}}};
 const BookForm kCornerCutLength{"隅切り 長さ", " L=#######.###", {{"L"}}};
 

@@ -171,12 +171,10 @@ Sjis name_field(const Sjis& name) { return print_using("&      &@", {left(name, 
 // The book lines: the base point and its direction, and a converted point's name.
 const BookField kName{"点名"};
 const BookField kNameRest{"点名の続き"};
-const BookForm kSectionBase{"横断変換 基準点",
-                            "     &      &@  X=#######.###  Y=#######.###",
-                            {kName, kNameRest, {"X"}, {"Y"}}};
-const BookForm kSectionDirection{"横断変換 方向",
-                                 "               A=&         &  H=#######.###",
-                                 {{"A", FieldKind::Angle}, {"H"}}};
+const BookForm kSectionBase{
+    "横断変換 基準点", "     &      &@  X=#######.###  Y=#######.###", {kName, kNameRest, {"X"}, {"Y"}}};
+const BookForm kSectionDirection{
+    "横断変換 方向", "               A=&         &  H=#######.###", {{"A", FieldKind::Angle}, {"H"}}};
 const BookForm kSectionName{"横断変換 点名", "     &      &@", {kName, kNameRest}};
 
 Sjis book_name(Kalvori& k, const BookForm& form, const Sjis& name) {

@@ -329,9 +329,7 @@ void name_far_dxf_number(Kalvori& k, const Sjis& text) {
   if (std::find(named.begin(), named.end(), words) == named.end()) named.push_back(words);
 }
 
-void tell_far_dxf_numbers(Kalvori& k) {
-  show_named_lines(k, k.dxf.far_numbers);
-}
+void tell_far_dxf_numbers(Kalvori& k) { show_named_lines(k, k.dxf.far_numbers); }
 
 Sjis checked_dxf_number(double v, const Sjis& text) {
   // The free form holds 15 digits: a number of more whole digits and decimals is read back

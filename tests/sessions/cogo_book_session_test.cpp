@@ -15,7 +15,8 @@ namespace {
 // Each item is run with a figure of eight whole digits where its book line holds seven
 // ("#######.###", 11 bytes) or six ("######.###", 10 bytes); the book line is the typed
 // figure with three decimals, worked by hand:
-//  - circles (各種座標 6) about A (0, 0) and B (0, 100), AR = BR = 12345678.5;
+//  - circles (各種座標 6) about A (0, 0) and B (0, 100), AR = BR = 12345678.5 (the base "C"
+//    in its field of three);
 //  - circle and line (7): A (0, 0), B (100, 0), C (50, 30), W 0, R 12345678.5;
 //  - corner cut (9) at B of A (100, 0), B (100, 100), C (0, 200), chord 12345678.5;
 //  - one side and one angle (1): A (0, 0), B (0, 20000000), A-C 12345678.5, a right angle
@@ -42,7 +43,7 @@ TEST(CogoBookSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
        ab,
        {"answer 2", "answer 6", "answer A", "answer B", "answer 12345678.5", "answer 12345678.5", "answer R1",
         "answer", "answer", "answer", "answer Q"},
-       "ﾍﾝ=C   AR=12345678.500  BR=12345678.500\r\n",
+       "ﾍﾝ=C     AR=12345678.500  BR=12345678.500\r\n",
        {"AR 12345678.500" + wide, "BR 12345678.500" + wide}},
       {"circle and line",
        "A                       0.0000        0.0000        0.0000 \r\n"
@@ -86,7 +87,8 @@ TEST(CogoBookSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
     EXPECT_TRUE(test::contains(book, c.line)) << test::utf8(book);
     EXPECT_FALSE(test::contains(book, "%")) << test::utf8(book);
     for (const std::string& words : c.told)
-      EXPECT_TRUE(test::contains(r.transcript, " 計算書: " + words)) << test::utf8(words) << test::utf8(r.transcript);
+      EXPECT_TRUE(test::contains(r.transcript, " 計算書: " + words))
+          << test::utf8(words) << test::utf8(r.transcript);
   }
 }
 

@@ -1158,7 +1158,8 @@ TEST(DxfSession, ANumberOfMoreThanFifteenWholeDigitsReadsBackAsItselfAndIsNamed)
   EXPECT_NEAR(std::strtod(far.c_str(), nullptr), 2469135780246913.5, 0.5) << far;
   ASSERT_NE(far.find("E+015"), std::string::npos) << far;
   EXPECT_EQ(line->text(21), " 6 ");
-  const std::string named = " 座標値 " + far.substr(1, far.size() - 2) + " は整数部が 15 桁を超えるので指数の形で書きました";
+  const std::string named =
+      " 座標値 " + far.substr(1, far.size() - 2) + " は整数部が 15 桁を超えるので指数の形で書きました";
   EXPECT_TRUE(test::contains(r.transcript, named)) << test::utf8(named) << test::utf8(r.transcript);
 }
 
