@@ -524,7 +524,9 @@ void print_lot_table_rows(Kalvori& k, const Sjis& parcel) {
   const char* after = separator == 1 ? " " : separator == 2 ? "\t" : separator == 3 ? "," : "";
   for (double r = 4; r < a.land_survey_row_count; r = r + 1) {
     if (name != sjis_trim(cell(k, 4, r))) continue;
-    for (long c = 0; c < kColumns; ++c) pf.fprint(5, c == 4 ? " " : "", cell(k, c, r), after);
+    // Between commas a cell holding a comma or a quote stays one field of the row.
+    for (long c = 0; c < kColumns; ++c)
+      pf.fprint(5, c == 4 ? " " : "", separator == 3 ? comma_field(cell(k, c, r)) : cell(k, c, r), after);
     pf.fprint(5, nl);
     return;
   }

@@ -12,6 +12,7 @@
 #include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
 #include "platform/record_tables.h"
 #include "points/point_file.h"
@@ -92,6 +93,8 @@ void print_survey_record(Kalvori& k) {
       pf.print(t, " ");
       pf.fprint(5, t, "\t");
     } else if (separator == 3) {
+      // A cell holding a comma or a quote stays one field of the row.
+      t = comma_field(t);
       pf.print(t, ",");
       pf.fprint(5, t, ",");
     }

@@ -29,6 +29,12 @@ namespace {
 
 double sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+// The book lines: the chain's base and radii, the radius cutting a line, a corner's cut.
+const BookForm kChainRadii{
+    "円 交点 半径", "ﾍﾝ=& &   AR=#######.###  BR=#######.###", {{"ﾍﾝ", FieldKind::Text}, {"AR"}, {"BR"}}};
+const BookForm kLineCircleRadius{"円 直線交点 半径", "R=#######.###", {{"R"}}};
+const BookForm kCornerCutLength{"隅切り 長さ", " L=#######.###", {{"L"}}};
+
 void solid_lines(Kalvori& k) {
   DrawOp style{DrawOp::LineStyle};
   style.colour = 0;
@@ -121,7 +127,7 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       const Answer radius_b_answer = ask(k, kRadiusB);
       radius_b = radius_b_answer.value;
       draw_world_circle(k, w.cur_x, w.cur_y, radius_b);
-      pf.fprint(5, print_using("ﾍﾝ=& &   AR=#######.###  BR=#######.###", {side, radius_a, radius_b}), nl);
+      pf.fprint(5, book_line(k, kChainRadii, {side, radius_a, radius_b}), nl);
       triangle_half_perimeter(k);
       const double& longest = w.target_height;
       if (longest > w.work_w) {
@@ -222,7 +228,7 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       step = Step::Foot;
       continue;
     }
-    pf.fprint(5, print_using("R=#######.###", {radius}), nl);
+    pf.fprint(5, book_line(k, kLineCircleRadius, {radius}), nl);
     const double half_chord = std::sqrt(std::fabs(radius * radius - reach * reach)) * sign(radius);
     plot_point_with_line(k);
     w.cur_z = 0;
@@ -288,7 +294,7 @@ void measure_intersection_angle(Kalvori& k) {
       w.cur_name.clear();
       double chord = cut.is_value() ? cut.value : 0;
       if (chord == 0) break;  // a new corner
-      pf.fprint(5, print_using(" L=#######.###", {chord}), nl);
+      pf.fprint(5, book_line(k, kCornerCutLength, {chord}), nl);
       // Minus the radius of an arc: the chord between its two tangent points.
       if (chord < 0) chord = 2 * -chord * sin_degrees(deflection / 2);
       w.cur_z = 0;

@@ -138,6 +138,9 @@ void print_intersection_result(Kalvori& k) {
 
 namespace {
 
+// The book line of the offset W.
+const BookForm kOffsetLine{"平行線 W", "  W=#######.###", {{"W"}}};
+
 // The offset W of the line; Enter is 0.
 const Question kLineOffsetW{.label = "W=",
                             .topic = 35,
@@ -168,7 +171,7 @@ void offset_line_ends(Kalvori& k) {
   f.c_y = w.occupied_y + dy;
   f.d_x = w.cur_x + dx;
   f.d_y = w.cur_y + dy;
-  k.pf.fprint(5, print_using("  W=#######.###", {f.offset_w}), nl);
+  k.pf.fprint(5, book_line(k, kOffsetLine, {f.offset_w}), nl);
 }
 
 }  // namespace kal

@@ -51,6 +51,14 @@ void run_base_line_item(Kalvori& k, long item);
 // 3 the various traverses, 4 the program chosen last.
 [[noreturn]] void return_to_calling_menu(Kalvori& k);
 
+// A point name for a book's name field of `first` bytes and the text after it (the name
+// run on): the name whole up to `room` bytes, split after byte `first`; a longer name
+// shortened before the character that would cross `room`, and said.
+struct BookNameParts {
+  Sjis first, rest;
+};
+BookNameParts book_name_parts(Kalvori& k, const Sjis& name, std::size_t first, std::size_t room);
+
 // Items 7 and 8: the SIMA longitudinal-profile and cross-section files.
 void write_sima_profile(Kalvori& k);
 void write_sima_cross_sections(Kalvori& k);

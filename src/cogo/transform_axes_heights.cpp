@@ -7,6 +7,7 @@
 #include "frame/help.h"
 #include "platform/number_text.h"
 #include "points/point_list.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -22,6 +23,12 @@ void swap_axes(Kalvori& k) {
     k.pf.print(p.point_names.at(n), zone, n, nl);
   }
 }
+
+// The book lines of a moved height: the point, its name and height before, the height after.
+const BookForm kHeightBefore{"標高変換 変換前",
+                             "#####  &          &@ ######.###  --->  ",
+                             {{"番号"}, {"点名"}, {"点名の続き"}, {"変換前 Z"}}};
+const BookForm kHeightAfter{"標高変換 変換後", "######.###", {{"変換後 Z"}}};
 
 // The reference point's new height: a word or a height no point may have is asked again;
 // Enter or Q moves nothing and asks for the points again.
@@ -64,9 +71,9 @@ const Question kNewHeight{.label = "ﾍﾝｶﾝｺﾞ Z=",
       w.cur_z = before - shift;
       // A height moved past any coordinate ends the item before its line is written.
       if (k.settings.ZD != 1) set_point_height(k, w.point_index, w.cur_z);
-      pf.fprint(5, print_using("#####  &          &@ ######.###  --->  ",
-                               {w.point_index, left(name, 12), mid(name, 13, 4), before}));
-      pf.fprint(5, print_using("######.###", {w.cur_z}), nl);
+      const BookNameParts parts = book_name_parts(k, name, 12, 16);
+      pf.fprint(5, book_line(k, kHeightBefore, {w.point_index, parts.first, parts.rest, before}));
+      pf.fprint(5, book_line(k, kHeightAfter, {w.cur_z}), nl);
     }
   }
 }

@@ -168,7 +168,30 @@ void store_section_point(Kalvori& k, double n, const ListedPoint& source, double
 // "&      &@": a name in 8 columns, then its characters 9 to 16.
 Sjis name_field(const Sjis& name) { return print_using("&      &@", {left(name, 8), mid(name, 9, 8)}); }
 
+// The book lines: the base point and its direction, and a converted point's name.
+const BookField kName{"点名"};
+const BookField kNameRest{"点名の続き"};
+const BookForm kSectionBase{
+    "横断変換 基準点", "     &      &@  X=#######.###  Y=#######.###", {kName, kNameRest, {"X"}, {"Y"}}};
+const BookForm kSectionDirection{
+    "横断変換 方向", "               A=&         &  H=#######.###", {{"A", FieldKind::Angle}, {"H"}}};
+const BookForm kSectionName{"横断変換 点名", "     &      &@", {kName, kNameRest}};
+
+Sjis book_name(Kalvori& k, const BookForm& form, const Sjis& name) {
+  const BookNameParts parts = book_name_parts(k, name, 8, 16);
+  return book_line(k, form, {parts.first, parts.rest});
+}
+
 }  // namespace
+
+BookNameParts book_name_parts(Kalvori& k, const Sjis& name, std::size_t first, std::size_t room) {
+  Sjis whole = left_whole_chars(name, room);
+  if (whole.size() < name.size()) {
+    const LayoutField field{"点名", FieldKind::Name, 1, static_cast<long>(room), 0, false, true};
+    k.pf.print(" 計算書: " + shortened_message(field, name), nl);
+  }
+  return {left(whole, first), whole.size() > first ? whole.substr(first) : Sjis()};
+}
 
 void transform_cross_sections(Kalvori& k) {
   Work& w = k.work;
@@ -179,16 +202,11 @@ void transform_cross_sections(Kalvori& k) {
     if (const Answer a = prompt_shift(k, kPlaceDh, t.section_dh); a.is_value()) t.section_dh = a.value;
   }
   const Sjis& base_name = p.point_names.at(w.station_point_no);
-  pf.fprint(5,
-            print_using("     &      &@  X=#######.###  Y=#######.###",
-                        {left(base_name, 8), mid(base_name, 9, 8), w.local_origin_x, w.local_origin_y}),
-            nl);
+  const BookNameParts base = book_name_parts(k, base_name, 8, 16);
+  pf.fprint(5, book_line(k, kSectionBase, {base.first, base.rest, w.local_origin_x, w.local_origin_y}), nl);
   w.angle_deg = w.local_rotation;
   angle_to_dms_text(k);
-  pf.fprint(5,
-            print_using("               A=&         &  H=#######.###",
-                        {w.angle_text, p.point_z.at(w.station_point_no)}),
-            nl);
+  pf.fprint(5, book_line(k, kSectionDirection, {w.angle_text, p.point_z.at(w.station_point_no)}), nl);
   for (;;) {
     draw_direction_guide(k);
     prompt_point_list(k);
@@ -221,7 +239,7 @@ void transform_cross_sections(Kalvori& k) {
         w.cur_z = 0;
         w.read_line = "L=";
         w.y_text = "H=";
-        pf.fprint(5, "     " + name_field(w.cur_name));
+        pf.fprint(5, book_name(k, kSectionName, w.cur_name));
         print_result_columns_keep_labels(k);
       } else {
         print_result_line(k);

@@ -60,6 +60,10 @@ const Question kAngleAdc{.label = "<ADC H=",
                          .enter = Question::Enter::Leaves,
                          .commands = {"Q"}};
 
+// The book line of a point from one side and one angle.
+const BookForm kSideAndAngle{
+    "三角 一辺一角", "A-C L=#######.###   <ACB H=&         &", {{"A-C L"}, {"<ACB H", FieldKind::Angle}}};
+
 // The question asked; its way out goes back to the coordinate-geometry menu.
 double ask_triangle_number(Kalvori& k, const Question& q) {
   const Answer a = ask(k, q);
@@ -107,10 +111,7 @@ double ask_triangle_number(Kalvori& k, const Question& q) {
     }
     double angle_b = 90 - acos_degrees(sine_b);
     double angle_a = 180 - turn_c - angle_b;
-    pf.fprint(5,
-              print_using("A-C L=#######.###   <ACB H=&         &",
-                          {length_ac, angle_text_of(k, dms_to_degrees(angle_c))}),
-              nl);
+    pf.fprint(5, book_line(k, kSideAndAngle, {length_ac, angle_text_of(k, dms_to_degrees(angle_c))}), nl);
     w.cur_z = 0;
     w.cur_x = w.occupied_x + length_ac * cos_degrees(bearing_ab + angle_a);
     w.cur_y = w.occupied_y + length_ac * sin_degrees(bearing_ab + angle_a);

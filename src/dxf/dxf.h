@@ -134,8 +134,12 @@ void dxf_number_unrounded(Kalvori& k, double v);
 // The text of a number beyond the free form's 15 digits checked against the drawing's
 // number field: the text itself when it reads back as v to half a unit of the sixth
 // decimal, else v with the fewest of its six decimals that do (a whole part of more than
-// fifteen digits: the text as it is).
+// fifteen digits: the exponent form with the fewest digits that read back as v).
 Sjis checked_dxf_number(double v, const Sjis& text);
+// A number of more than fifteen whole digits, as written (`text`), kept to be named; the
+// numbers kept are told on the screen (no answer waited for) and forgotten.
+void name_far_dxf_number(Kalvori& k, const Sjis& text);
+void tell_far_dxf_numbers(Kalvori& k);
 // A group whose value is a name or a text (a layer, a line type, a TEXT's text): its code
 // line and the value as the drawing's table takes it for that code. A value holding a
 // control byte is written with "■" for it and named (tell_named_dxf_values).

@@ -8,6 +8,7 @@
 // a full disk or an error on the way leaves the old drawing as it was. A visit left
 // otherwise than by its exit completes the drawing from its whole plots.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -236,6 +237,31 @@ const Question kReadTheWrittenDrawing{.label = " [Enter] ",
                                       .takes = Question::Takes::Text,
                                       .enter = Question::Enter::Default};
 
+// A number in the exponent form with the fewest digits that read back as the number
+// itself, laid out as the free form writes it: a blank for its plus sign, "E", the
+// exponent's sign and three digits ("2.4691357802469135E+015").
+Sjis exact_exponent_text(double v) {
+  char buf[40];
+  const auto [end, error] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+  const std::size_t e = text.find('e');
+  if (error != std::errc() || e == std::string_view::npos || e + 2 >= text.size()) return number_to_string(v);
+  Sjis exponent(text.substr(e + 2));
+  if (exponent.size() < 3) exponent.insert(0, 3 - exponent.size(), '0');
+  return Sjis(v < 0 ? "" : " ") + Sjis(text.substr(0, e)) + "E" + text[e + 1] + exponent;
+}
+
+// Lines named since the user was last told, three of them and the count of the others.
+void show_named_lines(Kalvori& k, std::vector<Sjis>& named) {
+  Platform& pf = k.pf;
+  pf.color(2);
+  constexpr std::size_t kShown = 3;
+  for (std::size_t i = 0; i < named.size() && i < kShown; ++i) pf.print(" " + named[i], nl);
+  if (named.size() > kShown) pf.print(" ほか " + std::to_string(named.size() - kShown) + " 件", nl);
+  pf.color(7);
+  named.clear();
+}
+
 Sjis two_digits(int v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", v % 100);
@@ -288,20 +314,32 @@ void dxf_number_unrounded(Kalvori& k, double v) {
     Sjis text = number_to_string(v);
     const std::size_t exponent = text.find('D');
     if (exponent != Sjis::npos) text[exponent] = 'E';
-    gathered += checked_dxf_number(v, text);
+    text = checked_dxf_number(v, text);
+    if (std::fabs(v) >= 1e15) name_far_dxf_number(k, text);
+    gathered += text;
     gathered += ' ';
   }
   end_line(k);
 }
 
+void name_far_dxf_number(Kalvori& k, const Sjis& text) {
+  const Sjis words = Sjis(records::kDxfNumberGroup["座標値"].label) + " " + sjis_trim(text) +
+                     " は整数部が 15 桁を超えるので指数の形で書きました";
+  std::vector<Sjis>& named = k.dxf.far_numbers;
+  if (std::find(named.begin(), named.end(), words) == named.end()) named.push_back(words);
+}
+
+void tell_far_dxf_numbers(Kalvori& k) { show_named_lines(k, k.dxf.far_numbers); }
+
 Sjis checked_dxf_number(double v, const Sjis& text) {
   // The free form holds 15 digits: a number of more whole digits and decimals is read back
   // as another, more than half a unit of the sixth decimal away. Such a number is written
   // as the fewest of its six decimals that the drawing's number field gives back as the
-  // number. A whole part of more than fifteen digits has no such text: the free form, as
-  // the drawings of earlier builds hold it.
+  // number. A whole part of more than fifteen digits has no such text: the exponent form,
+  // as the drawings of earlier builds hold it, with as many digits as give the number back.
   const auto back = records::dxf_number_value(text);
   if (back && std::fabs(*back - v) < 5e-7) return text;
+  if (std::fabs(v) >= 1e15) return exact_exponent_text(v);
   const LayoutField& field = records::kDxfNumberGroup["座標値"];
   for (int decimals = 0; decimals <= 6; ++decimals) {
     const Sjis whole = sjis_trim(format_decimals(v, decimals));
@@ -332,16 +370,9 @@ void dxf_value(Kalvori& k, const char* code, const Sjis& value) {
 }
 
 void tell_named_dxf_values(Kalvori& k) {
-  std::vector<Sjis>& named = k.dxf.named_values;
-  if (named.empty()) return;
-  Platform& pf = k.pf;
-  pf.print(nl);
-  pf.color(2);
-  constexpr std::size_t kShown = 3;
-  for (std::size_t i = 0; i < named.size() && i < kShown; ++i) pf.print(" " + named[i], nl);
-  if (named.size() > kShown) pf.print(" ほか " + std::to_string(named.size() - kShown) + " 件", nl);
-  pf.color(7);
-  named.clear();
+  if (k.dxf.named_values.empty()) return;
+  k.pf.print(nl);
+  show_named_lines(k, k.dxf.named_values);
   ask(k, kReadTheWrittenDrawing);
 }
 
@@ -398,6 +429,8 @@ void reopen_dxf_for_append(Kalvori& k) {
   // Only whole plots and line adds lie before a reopening.
   k.dxf.whole_length = dxf_drawing_length(k);
   k.pf.files.open(dxf_work_copy_path(k), FileMode::Append, kDxf, WritePurpose::ProgramFile);
+  // The far numbers of the plot or line add just made whole are told now.
+  tell_far_dxf_numbers(k);
 }
 
 void close_dxf_channel(Kalvori& k) {
@@ -413,6 +446,7 @@ void close_dxf_file(Kalvori& k) {
   close_dxf_channel(k);
   try {
     write_complete_drawing(k, k.work.char_size);
+    tell_far_dxf_numbers(k);
   } catch (...) {
     // Reported by the error handler; the visit it breaks off does not try it again.
     k.dxf.drawing_failed = true;
@@ -503,6 +537,7 @@ void complete_broken_off_dxf(Kalvori& k, bool wait_for_enter) {
   d.whole_length = 0;
   // What a plot or line add had not yet handed over is dropped with the rest of it.
   d.gathered_lines.clear();
+  d.far_numbers.clear();
   // Whatever fails here too (the disk that failed the plot, say) leaves the drawing as
   // it is; the failure that broke the visit off is the one reported.
   try {

@@ -15,6 +15,8 @@ struct DxfState {
   Sjis gathered_lines;
   // The values written with a control byte (as "■") since the user was last told.
   std::vector<Sjis> named_values;
+  // The numbers of more than fifteen whole digits written since the user was last told.
+  std::vector<Sjis> far_numbers;
   // The length of the work copy once its fixed beginning is written: a drawing no longer
   // than that holds nothing of its own.
   long begun_length = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -1129,6 +1130,37 @@ TEST(DxfSession, ANumberPastFifteenDigitsIsWrittenWithTheDecimalsThatGiveItBack)
   EXPECT_EQ(line->text(20), " 0 ");
   EXPECT_EQ(line->text(11), " 246913578024.6912 ");
   EXPECT_EQ(line->text(21), " 6 ");
+}
+
+// B's Y of 1234567890123456.75 m at 1:500 is 2469135780246913.5 on the sheet (a double
+// holds it exactly, to half a unit): sixteen whole digits, more than the drawing's number
+// field holds. It is written in the exponent form with the digits that give it back (the
+// base wrote the free form's 15, "2.46913578024691E+015", 3.5 short) and the user is told
+// which number it was, with no answer more to give: the session's answers are those of a
+// drawing of near points.
+TEST(DxfSession, ANumberOfMoreThanFifteenWholeDigitsReadsBackAsItselfAndIsNamed) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "B                       3.0000 1234567890123456.75        0.0000 \r\n"
+                   "C                       0.0000        4.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  script.push_back("answer");
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const DxfEntity* line = nullptr;
+  const std::vector<DxfEntity> e = test::dxf_entities(test::read_file(home.path() / "job.DXF"));
+  for (const DxfEntity& x : e)
+    if (x.type == "LINE" && x.text(8) == "8") line = &x;
+  ASSERT_TRUE(line);
+  const std::string far = line->text(11);
+  EXPECT_NEAR(std::strtod(far.c_str(), nullptr), 2469135780246913.5, 0.5) << far;
+  ASSERT_NE(far.find("E+015"), std::string::npos) << far;
+  EXPECT_EQ(line->text(21), " 6 ");
+  const std::string named =
+      " 座標値 " + far.substr(1, far.size() - 2) + " は整数部が 15 桁を超えるので指数の形で書きました";
+  EXPECT_TRUE(test::contains(r.transcript, named)) << test::utf8(named) << test::utf8(r.transcript);
 }
 
 }  // namespace
