@@ -52,8 +52,7 @@ Sjis column_name(Kalvori& k, const Sjis& name, long room) {
 Sjis picture_number(double v, long width) {
   Sjis text = print_using(Sjis(static_cast<std::size_t>(width - 4), '#') + ".###", {v});
   if (text.empty() || text[0] != '%') return text;
-  // Beyond 15 digits the free form with its exponent, as the picture's mark has it.
-  if (std::fabs(v) >= 1e15) return sjis_trim(text.substr(1));
+  // Beyond 15 digits too: the digits whole, never an exponent.
   return sjis_trim(format_decimals(v, 3));
 }
 
@@ -249,9 +248,9 @@ void print_point_screen_line(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   pf.color(6);
-  pf.print(print_using(" &&#######.###  &&#######.###",
-                       {w.read_line, round_coordinate(k, w.cur_x), w.y_text, round_coordinate(k, w.cur_y)}));
-  if (w.cur_z != 0) pf.print(print_using("  Z=######.###", {round_height(k, w.cur_z)}));
+  pf.print(" ", left(w.read_line + "  ", 2), picture_or_whole(round_coordinate(k, w.cur_x), 7, 3), "  ",
+           left(w.y_text + "  ", 2), picture_or_whole(round_coordinate(k, w.cur_y), 7, 3));
+  if (w.cur_z != 0) pf.print("  Z=", picture_or_whole(round_height(k, w.cur_z), 6, 3));
   pf.print(nl);
   pf.color(7);
 }
