@@ -49,12 +49,7 @@ Sjis column_name(Kalvori& k, const Sjis& name, long room) {
 // A number in the picture of `width` bytes and 3 decimals ("#######.###"): its picture's
 // text, or, wider than the picture, the whole number with its 3 decimals (which the
 // picture would mark with "%").
-Sjis picture_number(double v, long width) {
-  Sjis text = print_using(Sjis(static_cast<std::size_t>(width - 4), '#') + ".###", {v});
-  if (text.empty() || text[0] != '%') return text;
-  // Beyond 15 digits too: the digits whole, never an exponent.
-  return sjis_trim(format_decimals(v, 3));
-}
+Sjis picture_number(double v, long width) { return picture_or_whole(v, static_cast<int>(width - 4), 3); }
 
 // The record of `values` placed by its table; a number wider than its field is written
 // whole, the fields after it moved right, and named.
