@@ -80,8 +80,8 @@ void tell_point_table_full(Kalvori& k, const Sjis& ended);
 // is named with its values and not stored, and after Enter the computation ends at the
 // end-of-computation point, the points it stored before kept. Any other point passes.
 void refuse_unusable_point(Kalvori& k, double x, double y, double z);
-// The text of a value as a reader is shown it: the free number text trimmed (past fifteen
-// digits the digits whole), or "∞", "-∞" or "非数" for a value that is no finite number.
+// The text of a value as a reader is shown it: the free number text trimmed, or "∞",
+// "-∞" or "非数" for a value that is no finite number.
 Sjis value_text(double v);
 
 // Result menu items.

@@ -87,8 +87,6 @@ void tell_point_table_full(Kalvori& k, const Sjis& ended) {
 Sjis value_text(double v) {
   if (std::isnan(v)) return "非数";
   if (std::isinf(v)) return v > 0 ? "∞" : "-∞";
-  // Past fifteen digits the free number text takes an exponent: the digits whole instead.
-  if (std::fabs(v) >= 1e15) return sjis_trim(format_decimals(v, 0));
   return sjis_trim(number_to_string(v));
 }
 
