@@ -218,4 +218,13 @@ void angle_to_dms_text(Kalvori& k) {
   w.angle_deg = kept;
 }
 
+Sjis picture_or_whole(double v, int positions, int decimals) {
+  Sjis picture(static_cast<std::size_t>(positions), '#');
+  if (decimals > 0) picture += "." + Sjis(static_cast<std::size_t>(decimals), '#');
+  const Sjis text = print_using(picture, {v});
+  // Past the largest coordinate (a value on its way to being refused) the picture's own mark.
+  if (text.empty() || text[0] != '%' || !(std::fabs(v) <= kLargestCoordinate)) return text;
+  return sjis_trim(format_decimals(v, decimals));
+}
+
 }  // namespace kal

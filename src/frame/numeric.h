@@ -80,4 +80,10 @@ double rotated_y(double x, double y, double t);
 // angle_deg -> angle_text ("  123-45-30").
 void angle_to_dms_text(Kalvori& k);
 
+// A figure for the screen in the plain picture of `positions` "#" and, when decimals > 0,
+// a point and `decimals` "#": the picture's print while the figure fits it, else the
+// figure whole with those decimals (never marked "%", never in exponent form) up to the
+// largest coordinate; past it the picture's print.
+Sjis picture_or_whole(double v, int positions, int decimals);
+
 }  // namespace kal

@@ -108,7 +108,7 @@ void print_distance_and_register(Kalvori& k) {
   const double& vertical_value = w.char_size;
   if (vertical_value != 90 + k.settings.VV && w.distance_mode == 0) {
     double d = round_distance(k, w.horizontal_distance);
-    k.pf.print(print_using("L=######.###", {d}), nl);
+    k.pf.print("L=", picture_or_whole(d, 6, 3), nl);
     if (k.settings.ZD <= 2) k.pf.fprint(5, book_line(k, kDistanceLine, {d}), nl);
   }
   register_point(k);

@@ -49,13 +49,7 @@ Sjis column_name(Kalvori& k, const Sjis& name, long room) {
 // A number in the picture of `width` bytes and 3 decimals ("#######.###"): its picture's
 // text, or, wider than the picture, the whole number with its 3 decimals (which the
 // picture would mark with "%").
-Sjis picture_number(double v, long width) {
-  Sjis text = print_using(Sjis(static_cast<std::size_t>(width - 4), '#') + ".###", {v});
-  if (text.empty() || text[0] != '%') return text;
-  // Beyond 15 digits the free form with its exponent, as the picture's mark has it.
-  if (std::fabs(v) >= 1e15) return sjis_trim(text.substr(1));
-  return sjis_trim(format_decimals(v, 3));
-}
+Sjis picture_number(double v, long width) { return picture_or_whole(v, static_cast<int>(width - 4), 3); }
 
 // The record of `values` placed by its table; a number wider than its field is written
 // whole, the fields after it moved right, and named.
@@ -249,9 +243,9 @@ void print_point_screen_line(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   pf.color(6);
-  pf.print(print_using(" &&#######.###  &&#######.###",
-                       {w.read_line, round_coordinate(k, w.cur_x), w.y_text, round_coordinate(k, w.cur_y)}));
-  if (w.cur_z != 0) pf.print(print_using("  Z=######.###", {round_height(k, w.cur_z)}));
+  pf.print(" ", left(w.read_line + "  ", 2), picture_or_whole(round_coordinate(k, w.cur_x), 7, 3), "  ",
+           left(w.y_text + "  ", 2), picture_or_whole(round_coordinate(k, w.cur_y), 7, 3));
+  if (w.cur_z != 0) pf.print("  Z=", picture_or_whole(round_height(k, w.cur_z), 6, 3));
   pf.print(nl);
   pf.color(7);
 }

@@ -69,14 +69,6 @@ void register_clothoid_point(Kalvori& k, double offset, double& x, double& y) {
   register_point(k);
 }
 
-// A clothoid of parameter a turns tau = length^2 / 2a^2 (radians) along `length`. Its T and
-// N run along tan tau, so at a right angle they have no value, and past it the series of x
-// and y no longer gives the clothoid's figures: such a clothoid is not computed.
-bool past_right_angle(double a, double length) {
-  return std::fabs(length * length / (2 * a * a)) * 180 / kPi >= 90;
-}
-constexpr const char* kPastRightAngle = " クロソイドの接線角が 90 度を超えるので計算できません";
-
 // The clothoid's parameter (its sign the side) and the radius at its end: each divides
 // (L = A*A/R, l = L/A), so 0 is refused.
 const Question kClothoidParameter{.label = "[右＋,左－] ﾊﾟﾗﾒ-ﾀ=",
@@ -99,6 +91,10 @@ const Question kClothoidLength{
     .label = "L=", .topic = 69, .prompt = prompt_distance, .enter = Question::Enter::Leaves};
 
 }  // namespace
+
+bool past_right_angle(double a, double length) {
+  return std::fabs(length * length / (2 * a * a)) * 180 / kPi >= 90;
+}
 
 void clothoid_series(Kalvori& k) {
   Work& w = k.work;

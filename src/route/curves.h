@@ -14,6 +14,12 @@ void clothoid_series(Kalvori& k);
 // clothoid_distance, the chord bearing counted from `start_bearing`.
 void clothoid_series_at(Kalvori& k, double l, double start_bearing);
 
+// A clothoid of parameter a turns tau = length^2 / 2a^2 (radians) along `length`. Its T and
+// N run along tan tau, so at a right angle they have no value, and past it the series of x
+// and y no longer gives the clothoid's figures: such a clothoid is not computed.
+bool past_right_angle(double a, double length);
+inline constexpr const char* kPastRightAngle = " クロソイドの接線角が 90 度を超えるので計算できません";
+
 // The clothoid set-out from a start point and tangent: KE, the centre M and points at
 // typed lengths with set-out commands across the clothoid. Never returns.
 [[noreturn]] void clothoid_setout(Kalvori& k);

@@ -213,6 +213,13 @@ void compute_ip(Kalvori& k) {
     pf.print(nl, " 交角が180度に近く接線長が求まらないので計算できません", nl);
     go_to(Entry::RouteMenu);
   }
+  // A clothoid that turns a right angle or more into its circle (A*A / 2R*R radians) has
+  // no tangent lengths and its series no longer gives its points.
+  for (const double a : {a1, a2})
+    if (radius != 0 && a != 0 && past_right_angle(a, a * a / radius)) {
+      pf.print(nl, kPastRightAngle, nl);
+      go_to(Entry::RouteMenu);
+    }
 
   const Sjis ip_name = k.points.point_names.at(ip_point);
   r.route_labels.at(ip_slot) = route_point_label(k, ip_name) +

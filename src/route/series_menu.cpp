@@ -13,6 +13,7 @@
 #include "points/file_dialogs.h"
 #include "points/point_input.h"
 #include "points/point_lookup.h"
+#include "route/curves.h"
 #include "route/route_tables.h"
 #include "route/series_route.h"
 
@@ -61,6 +62,14 @@ bool refuse_route_value(Kalvori& k, long slot, double v) {
   if (bad) {
     k.pf.print(" ", bad->why, nl);
     return true;
+  }
+  // A clothoid parameter against the record's radius, typed just before it.
+  if (slot > 5 && (slot - 2) % 4 >= 2 && v != 0) {
+    const double radius = k.route.route_data.at(slot - (slot - 2) % 4 + 1);
+    if (radius != 0 && past_right_angle(v, v * v / radius)) {
+      k.pf.print(kPastRightAngle, nl);
+      return true;
+    }
   }
   return false;
 }

@@ -89,9 +89,8 @@ void show_leg_to_target(Kalvori& k) {
   k.pf.color(5);
   w.saved_angle_text = angle_text_of(k, w.direction_angle);
   angle_text_of(k, dms_to_degrees(horizontal_angle));
-  k.pf.print(print_using(" A=&         &  H=&         &  L=######.###",
-                         {w.saved_angle_text, w.angle_text, round_distance(k, w.horizontal_distance)}),
-             nl);
+  k.pf.print(print_using(" A=&         &  H=&         &  L=", {w.saved_angle_text, w.angle_text}),
+             picture_or_whole(round_distance(k, w.horizontal_distance), 6, 3), nl);
   w.leg_angle_text = w.angle_text;
   if (s.ZE != 3) {
     k.pf.color(7);

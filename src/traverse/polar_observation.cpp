@@ -2,7 +2,6 @@
 // slope distance and vertical reading or a horizontal distance and height difference,
 // the target height; reduced to a horizontal distance, a height and the target point.
 #include <cmath>
-#include <limits>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -87,22 +86,29 @@ const Question kRadialAngle{.label = "H=",
                             .enter = Question::Enter::Leaves,
                             .commands = kAngleCommands};
 // The slope distance and the horizontal one: Enter turns to the other, "-" steps back. A
-// point too far to hold is told when it is registered, so any number is taken here.
-constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+// point too far to hold is told when it is registered, so any distance the leg can be
+// shown and written with is taken here: up to fifteen digits (a longer figure has no
+// plain digits, only an exponent).
+constexpr double kLongestDistance = 999999999999999;
+constexpr const char* kDistancePastDigits = " 距離が 15 桁を超えるので扱えません";
 const Question kSlopeDistance{.label = "S=",
                               .topic = 8,
                               .prompt = prompt_distance,
-                              .low = -kUnbounded,
-                              .high = kUnbounded,
+                              .low = -kLongestDistance,
+                              .high = kLongestDistance,
                               .enter = Question::Enter::Leaves,
-                              .commands = {"-"}};
+                              .commands = {"-"},
+                              .below_low = kDistancePastDigits,
+                              .above_high = kDistancePastDigits};
 const Question kHorizontalDistance{.label = "L=",
                                    .topic = 7,
                                    .prompt = prompt_distance,
-                                   .low = -kUnbounded,
-                                   .high = kUnbounded,
+                                   .low = -kLongestDistance,
+                                   .high = kLongestDistance,
                                    .enter = Question::Enter::Leaves,
-                                   .commands = {"-"}};
+                                   .commands = {"-"},
+                                   .below_low = kDistancePastDigits,
+                                   .above_high = kDistancePastDigits};
 // The height difference and the vertical reading: Enter gives none, "-" steps back.
 const Question kHeightDifference{
     .label = "z=", .topic = 10, .prompt = prompt_text, .enter = Question::Enter::Default, .commands = {"-"}};

@@ -251,7 +251,7 @@ void contour_crossings(Kalvori& k) {
   pitch = (w.menu_k - std::floor(w.menu_k)) * 10;
   if (pitch == 0) return;
   const double z0 = w.occupied_z, z1 = w.cur_z;
-  k.pf.print(print_using("Z=#####.##  ---  Z=####.##  ", {z0, z1}), nl);
+  k.pf.print("Z=", picture_or_whole(z0, 5, 2), "  ---  Z=", picture_or_whole(z1, 4, 2), "  ", nl);
   const double shown = round_distance(k, w.horizontal_distance);
   const Answer a =
       ask_labelled(k, kContourLegLength, [&] { k.pf.print(print_using(" L=####.# ", {shown})); });
@@ -282,7 +282,7 @@ void contour_crossings(Kalvori& k) {
       return;
     }
     if (std::floor(c / 5 / pitch) * 5 * pitch == c) k.pf.print(nl);
-    k.pf.print(print_using("###.# --####.#  ", {std::floor(d * 10) / 10, c}));
+    k.pf.print(picture_or_whole(std::floor(d * 10) / 10, 3, 1), " --", picture_or_whole(c, 4, 1), "  ");
     c += pitch * (g > 0 ? 1 : -1);
     d += std::fabs(pitch * g);
   }

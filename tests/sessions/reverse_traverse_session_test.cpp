@@ -134,7 +134,7 @@ TEST(ReverseTraverseContourSession, ALegOfMoreLevelsThanTheListingHoldsListsNone
       {"4.1", "12.34", "1D19", true, 0, ""},               // the same written with D
       {"4.0000001", "100", "105", true, 0, ""},            // a pitch of a micrometre (10 x 0.0000001)
       {"5.1", "12.34", "1E7", true, 0, ""},                // the radial run
-      {"4.1", "0", "20000", false, 20000, "--% 20000  "},  // levels 1 to 20,000
+      {"4.1", "0", "20000", false, 20000, "--20000.0  "},  // levels 1 to 20,000, the top one whole
       {"4.1", "0", "1001", false, 1001, "--1001.0  "},     // levels 1 to 1001
       {"4.1", "0", "1000", false, 1000, "--1000.0  "},     // levels 1 to 1000
       {"4.1", "1000", "0", false, 1000, "--1000.0  "},     // 1000 down to 1, the crossing at B not reached

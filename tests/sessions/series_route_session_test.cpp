@@ -1059,6 +1059,60 @@ TEST(SeriesRouteSession, ARouteTurningBackOnItselfIsRefusedAtItsIp) {
       << test::utf8(r.transcript);
 }
 
+// A clothoid turns A^2 / 2R^2 radians into its circle: a right angle at A = R sqrt(pi),
+// 17.7245 for R 10. The route turns 150 degrees at P1 (S (0,0), P1 (100,0), E along 150
+// degrees from P1), so a clothoid of up to 150 degrees fits the IA and only the right
+// angle stops it.
+TEST(SeriesRouteSession, AClothoidTurningARightAngleIsAskedAgainAndRefusedAtItsIp) {
+  const std::vector<JobPoint> points = {
+      {"S", 0, 0}, {"P1", 100, 0}, {"E", 100 - 1000 * std::cos(kPi / 6), 1000 * std::sin(kPi / 6)}};
+  const std::string refusal = " クロソイドの接線角が 90 度を超えるので計算できません";
+  {
+    SCOPED_TRACE("typed: A1 17.8 and -20 are asked again, 17.7 is taken");
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, points);
+    std::vector<std::string> script = {"answer 3",    "answer 6",  "answer 1",  "answer",      "answer S",
+                                       "answer",      "answer P1", "answer 10", "answer 17.8", "answer -20",
+                                       "answer 17.7", "answer 0",  "answer",    "answer E",    "answer 9999",
+                                       "answer 3",    "answer"};
+    auto r = test::run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << r.transcript;
+    std::size_t told = 0;
+    for (std::size_t at = r.transcript.find(refusal); at != std::string::npos;
+         at = r.transcript.find(refusal, at + 1))
+      ++told;
+    EXPECT_EQ(told, 2u) << test::utf8(r.transcript);
+    const auto tables = station_tables(results_file(home));
+    ASSERT_EQ(tables.size(), 1u) << test::utf8(r.transcript);
+    const auto stations = by_name(tables[0]);
+    ASSERT_TRUE(stations.count("KA1-1") && stations.count("KE1-1") && stations.count("KE1-2"))
+        << test::read_file(results_file(home));
+    // The clothoid's length A^2 / R = 31.329; it turns 31.329 / 20 = 1.56645 rad, which
+    // leaves the arc 150 degrees less that, 1.05154 rad, 10.515 long.
+    EXPECT_NEAR(stations.at("KE1-1").chainage - stations.at("KA1-1").chainage, 31.329, 0.0015);
+    EXPECT_NEAR(stations.at("KE1-2").chainage - stations.at("KE1-1").chainage, 10.515, 0.0015);
+  }
+  {
+    SCOPED_TRACE("read: an alignment file with A1 20 (114.6 degrees) is refused at the IP");
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, points);
+    test::write_file(home.path() / "v.RSN",
+                     "/ 0\r\n/ 20\r\n/ 1\r\n/ 0\r\n/ 1000\r\n/ 1 S\r\n/ 2 P1\r\n/ 10 R\r\n/ 20 A1\r\n"
+                     "/ 0 A2\r\n/ 3 E\r\n/ 9999\r\n\x03\r\n");
+    auto r = test::run_session(
+        {"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer 6", "answer 3", "answer"}, home,
+        home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(r.transcript, refusal)) << test::utf8(r.transcript);
+    for (const StationTable& t : station_tables(results_file(home)))
+      for (const Station& s : t) EXPECT_EQ(s.name.rfind("KE", 0), std::string::npos) << s.name;
+  }
+}
+
 TEST(SeriesRouteSession, DamagedAlignmentFileValuesAreNamedAndLeftOut) {
   // The worked route of one IP, as the program writes it, with one slot damaged.
   auto route = [](const std::vector<std::string>& slots) {

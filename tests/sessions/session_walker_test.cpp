@@ -319,7 +319,9 @@ TEST(SessionWalker, LineStoreOneShortOfFull) {
 TEST(SessionWalker, PointTableOneShortOfFull) {
   std::vector<std::string> names = kEdgeNames;
   for (long i : {11L, 500L, 700L, 4999L, 9997L, 9998L}) names.push_back(test::surveyor_point_name(i));
-  walk({"the point table one short of full", write_full_points_job, names, 4}, 2);
+  // The kept road: a slope distance of 1E300 at the open traverse (once shown as a leg
+  // and a refused point in exponent form).
+  walk({"the point table one short of full", write_full_points_job, names, 4, {20261879}}, 2);
 }
 
 }  // namespace

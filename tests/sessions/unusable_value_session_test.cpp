@@ -198,14 +198,15 @@ std::vector<Road> roads() {
        {kComputedNote, " X=-1.79D+308 "},
        two_points},
       // A radial traverse from A with the backsight B (due north): at 0 degrees from it a
-      // distance of -1.79D308, a point on the X axis that far from A.
+      // distance of -1.79D308, past the fifteen digits a leg is shown with: asked again,
+      // then the step back ("-") and Q.
       {"traverse leg",
        "job.PRN",
        two,
        "",
-       {"answer 1", "answer 2", "answer A", "answer B", "answer 0", "answer 0", "answer -1.79D308", "answer",
-        "answer"},
-       {kComputedNote, "1.79D+308 Y=0 Z=0\r\n"},
+       {"answer 1", "answer 2", "answer A", "answer B", "answer 0", "answer 0", "answer -1.79D308",
+        "answer -", "answer Q", "answer"},
+       {" 距離が 15 桁を超えるので扱えません"},
        two_points},
       // The series route's width stakes: at station NO.2 an offset of -1.79D308.
       {"width stake",
