@@ -147,10 +147,11 @@ TEST(StoredValueSession, EveryTypedValuePastTheLimitIsAskedAgainAndTheJobSavesAn
 // The section by angles from D at -1D150 to E at 1D150, points any job may hold: the
 // chainage of E, 2D150, is refused and named, the computation ends with the user's 2-D
 // entry given back, and the program goes on to END without saving (the job's own
-// points do not fit the point file's fields).
+// points do not fit the point file's fields). The book holds D and E whole, so the menu
+// of the results comes first and is passed with Enter.
 TEST(StoredValueSession, ASectionChainagePastTheLimitEndsTheComputationAndTheProgramGoesOn) {
   test::TestProgram p({"key F10", "answer 7", "answer 4", "answer", "answer D", "answer E", "answer",
-                       "key End", "answer 11", "msgbox cancel", "msgbox ok", "msgbox ok"});
+                       "answer", "key End", "answer 11", "msgbox cancel", "msgbox ok", "msgbox ok"});
   test::write_file(p.home.path() / "job.PRN", "D -1D150 0 0\r\nE 1D150 0 0\r\n\x1a\r\n");
   p.pf.command_line = (p.home.path() / "job.PRN").string();
   const int status = run_kalvori(p.pf);
