@@ -1106,26 +1106,41 @@ TEST(DxfAnswersSession, TheDistanceDecimalsTakeZeroToSixAndTheFiveCentimetreRoun
   }
 }
 
+// The drawing of a job of A (0, 0), B (3, `b_y`) and C (0, 4) with the default answers:
+// the line A-B of layer 8, and the session.
+struct FarLine {
+  test::SessionResult session;
+  std::vector<DxfEntity> entities;
+  const DxfEntity* line = nullptr;
+};
+FarLine draw_line_to_a_far_point(const test::TempDir& home, const std::string& b_y) {
+  test::write_file(home.path() / "job.PRN",
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "B                       3.0000 " +
+                       b_y +
+                       "        0.0000 \r\n"
+                       "C                       0.0000        4.0000        0.0000 \r\n"
+                       "\x1a\r\n");
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  script.push_back("answer");
+  FarLine f{test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}), {}};
+  if (f.session.status != 0) return f;
+  f.entities = test::dxf_entities(test::read_file(home.path() / "job.DXF"));
+  for (const DxfEntity& x : f.entities)
+    if (x.type == "LINE" && x.text(8) == "8") f.line = &x;
+  return f;
+}
+
 // A point east of A by more than the free form's 15 digits hold in the drawing: B at
 // Y = 123456789012.3456 m, at 1:500 the line A-B ends at 2 × 123456789012.3456 =
 // 246913578024.6912 mm, sixteen digits. It is written with them (the base wrote
 // 246913578024.691, 0.2 µm off, unsaid); every other figure of the line as before.
 TEST(DxfSession, ANumberPastFifteenDigitsIsWrittenWithTheDecimalsThatGiveItBack) {
   test::TempDir home;
-  test::write_file(home.path() / "job.PRN",
-                   "A                       0.0000        0.0000        0.0000 \r\n"
-                   "B                       3.0000 123456789012.3456        0.0000 \r\n"
-                   "C                       0.0000        4.0000        0.0000 \r\n"
-                   "\x1a\r\n");
-  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
-  script.push_back("answer");
-  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
-  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  const DxfEntity* line = nullptr;
-  const std::vector<DxfEntity> e = test::dxf_entities(test::read_file(home.path() / "job.DXF"));
-  for (const DxfEntity& x : e)
-    if (x.type == "LINE" && x.text(8) == "8") line = &x;
-  ASSERT_TRUE(line);
+  const FarLine f = draw_line_to_a_far_point(home, "123456789012.3456");
+  ASSERT_EQ(f.session.status, 0) << f.session.stderr_text << test::utf8(f.session.transcript);
+  ASSERT_TRUE(f.line);
+  const DxfEntity* line = f.line;
   EXPECT_EQ(line->text(10), " 0 ");
   EXPECT_EQ(line->text(20), " 0 ");
   EXPECT_EQ(line->text(11), " 246913578024.6912 ");
@@ -1140,20 +1155,11 @@ TEST(DxfSession, ANumberPastFifteenDigitsIsWrittenWithTheDecimalsThatGiveItBack)
 // drawing of near points.
 TEST(DxfSession, ANumberOfMoreThanFifteenWholeDigitsReadsBackAsItselfAndIsNamed) {
   test::TempDir home;
-  test::write_file(home.path() / "job.PRN",
-                   "A                       0.0000        0.0000        0.0000 \r\n"
-                   "B                       3.0000 1234567890123456.75        0.0000 \r\n"
-                   "C                       0.0000        4.0000        0.0000 \r\n"
-                   "\x1a\r\n");
-  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
-  script.push_back("answer");
-  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
-  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  const DxfEntity* line = nullptr;
-  const std::vector<DxfEntity> e = test::dxf_entities(test::read_file(home.path() / "job.DXF"));
-  for (const DxfEntity& x : e)
-    if (x.type == "LINE" && x.text(8) == "8") line = &x;
-  ASSERT_TRUE(line);
+  const FarLine f = draw_line_to_a_far_point(home, "1234567890123456.75");
+  ASSERT_EQ(f.session.status, 0) << f.session.stderr_text << test::utf8(f.session.transcript);
+  ASSERT_TRUE(f.line);
+  const DxfEntity* line = f.line;
+  const auto& r = f.session;
   const std::string far = line->text(11);
   EXPECT_NEAR(std::strtod(far.c_str(), nullptr), 2469135780246913.5, 0.5) << far;
   ASSERT_NE(far.find("E+015"), std::string::npos) << far;
