@@ -94,7 +94,7 @@ FILE_TEXT = {
     "src/traverse/instrument_link.cpp": 1,  # the instrument's reply
     "src/traverse/levelling.cpp": 3,  # the level book's records
     "src/traverse/record_reduction.cpp": 2,  # the field book's records and codes
-    "src/traverse/record_store.cpp": 4,  # the traverse records
+    "src/traverse/record_store.cpp": 3,  # the traverse records
 }
 
 # The files that also read an answer's typed text (scripts/check-symbols.py lets them,
@@ -113,7 +113,7 @@ WORD_FOR_WORD = {
     ],
     "src/drawing/screen_plot.cpp": ["w.arc_radius = string_to_number(arc);"],
     "src/fieldbook/level_entry.cpp": [
-        "auto reading = [&](double i) { return answer_number(mid(records.at(i), 20, 8)); };",
+        'auto reading = [&](double i) { return answer_number(field_columns(sight[""], records.at(i))); };',
     ],
     "src/fieldbook/traverse_entry.cpp": ["fb.field_book_instrument_height = answer_number(height);"],
     "src/points/point_list.cpp": [

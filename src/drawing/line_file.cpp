@@ -303,9 +303,11 @@ std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const T
 bool read_vertex_record(std::string_view line, long n, ReadReport& report, VertexFields& f) {
   // Plain decimals are read in one pass; other texts are checked and read as written.
   std::string_view number;
-  auto quick_pt = plain_field(mid_view(line, 2, 5));
+  const LayoutField& point_field = records::kLineVertex["点番号"];
+  const std::string_view point_text = mid_view(line, point_field.place, point_field.width);
+  auto quick_pt = plain_field(point_text);
   if (!quick_pt) {
-    number = sjis_trim_view(mid_view(line, 2, 5));
+    number = sjis_trim_view(point_text);
     quick_pt = plain_decimal_value(number);
   }
   const bool pt_read = quick_pt || spells_number(number);
@@ -314,26 +316,20 @@ bool read_vertex_record(std::string_view line, long n, ReadReport& report, Verte
     report.bad(n, "点番号が読めない結線を飛ばしました");
     return false;
   }
-  char layout = line.size() >= 7 ? line[6] : '\0';
-  std::string_view type_text, layer_text;
-  if (layout == '=') {
-    // The record's fields in their columns (the line type's with the blank before it,
-    // the layer's with the one after it).
-    const RecordLayout& r = records::kLineVertex;
-    const LayoutField &name = r["点名"], &type = r["線種"], &layer = r["レイヤー"];
-    f.name = sjis_trim_view(mid_view(line, name.place, name.width));
-    type_text = mid_view(line, type.place - 1, type.width + 1);
-    layer_text = mid_view(line, layer.place, layer.width + 1);
-    f.arc = mid_view(line, r["円弧"].place);
-  } else if (layout == ' ') {
-    f.name = sjis_trim_view(mid_view(line, 8, 8));
-    type_text = mid_view(line, 16, 2);
-    layer_text = mid_view(line, 19, 3);
-    f.arc = mid_view(line, 22);
-  } else {
+  const long form_column = records::kLineVertex["形"].place;
+  const char layout = line.size() >= static_cast<std::size_t>(form_column) ? line[form_column - 1] : '\0';
+  if (layout != '=' && layout != ' ') {
     report.bad(n, "形の分からない結線を飛ばしました");
     return false;
   }
+  // The record's fields in the columns of its table (the line type's with the blank
+  // before it, the layer's with the one after it).
+  const RecordLayout& r = layout == '=' ? records::kLineVertex : records::kLineVertexShort;
+  const LayoutField &name = r["点名"], &type = r["線種"], &layer = r["レイヤー"];
+  f.name = sjis_trim_view(mid_view(line, name.place, name.width));
+  std::string_view type_text = mid_view(line, type.place - 1, type.width + 1);
+  std::string_view layer_text = mid_view(line, layer.place, layer.width + 1);
+  f.arc = mid_view(line, r["円弧"].place);
   auto quick_type = plain_field(type_text);
   if (!quick_type) {
     type_text = sjis_trim_view(type_text);

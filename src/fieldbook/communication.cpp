@@ -8,6 +8,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/coordinate_menu.h"
 #include "points/point_file.h"
 #include "transfer/com_port.h"
@@ -30,15 +31,22 @@ Sjis capped(const Sjis& line) {
 }
 
 // In the field-book mode a sight carries its note from column 45, as in a field-book
-// file; other records (a leg with its instrument height from column 45) stay whole.
-void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line) {
+// file; other records (a leg with its instrument height from column 45) stay whole. A
+// note longer than the memory takes from a link is shortened at a character and said,
+// with the line of the receive.
+void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line, ReadReport& report,
+                    long received) {
   FieldBookState& fb = k.fieldbook;
   if (whole_line || line[0] != '\'') {
     fb.field_book_records.at(index) = line;
     fb.field_book_notes.at(index).clear();
   } else {
-    fb.field_book_records.at(index) = left(line, 44);
-    fb.field_book_notes.at(index) = mid(line, 45, 20);
+    const RecordLayout& layout = records::kBookReceivedLine;
+    const LayoutField& note = layout["備考"];
+    const Sjis whole_note = mid(line, note.place);
+    fb.field_book_records.at(index) = field_columns(layout["記録"], line);
+    fb.field_book_notes.at(index) = fitted_value(note, whole_note);
+    if (shortens(note, whole_note)) report.bad(received, shortened_message(note, whole_note));
   }
 }
 
@@ -99,7 +107,7 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
     if (line.empty()) continue;
     if (!start_line_seen) {
       start_line_seen = true;
-      if (was_empty) store_received(k, 0, line, whole_line);
+      if (was_empty) store_received(k, 0, line, whole_line, report, received);
       continue;
     }
     if (w.field_book_count >= last) {
@@ -113,7 +121,7 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
       }
     }
     w.field_book_count += 1;
-    store_received(k, w.field_book_count, line, whole_line);
+    store_received(k, w.field_book_count, line, whole_line, report, received);
   }
   k.pf.files.close({kChannel});
   show_read_report(k, report);

@@ -252,12 +252,28 @@ FieldBookLine split_field_book_line(const Sjis& line) {
   return {line, Sjis()};
 }
 
+namespace {
+// The observation record's fields the edit moves: the horizontal angle goes before the
+// distance and the vertical angle; the target height and what follows stay.
+struct MovedFields {
+  long first, angle, angle_width, rest;
+};
+MovedFields moved_fields() {
+  const RecordLayout& o = records::kBookObservation;
+  return {o["斜距離"].place, o["水平角"].place, o["水平角"].width, o["目標高"].place};
+}
+}  // namespace
+
 Sjis move_fields_for_edit(const Sjis& record) {
-  return left(record, 1) + mid(record, 19, 9) + mid(record, 2, 17) + mid(record, 28);
+  const MovedFields m = moved_fields();
+  return left(record, m.first - 1) + mid(record, m.angle, m.angle_width) +
+         mid(record, m.first, m.angle - m.first) + mid(record, m.rest);
 }
 
 Sjis restore_moved_fields(const Sjis& line) {
-  return left(line, 1) + mid(line, 11, 17) + mid(line, 2, 9) + mid(line, 28);
+  const MovedFields m = moved_fields();
+  return left(line, m.first - 1) + mid(line, m.first + m.angle_width, m.angle - m.first) +
+         mid(line, m.first, m.angle_width) + mid(line, m.rest);
 }
 
 void write_field_book_file(Kalvori& k, WritePurpose purpose) {

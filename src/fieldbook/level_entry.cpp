@@ -175,7 +175,8 @@ void end_level_run(Kalvori& k) {
     return;
   }
   const bool close_run = w.field_command == "E";
-  fb.level_backsight_name = sjis_rtrim(mid(last, 2, 10));
+  const LayoutField& name_field = records::kBookLevelSight["点名"];
+  fb.level_backsight_name = sjis_rtrim(mid(last, name_field.place, name_field.width));
   k.pf.print(fb.level_backsight_name);
   if (!input_backsight_reading(k, true)) return;
   w.field_book_count += 1;
@@ -189,9 +190,13 @@ void end_level_run(Kalvori& k) {
       Sjis& s = fb.field_book_records.at(start);
       const RecordLayout& closed = records::kBookLevelStartClosed;
       const std::vector<Sjis> values{
-          "*_",  sjis_rtrim(mid(s, 3, 20)),
-          "-->", sjis_rtrim(mid(fb.field_book_records.at(w.field_book_count - 1), 2, 8)),
-          "H= ", sjis_rtrim(mid(s, 26))};
+          "*_",
+          sjis_rtrim(field_columns(records::kBookLevelStart["出発点"], s)),
+          "-->",
+          sjis_rtrim(field_columns(records::kBookLevelSight["点名"],
+                                   fb.field_book_records.at(w.field_book_count - 1))),
+          "H= ",
+          sjis_rtrim(mid(s, records::kBookLevelStart["仮標高"].place))};
       Sjis record;
       // (A record of the build before whose height runs past its columns is left as it is.)
       if (!write_record(closed, values, record)) s = sjis_rtrim(record);
@@ -207,8 +212,9 @@ void show_running_elevation(Kalvori& k) {
   const Table<Sjis>& records = fb.field_book_records;
   const double first = w.quiet_prompt_flag, last = w.field_book_count;
   if (first < 1 || first > last) return;
-  auto reading = [&](double i) { return answer_number(mid(records.at(i), 20, 8)); };
-  auto name = [&](double i) { return mid(records.at(i), 2, 8); };
+  const RecordLayout& sight = records::kBookLevelSight;
+  auto reading = [&](double i) { return answer_number(field_columns(sight["標尺"], records.at(i))); };
+  auto name = [&](double i) { return field_columns(sight["点名"], records.at(i)); };
   // The elevation of the point of each record: a backsight's point carries the height
   // reached before it and raises the instrument line by its reading; a foresight's
   // point lies its reading below the instrument line.
@@ -241,7 +247,7 @@ void show_running_elevation(Kalvori& k) {
     double before = earlier - 1;
     if (before > first && is_backsight(records.at(before))) before -= 1;
     w.cur_name = before < first ? Sjis() : sjis_rtrim(name(before));
-    if (mid(records.at(first - 1), 12, 1) == "-")
+    if (field_columns(records::kBookLevelStartClosed["矢印"], records.at(first - 1)) == "-->")
       w.value_label = number_to_string(round_4_decimals(earlier_height - elevation)) + " " +
                       number_to_string(round_4_decimals(elevation));
   }

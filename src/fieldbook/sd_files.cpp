@@ -55,31 +55,47 @@ void write_line(Kalvori& k, const Sjis& line) {
 
 // The fields of a station record: the long layout of the field-book and traverse input
 // (its height stands past the 27 characters of the short layout, "1.450" of a station
-// set up at the field book too) or a short one (registered points, the SD reader), whose
-// height is filled with zeros when the record ends before it.
+// set up at the field book too) or a short one (registered points, the SD reader).
 struct StationFields {
-  Sjis station, backsight, height;
+  Sjis backsight, height;
 };
 
 bool long_station_layout(const Sjis& record) { return sjis_trim(record).size() > 27; }
 
+const RecordLayout& station_layout(const Sjis& record) {
+  return long_station_layout(record) ? records::kBookStationLong
+         : field_text(records::kBookStationShort, records::kBookStationShort["後視点"], record).empty()
+             ? records::kBookStationNoBacksight
+             : records::kBookStationShort;
+}
+
 StationFields station_fields(const Sjis& record) {
+  const RecordLayout& layout = station_layout(record);
+  // The height as written, whole, with the blank of its sign column before it where the
+  // record has one: the long record's first column of the field, the short record's
+  // column before its field (where the record without a backsight starts its own).
+  const LayoutField& height = layout["器械高"];
+  const long sign = &layout == &records::kBookStationShort ? height.place - 1 : height.place;
+  const Sjis value = value_as_written(record, sign, height.place + height.width - sign);
+  const Sjis written = (!value.empty() && mid(record, sign, 1) == " " ? " " : "") + value;
   // (The long record's backsight is taken whole: the computation reads all of it.)
-  if (long_station_layout(record)) {
-    const std::vector<Sjis> f = read_record(records::kBookStationLong, record);
-    return {mid(record, 2, 9), f[2], mid(record, 36, 6)};
-  }
-  return {mid(record, 2, 9), mid(record, 11, 8), mid(record + "00000", 20, 6)};
+  if (&layout == &records::kBookStationLong) return {field_text(layout, layout["後視点"], record), written};
+  if (&layout == &records::kBookStationShort) return {field_columns(layout["後視点"], record), written};
+  return {Sjis(), written};
 }
 
 // The station's name as the record holds it: the whole field of the long layout (17
 // characters), the 9 of the short one.
 Sjis station_name(const Sjis& record) {
-  return sjis_trim(mid(record, 2, long_station_layout(record) ? 17 : 9));
+  const RecordLayout& layout =
+      long_station_layout(record) ? records::kBookStationLong : records::kBookStationShort;
+  return field_text(layout, layout["器械点"], record);
 }
 
 // A sight's target as the record holds it.
-Sjis target_name(const Sjis& record) { return sjis_trim(mid(record, 36, 9)); }
+Sjis target_name(const Sjis& record) {
+  return field_text(records::kBookObservation, records::kBookObservation["点名"], record);
+}
 
 // The names of stations and sights the file of `file` is written with (records
 // `written` says are), each that the file's reader would not give back as it stands,
@@ -110,7 +126,12 @@ Sjis book_name(const std::vector<RenamedPoint>& renamed, double i, bool station,
   return own;
 }
 
-bool is_left_face(const Sjis& record) { return string_to_number(mid(record, 11, 9)) > 180; }
+// An observation record's field as its columns hold it, without the blanks at its ends.
+Sjis sight_field(const Sjis& record, const char* label) {
+  return field_text(records::kBookObservation, records::kBookObservation[label], record);
+}
+
+bool is_left_face(const Sjis& record) { return string_to_number(sight_field(record, "鉛直角")) > 180; }
 
 // The records of levelling runs: from a run's start ("*_") up to the next station of
 // another kind. An SD file has no field for a staff reading: written there, the readings
@@ -260,8 +281,8 @@ void write_sd_file(Kalvori& k) {
       } else if (left(r, 1) == "'") {
         bad = put(records::kSdObservation,
                   {"E00TP", station, book_name(renamed, i, false, target_name(r)),
-                   is_left_face(r) ? "L" : "R", sjis_trim(mid(r, 20, 9)), sjis_trim(mid(r, 11, 9)),
-                   sjis_trim(mid(r, 2, 9)), sjis_trim(mid(r, 29, 6)), sjis_trim(fb.field_book_notes.at(i))});
+                   is_left_face(r) ? "L" : "R", sight_field(r, "水平角"), sight_field(r, "鉛直角"),
+                   sight_field(r, "斜距離"), sight_field(r, "目標高"), sjis_trim(fb.field_book_notes.at(i))});
       }
       if (bad) return bad;
     }
@@ -439,23 +460,6 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
   go_to(Entry::RepeatLastProgram);
 }
 
-namespace {
-
-// The instrument height a station record gives the K01 line: the text of the columns the
-// line takes (as the record holds it), unless those lost a digit of the record's height
-// (a height of 10 m or more in the long layout), then the record's height whole.
-Sjis sdr3p_height(const Sjis& record, const StationFields& s) {
-  const RecordLayout& layout = long_station_layout(record)             ? records::kBookStationLong
-                               : sjis_trim(mid(record, 11, 8)).empty() ? records::kBookStationNoBacksight
-                                                                       : records::kBookStationShort;
-  const Sjis whole = field_text(layout, layout["器械高"], record);
-  const std::optional<double> held = field_number(whole);
-  if (!held || field_number(s.height) == held) return s.height;
-  return whole;
-}
-
-}  // namespace
-
 void write_sdr3p_file(Kalvori& k) {
   Work& w = k.work;
   const FieldBookState& fb = k.fieldbook;
@@ -496,7 +500,7 @@ void write_sdr3p_file(Kalvori& k) {
       } else if (left(r, 1) == "*") {
         StationFields s = station_fields(r);
         bad = put(records::kSdr3pStation,
-                  {"K01", book_name(renamed, i, true, station_name(r)), sdr3p_height(r, s), "B=P=C"});
+                  {"K01", book_name(renamed, i, true, station_name(r)), sjis_trim(s.height), "B=P=C"});
         if (bad) return bad;
         const Sjis midnight = "00:00:00";
         for (const auto& [layout, values] :

@@ -171,18 +171,32 @@ void set_up_field_book_station(Kalvori& k) {
   Sjis backsight = ask_fitting(k, kFieldBookBacksight, layout["後視点"]);
   if (backsight.empty()) backsight = kCrossSection;
   else if (name_reads_as_number(backsight)) backsight = " " + backsight;
-  fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).value_or(0);
+  // The height goes into its seven columns with the sign column before it, or without
+  // the blank of that column where only so it fits (100 m and more); one wider still is
+  // refused with the field named and asked again.
+  const LayoutField& height_field = layout["器械高"];
+  Sjis height;
+  for (;;) {
+    const Answer a = ask(k, kFieldBookInstrumentHeight);
+    fb.field_book_instrument_height = a.value_or(0);
+    height = format_3_decimals(fb.field_book_instrument_height);
+    if (height.size() > static_cast<std::size_t>(height_field.width) && height[0] == ' ') height.erase(0, 1);
+    const auto bad = check_field(layout, height_field, height);
+    if (!bad) break;
+    k.pf.color(2);
+    k.pf.print(FieldMisfit{bad->field, sjis_trim(a.name()), bad->why}.message(), nl);
+    k.pf.color(7);
+    play_sound(k, "chord.wav");
+  }
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
   fb.station_backsight = padded(backsight, 17);
   Sjis record;
-  const std::vector<Sjis> values{"*", station, backsight,
-                                 left(format_3_decimals(fb.field_book_instrument_height), 7)};
-  if (auto bad = write_record(layout, values, record)) {
-    // (The names were asked until they fit; a height too wide is kept to its seven columns.)
-    record = "*" + fb.field_book_station_name + fb.station_backsight +
-             padded(format_3_decimals(fb.field_book_instrument_height), 7);
-  }
+  const std::vector<Sjis> values{"*", station, backsight, height};
+  // (The names were asked until they fit; a backsight that reads as a number and filled
+  // its field keeps the blank put before it, as ever.)
+  if (write_record(layout, values, record))
+    record = "*" + fb.field_book_station_name + fb.station_backsight + padded(height, 7);
   write_setup_record(k, record);
 }
 
@@ -337,7 +351,7 @@ void turning_point(Kalvori& k) {
   const Sjis height = format_3_decimals(fb.field_book_instrument_height);
   // The next station is the point of that sight (a sight removed with "-" is no
   // longer in the book).
-  const Sjis station = sjis_rtrim(mid(last, 36, 8));
+  const Sjis station = sjis_rtrim(field_columns(records::kBookObservation["点名"], last));
   fb.field_book_records.at(w.field_book_index) = leg;
   fb.field_book_records.at(0) = station + "   " + fb.field_book_station_name + "   " + height;
   fb.field_book_station_name = station;
@@ -359,19 +373,27 @@ void fieldbook_detail::station_from_records(Kalvori& k) {
   const double at = station_record_before(w.field_book_count);
   if (at == 0) return;
   const Sjis r = records.at(at);
+  // The station's name in all the columns of the station record's field (as the station
+  // line shows it), a leg's point by the sight's name; each height as written, whole.
+  const LayoutField& station_field = records::kBookStationLong["器械点"];
+  const LayoutField& sight_name = records::kBookObservation["点名"];
+  auto height_of = [](const Sjis& record, const LayoutField& f) {
+    return value_as_written(record, f.place, f.width);
+  };
   Sjis height;
   if (r[0] == '*') {
     fb.field_book_records.at(0) = r;
-    fb.field_book_station_name = mid(r, 2, 17);
-    height = mid(r, 36, 7);
+    fb.field_book_station_name = mid(r, station_field.place, station_field.width);
+    height = height_of(r, records::kBookStationLong["器械高"]);
   } else {
-    const Sjis station = sjis_rtrim(mid(r, 36, 8));
-    height = mid(r, 45);
+    const Sjis station = sjis_rtrim(field_columns(sight_name, r));
+    height = height_of(r, records::kBookLeg["器械高"]);
     const double before = station_record_before(at - 1);
     Sjis backsight;
     if (before != 0) {
       const Sjis& b = records.at(before);
-      backsight = b[0] == '*' ? mid(b, 2, 17) : sjis_rtrim(mid(b, 36, 8));
+      backsight = b[0] == '*' ? mid(b, station_field.place, station_field.width)
+                              : sjis_rtrim(field_columns(sight_name, b));
     }
     fb.field_book_records.at(0) = station + "   " + backsight + "   " + height;
     fb.field_book_station_name = station;

@@ -197,6 +197,23 @@ Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::strin
   return at < slots.size() ? slots[at] : Sjis();
 }
 
+Sjis field_columns(const LayoutField& field, std::string_view line) {
+  const auto at = static_cast<std::size_t>(field.place - 1);
+  if (at >= line.size()) return Sjis();
+  return Sjis(
+      line.substr(at, field.width <= 0 ? std::string_view::npos : static_cast<std::size_t>(field.bytes())));
+}
+
+Sjis value_as_written(std::string_view line, long first, long width) {
+  std::size_t from = static_cast<std::size_t>(first - 1);
+  const std::size_t last = std::min(line.size(), from + static_cast<std::size_t>(width));
+  while (from < last && line[from] == ' ') ++from;
+  if (from >= last) return Sjis();
+  std::size_t to = from;
+  while (to < line.size() && line[to] != ' ') ++to;
+  return Sjis(line.substr(from, to - from));
+}
+
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line) {
   if (has_open_fields(layout)) return read_record(layout, line, nullptr);
   std::vector<Sjis> out;

@@ -103,6 +103,15 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
 // (past the columns a growing field before it took), or its slot (a slot past the line's
 // last is empty).
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line);
+// The columns of a field of a fixed layout as the line holds them, blanks kept: from its
+// first column, as many bytes as a value of the field may have (a name's room, a number's
+// width); the last field of no width, to the line end. Readers that take a field's text
+// as it stands (a name compared with its blanks) read it so.
+Sjis field_columns(const LayoutField& field, std::string_view line);
+// A value of `width` columns from column `first` (from 1) as written: from its first byte
+// that is not a blank within them up to the blank after it, which may lie past the last
+// column (a value written whole though wider than its columns is read whole).
+Sjis value_as_written(std::string_view line, long first, long width);
 // Every field's text, in the table's order.
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line);
 // The same for a layout with open fields, each split of the record weighed by `weigh` (the

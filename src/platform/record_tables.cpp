@@ -89,6 +89,8 @@ const RecordLayout kBookStationLong{"野帳 器械点記録 (長)",
 
 const RecordLayout kBookFileLine{
     "野帳ファイル 行", 0, {{"記録", K::Text, 1, 44}, {"備考", K::Text, 45, 0}}, 0};
+const RecordLayout kBookReceivedLine{
+    "野帳 受信行", 0, {{"記録", K::Text, 1, 44}, {"備考", K::Text, 45, 20, 0, false, true}}, 0};
 
 // The running elevation reads the name from columns 2-9, the distance from 12-18 and the
 // staff reading from 19-26.
@@ -200,6 +202,16 @@ const RecordLayout kLineVertex{"結線 .SEN",
                                 {"レイヤー", K::Number, 27, 2, 0, true},
                                 {"円弧", K::Text, 30, 99}},
                                128};
+const RecordLayout kLineVertexShort{"結線 .SEN (短)",
+                                    0,
+                                    {{"記号", K::Code, 1, 1},
+                                     {"点番号", K::Number, 2, 5, 0, true},
+                                     {"形", K::Code, 7, 1},
+                                     {"点名", K::Name, 8, 8},
+                                     {"線種", K::Number, 17, 1},
+                                     {"レイヤー", K::Number, 19, 2, 0, true},
+                                     {"円弧", K::Text, 22, 99}},
+                                    120};
 
 const RecordLayout kLotHead{
     "画地 K.D D00",
@@ -242,6 +254,7 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kBookStationNoBacksight),
     RecordLayoutEntry(&kBookStationLong),
     RecordLayoutEntry(&kBookLevelSight),
+    RecordLayoutEntry(&kBookReceivedLine),
     RecordLayoutEntry(&kBookFileLine),
     RecordLayoutEntry(&kRouteLabel),
     RecordLayoutEntry(&kSurveyTableRow),
@@ -253,6 +266,7 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kSimaLinePoint),
     RecordLayoutEntry(&kSimaParcelHead),
     RecordLayoutEntry(&kLineVertex),
+    RecordLayoutEntry(&kLineVertexShort),
     RecordLayoutEntry(&kLotHead),
     RecordLayoutEntry(&kSdr3pJob),
     RecordLayoutEntry(&kSdr3pStation),

@@ -19,6 +19,10 @@ extern const RecordLayout kBookStationLong;         // "*": station and backsigh
 // A shorter record is written with eight blanks and its note; a longer one alone, or, a
 // leg ("T"), with eight blanks and its note after its height.
 extern const RecordLayout kBookFileLine;
+// A line received from the field book's link in the field-book mode: the record in 44
+// columns, then its note, which the memory takes up to 20 bytes (a longer one shortened
+// at a character boundary).
+extern const RecordLayout kBookReceivedLine;
 // A levelling sight ("'") or backsight ("^"): the name, the distance and the staff reading.
 extern const RecordLayout kBookLevelSight;
 
@@ -57,6 +61,9 @@ extern const RecordLayout kSimaParcelHead;
 // The line file .SEN's vertex record: "'", the point number in 5 columns, "=", the
 // name in 16 (a longer one shortened), the line type, the layer in 2 and the arc text.
 extern const RecordLayout kLineVertex;
+// The vertex record of the line files with a blank for "=": the name in 8 columns, the
+// line type in 16-17, the layer from 19, the arc text from 22. Read only.
+extern const RecordLayout kLineVertexShort;
 
 // The parcel file K.D's head record (D00): its number, the parcel's name and its type.
 // Nothing is quoted: a name holding a comma or a double quote would read back as other

@@ -11,6 +11,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/auto_names.h"
 #include "points/point_input.h"
 #include "points/point_lookup.h"
@@ -164,6 +165,7 @@ prompt:  // step 5
     plot_point_at(k);
   }
   offered = w.cur_name;
+ask_name:  // a recorded sight's name asked again
   const Answer name_answer = ask_labelled(
       k, kPointName, [&] { pf.print(number_to_string(w.point_index), kPointName.label, offered, " "); });
   w.cur_name = name_answer.is_enter() ? offered : name_answer.word();
@@ -171,6 +173,16 @@ prompt:  // step 5
   last_answer = w.cur_name;
 
   if (w.recorded_traverse_kind != 0 && w.station_setup_flag != 1) {
+    // The point is registered by the calculation of its record, under the name the record
+    // holds: a name longer than the sight record's field is refused and asked again.
+    const RecordLayout& sight = records::kBookObservation;
+    if (const auto bad = check_field(sight, sight["点名"], w.cur_name)) {
+      pf.color(2);
+      pf.print(bad->message(), nl);
+      pf.color(7);
+      play_sound(k, "chord.wav");
+      goto ask_name;
+    }
     split_trailing_number(k);
     play_sound(k, "chord.wav");
     return;

@@ -6,6 +6,7 @@
 #include "console/prompt.h"
 #include "fieldbook/fieldbook.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
 
@@ -71,7 +72,7 @@ void show_record_heading(Kalvori& k) {
   Platform& pf = k.pf;
   if (w.annotation_text != "*") return;
   const Sjis record = k.fieldbook.field_book_records.at(w.field_book_index);
-  if (mid(record, 2, 1) != "_") {
+  if (field_columns(records::kBookLevelStart["記号"], record) != "*_") {
     parse_station_record(k);
     pf.print("ｷｼﾞｭﾝﾃﾝ   ﾊﾞｯｸ    ｷｶｲﾀﾞｶ", nl);
   } else {

@@ -10,6 +10,8 @@
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "platform/record_layout.h"
+#include "platform/record_tables.h"
 #include "results/finish.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -180,7 +182,7 @@ void compute_record(Kalvori& k) {
     return;
   }
   if (w.field_book_data_type == 1) {
-    w.work_s = answer_number(without_blanks(mid(record, 20, 8)));
+    w.work_s = answer_number(without_blanks(field_columns(records::kBookLevelSight["標尺"], record)));
     if (kind == "^") {
       w.work_p = w.cur_z + w.work_s;
       process_level_record(k);

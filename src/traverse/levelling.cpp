@@ -96,15 +96,22 @@ const BookForm kRegisteredStored{"水準 計算簿 登録した点", " (&      &
 
 const Sjis& record_at(const Kalvori& k, double i) { return k.fieldbook.field_book_records.at(i); }
 
-// A record's point name: columns 2-9 as they stand.
-Sjis name_field(const Sjis& record) { return left(mid(record, 2, 8) + Sjis(8, ' '), 8); }
-double reading_of(const Sjis& record) { return answer_number(without_blanks(mid(record, 20, 8))); }
+// A sight record's point name as its columns hold it, and its staff reading.
+Sjis name_field(const Sjis& record) {
+  return left(field_columns(records::kBookLevelSight["点名"], record) + Sjis(8, ' '), 8);
+}
+double reading_of(const Sjis& record) {
+  return answer_number(without_blanks(field_columns(records::kBookLevelSight["標尺"], record)));
+}
 bool is_sight(const Sjis& record) { return left(record, 1) == "^" || left(record, 1) == "'"; }
 
 // The end point name of the start record (written there when the run was closed in the
 // field book).
 Sjis end_name(const Kalvori& k) {
-  return left(mid(record_at(k, k.traverse.level.run_start), 14, 8) + Sjis(8, ' '), 8);
+  return left(
+      field_columns(records::kBookLevelStartClosed["終点"], record_at(k, k.traverse.level.run_start)) +
+          Sjis(8, ' '),
+      8);
 }
 
 // Whether the record is the run's last sight: no backsight or foresight follows before
@@ -556,8 +563,9 @@ void register_level_heights(Kalvori& k) {
 // from before, longer than the field, is read whole. A height that is no number is told
 // with the record's number and the run starts from 0 (its start height is asked next).
 double start_record_height(Kalvori& k, const Sjis& record) {
-  const RecordLayout& layout =
-      mid(record, 11, 3) == "-->" ? records::kBookLevelStartClosed : records::kBookLevelStart;
+  const RecordLayout& layout = field_columns(records::kBookLevelStartClosed["矢印"], record) == "-->"
+                                   ? records::kBookLevelStartClosed
+                                   : records::kBookLevelStart;
   const LayoutField& field = layout["仮標高"];
   const Sjis text = without_blanks(mid(record, field.place));
   if (const auto height = field_number(text)) return *height;
@@ -575,7 +583,9 @@ void start_level_block(Kalvori& k) {
   LevelRun& r = k.traverse.level;
   const Sjis record = record_at(k, w.field_book_index);
   w.cur_z = start_record_height(k, record);
-  r.route_name = mid(record, 3, 20);
+  // (The open record's start point columns, which the closed record fills with its start
+  // point, arrow and end point: the route as the record names it.)
+  r.route_name = field_columns(records::kBookLevelStart["出発点"], record);
   k.pf.print("路線＝ ", r.route_name, nl);
   r.run_start = w.field_book_index;
   r.run_end = 0;
@@ -600,7 +610,7 @@ void process_level_record(Kalvori& k) {
   const double i = w.field_book_index;
   const Sjis& record = record_at(k, i);
   const Sjis name = name_field(record);
-  r.record_distance = answer_number(without_blanks(mid(record, 12, 8)));
+  r.record_distance = answer_number(without_blanks(field_columns(records::kBookLevelSight["距離"], record)));
   r.record_reading = reading_of(record);
   r.previous_reading = i > 1 ? reading_of(record_at(k, i - 1)) : 0;
   r.next_reading = i < w.field_book_count ? reading_of(record_at(k, i + 1)) : 0;

@@ -8,6 +8,8 @@
 #include "fieldbook/fieldbook.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_layout.h"
+#include "platform/record_tables.h"
 #include "points/point_name.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -187,7 +189,10 @@ void turn_to_next_station(Kalvori& k, bool closing_record) {
   w.occupied_y = w.cur_y;
   w.station_height = w.observed_z;
   w.station_print_name = point_name;
-  w.instrument_height = answer_number(mid(k.fieldbook.field_book_records.at(w.field_book_index), 45, 7));
+  // The leg's record ends with the height, which a height wider than its columns runs past.
+  const LayoutField& height = records::kBookLeg["器械高"];
+  w.instrument_height = answer_number(
+      value_as_written(k.fieldbook.field_book_records.at(w.field_book_index), height.place, height.width));
   k.pf.print("ﾀ-ﾝ  ");
   if (k.settings.ZD > 2 || closing_record) return;
   const bool simple = w.calculation_print_mode <= 1;

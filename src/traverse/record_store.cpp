@@ -97,55 +97,44 @@ bool is_long_station_record(const Sjis& record) { return trim_both_blanks(record
 void parse_station_record(Kalvori& k) {
   Work& w = k.work;
   const Sjis rec = k.fieldbook.field_book_records.at(w.field_book_index);
-  if (is_long_station_record(rec)) {
-    w.file_path = mid(rec, 2, 16);
-    w.work_text_b = mid(rec, 19, 16);
-    w.instrument_height = answer_number(mid(rec, 36, 7));
-  } else {
-    w.file_path = mid(rec, 2, 8);
-    w.work_text_b = mid(rec, 11, 8);
-    w.instrument_height = answer_number(mid(rec, 20, 7));
-  }
+  const bool long_record = is_long_station_record(rec);
+  const RecordLayout& layout = long_record ? records::kBookStationLong : records::kBookStationShort;
+  w.file_path = field_columns(layout["器械点"], rec);
+  w.work_text_b = field_columns(layout["後視点"], rec);
+  // The height is read as written, whole where it runs past its columns; the short
+  // record's from the sign column before them, where the record without a backsight and
+  // the set-up program's record put it.
+  const LayoutField& height = layout["器械高"];
+  const long first = long_record ? height.place : records::kBookStationNoBacksight["器械高"].place;
+  w.instrument_height = answer_number(value_as_written(rec, first, height.place + height.width - first));
   w.instrument_height_set = w.instrument_height;
 }
 
 namespace {
 
-// A numeric field of an observation record: its columns and the zeros added to its text
-// (blanks taken out) so that a short text is not taken in single precision; the target
-// height is read as a typed answer.
+// A numeric field of an observation record: its field of the record's table and the zeros
+// added to its text (blanks taken out) so that a short text is not taken in single
+// precision; the target height is read as a typed answer.
 struct ObservationField {
-  long start, width;
+  const char* label;
   const char* zeros;
+  long start() const { return records::kBookObservation[label].place; }
+  long width() const { return records::kBookObservation[label].width; }
 };
-constexpr ObservationField kDistanceField{2, 8, "0000"}, kVerticalField{10, 9, "00000"},
-    kHorizontalField{19, 9, "00000"};
-constexpr long kTargetHeightStart = 28, kTargetHeightWidth = 7;
+constexpr ObservationField kDistanceField{"斜距離", "0000"}, kVerticalField{"鉛直角", "00000"},
+    kHorizontalField{"水平角", "00000"}, kTargetHeightField{"目標高", ""};
 
 // Zeros go after the decimals, so that a short text is not taken in single precision; a
 // plain decimal without a point is the number it spells (its point goes first), and any
 // other text is read as before, so that its fault is still told.
 double field_value(const Sjis& rec, const ObservationField& f) {
-  Sjis text = without_blanks(mid(rec, f.start, f.width));
+  Sjis text = without_blanks(mid(rec, f.start(), f.width()));
   if (field_number(text) && text.find('.') == Sjis::npos) text += ".";
   return string_to_number(text + f.zeros);
 }
 
 double target_height_value(const Sjis& rec) {
-  return answer_number(mid(rec, kTargetHeightStart, kTargetHeightWidth));
-}
-
-// The value a field of `width` columns from column `start` holds, as written: from its
-// first character that is not a blank up to the blank after it, which may lie past the
-// field's last column.
-Sjis value_as_written(const Sjis& record, long start, long width) {
-  std::size_t from = static_cast<std::size_t>(start - 1);
-  const std::size_t last = std::min(record.size(), from + static_cast<std::size_t>(width));
-  while (from < last && record[from] == ' ') ++from;
-  if (from >= last) return Sjis();
-  std::size_t to = from;
-  while (to < record.size() && record[to] != ' ') ++to;
-  return record.substr(from, to - from);
+  return answer_number(mid(rec, kTargetHeightField.start(), kTargetHeightField.width()));
 }
 
 }  // namespace
@@ -155,13 +144,13 @@ std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
     try {
       field_value(record, f);
     } catch (const ProgramError&) {
-      return value_as_written(record, f.start, f.width);
+      return value_as_written(record, f.start(), f.width());
     }
   }
   try {
     target_height_value(record);
   } catch (const ProgramError&) {
-    return value_as_written(record, kTargetHeightStart, kTargetHeightWidth);
+    return value_as_written(record, kTargetHeightField.start(), kTargetHeightField.width());
   }
   return std::nullopt;
 }
@@ -176,7 +165,7 @@ void parse_observation_record(Kalvori& k) {
   vertical_value = field_value(rec, kVerticalField);
   horizontal_angle = field_value(rec, kHorizontalField);
   w.target_height = target_height_value(rec);
-  w.work_text_d = mid(rec, 36, 8);
+  w.work_text_d = field_columns(records::kBookObservation["点名"], rec);
   if (w.zero_direction != 0) {
     double h;
     if (w.zero_direction == 999) {

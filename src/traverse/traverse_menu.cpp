@@ -154,26 +154,63 @@ void name_recorded_station(Kalvori& k) {
   w.occupied_name = w.cur_name;
 }
 
+// A set-up whose station or backsight is longer than the station record's field: named,
+// and the set-up asked again.
+bool station_fits_record(Kalvori& k) {
+  const Work& w = k.work;
+  const RecordLayout& layout = records::kBookStationLong;
+  for (const auto& [label, name] :
+       {std::pair<const char*, const Sjis&>{"器械点", w.occupied_name},
+        std::pair<const char*, const Sjis&>{"後視点", w.station_backsight_text}}) {
+    const auto bad = check_field(layout, layout[label], name);
+    if (!bad) continue;
+    k.pf.color(2);
+    k.pf.print(bad->message(), nl);
+    k.pf.color(7);
+    play_sound(k, "chord.wav");
+    return false;
+  }
+  return true;
+}
+
 Step run_input(Kalvori& k) {
   set_up_station(k);
   if (pick_ended(k)) go_to(Entry::RepeatLastProgram);
   name_recorded_station(k);
+  if (k.work.recorded_traverse_kind != 0 && !station_fits_record(k)) return Step::Input;
   ask_instrument_height(k);
   return Step::ObservationLoop;
 }
 
+// The station record by its table, ending with the height (the names were refused at the
+// set-up where they do not fit); a height wider than its field is appended whole, as ever.
 void append_station_record(Kalvori& k) {
   Work& w = k.work;
-  append_field_book_record(k, "*" + padded(w.occupied_name, 17) + padded(w.station_backsight_text, 17) +
-                                  format_3_decimals(w.instrument_height));
+  const Sjis height = format_3_decimals(w.instrument_height);
+  const std::vector<Sjis> values{"*", w.occupied_name, w.station_backsight_text, height};
+  Sjis record;
+  if (write_record(records::kBookStationLong, values, record))
+    record = "*" + padded(w.occupied_name, 17) + padded(w.station_backsight_text, 17) + height;
+  append_field_book_record(k, sjis_rtrim(record));
 }
 
 void append_observation_record(Kalvori& k) {
   Work& w = k.work;
   format_observation_fields(k);
-  // The target height goes into its field by the record's table (it was asked so that it fits).
+  // The target height goes into its field by the record's table (it was asked so that it
+  // fits), the name too (refused at its prompt where longer); a figure wider than its
+  // field is kept as it is written, as ever.
   Sjis fields = w.vertical_angle_text + w.horizontal_angle_text + target_height_field(w.target_height) + " " +
                 padded(w.observed_point_name, 9);
+  const std::vector<Sjis> values{"'",
+                                 sjis_trim(mid(w.slope_distance_text, 2)),
+                                 sjis_trim(w.vertical_angle_text),
+                                 sjis_trim(w.horizontal_angle_text),
+                                 sjis_trim(target_height_field(w.target_height)),
+                                 w.observed_point_name};
+  Sjis record;
+  if (!write_record(records::kBookObservation, values, record))
+    fields = record.substr(static_cast<std::size_t>(records::kBookObservation["鉛直角"].place - 1));
   if (w.angle_prompt == "h=") {
     Sjis height =
         w.instrument_height_set == 0 ? Sjis() : format_3_decimals(round_height(k, w.instrument_height));

@@ -55,8 +55,12 @@ TEST_F(FieldBookLink, OtherDeviceLinesAreRecordsWhole) {
 }
 
 TEST_F(FieldBookLink, FieldBookModeSplitsRecordAndNoteAndRefusesBeyondTheMemory) {
-  // 18 of the 20 records in use: the start line replaces no record, two records fit.
-  Kalvori& k = begin(receive("1"));
+  // 18 of the 20 records in use: the start line replaces no record, two records fit. The
+  // memory takes 20 bytes of a received note: the 26 of the second line are shortened and
+  // said (the report takes an Enter).
+  std::vector<std::string> script = receive("1");
+  script.push_back("answer");
+  Kalvori& k = begin(script);
   fill(std::vector<Sjis>(18, "old"));
   k.fieldbook.field_book_records.at(0) = "station";
   peer_sends("START\r\n" + kSeventy + "\r\nC\r\nD\r\nE\r\n\x03\r\n");
@@ -66,10 +70,28 @@ TEST_F(FieldBookLink, FieldBookModeSplitsRecordAndNoteAndRefusesBeyondTheMemory)
   EXPECT_EQ(record(18), "old");
   EXPECT_EQ(record(19), kSeventy.substr(0, 44));
   EXPECT_EQ(note(19), kSeventy.substr(44, 20));
+  EXPECT_NE(transcript().find(" 2" + test::utf8("行目: 備考 ") + kSeventy.substr(44) +
+                              test::utf8(" を 20 バイトまでに縮めました")),
+            std::string::npos)
+      << transcript();
   EXPECT_EQ(record(20), "C");
   EXPECT_NE(transcript().find(test::utf8("2 件は野帳メモリーに入らないので受け取りませんでした")),
             std::string::npos)
       << transcript();
+}
+
+// A received note whose twentieth byte is the first of a double-byte character keeps
+// the nineteen before it, never half the character.
+TEST_F(FieldBookLink, AReceivedNoteIsShortenedBeforeACharacter) {
+  std::vector<std::string> script = receive("1");
+  script.push_back("answer");
+  Kalvori& k = begin(script);
+  const std::string sent_note = std::string(19, 'n') + "\x83\x41" + "z";
+  peer_sends("START\r\n'" + std::string(43, 'r') + sent_note + "\r\n\x03\r\n");
+  run_until_jump(field_book_communication);
+  ASSERT_EQ(k.work.field_book_count, 1);
+  EXPECT_EQ(note(1), std::string(19, 'n'));
+  EXPECT_NE(transcript().find(test::utf8("バイトまでに縮めました")), std::string::npos) << transcript();
 }
 
 TEST_F(FieldBookLink, ObservationTheCalculationCannotReadIsNamedAndLeftOut) {

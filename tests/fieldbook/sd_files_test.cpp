@@ -85,6 +85,39 @@ TEST_F(SdFiles, MemoryWrittenAsAnSdFile) {
   EXPECT_EQ(test::read_file(file("job.SD")), kSd);
 }
 
+// Each field of a record goes into the SD and SDR3P lines from its own columns: a target
+// height of seven bytes (-12.500 starts in column 28, where the horizontal angle's
+// columns end), a station height of 12.345 after the long record's sign column, and a
+// short station whose sign stands in the column before its height's field (the set-up
+// program's record). These were written "45.3000-" and "12.500", " 12.34", and "1.500"
+// in the SDR3P line. SDR3P's target height has six columns: -12.500 is refused there.
+TEST_F(SdFiles, EveryFieldOfARecordIsWrittenFromItsOwnColumns) {
+  const std::string long_station = "*" + pad("ST1", 17) + pad("BS1", 17) + " 12.345";
+  const std::string short_station = "*" + pad("ST2", 9) + pad("BS2", 9) + "-1.500";
+  const std::string sight = "' 100.000 270.0000  45.3000-12.500 P2       ";
+  with_memory({{long_station, ""}, {sight, ""}, {short_station, ""}, {kSight3, ""}},
+              {"answer 7", "answer 1", "dialog " + file("job.SD"), "answer 7", "answer 4",
+               "dialog " + file("refused.S3P"), "answer"});
+  EXPECT_EQ(rerun(), Entry::MainMenu) << transcript();
+  const std::string sd = test::read_file(file("job.SD"));
+  EXPECT_NE(sd.find("C00TP,ST1,0.000,0.000,0.000, 12.345,\r\n"), std::string::npos) << sd;
+  EXPECT_NE(sd.find("E00TP,ST1,P2,L,45.3000,270.0000,100.000,-12.500,,\r\n"), std::string::npos) << sd;
+  EXPECT_NE(sd.find("C00TP,ST2,0.000,0.000,0.000,-1.500,\r\n"), std::string::npos) << sd;
+  EXPECT_NE(
+      test::sjis(transcript()).find("目標高 -12.500 は 6 バイトの欄に入りません。SDR3Pファイルは書きません"),
+      std::string::npos)
+      << transcript();
+  EXPECT_FALSE(fs::exists(file("refused.S3P")));
+
+  with_memory({{long_station, ""}, {short_station, ""}, {kSight3, ""}},
+              {"answer 7", "answer 4", "dialog " + file("job.S3P")});
+  EXPECT_EQ(rerun(), Entry::MainMenu) << transcript();
+  const std::string s3p = test::read_file(file("job.S3P"));
+  // The height ends in column 33.
+  EXPECT_NE(s3p.find("K01        ST1             12.345 B=P=C"), std::string::npos) << s3p;
+  EXPECT_NE(s3p.find("K01        ST2             -1.500 B=P=C"), std::string::npos) << s3p;
+}
+
 // A field-book file whose observations hold values beyond what the calculation reads (a
 // slope distance and a horizontal angle just above single precision, a target height with
 // an exponent): each such observation is named with its line and left out, and the rest

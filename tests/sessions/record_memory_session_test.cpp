@@ -145,5 +145,141 @@ TEST(RecordMemorySession, ALevelRunIsCalculatedFromEveryFigureOfItsStartHeight) 
   EXPECT_TRUE(test::contains(r.transcript, "X1        %-1234566.6234\r\n")) << r.transcript;
 }
 
+// A staff reading that fills all eight columns of its field (from column 19) is read
+// whole by the calculation: start BM1 at 0, foresight X1 1.0 after the backsight below
+// (X1 = 0 + backsight - 1.0). The calculation read columns 20-27 and took -12.3456 for
+// 12.3456 (X1 11.3456) and 100.1234 for 0.1234 (X1 -0.8766).
+TEST(RecordMemorySession, AStaffReadingFillingItsFieldIsCalculatedWhole) {
+  struct Case {
+    const char* backsight;
+    const char* x1;
+  };
+  const Case cases[] = {{"-12.3456", "X1          -13.3456\r\n"}, {"100.1234", "X1           99.1234\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.backsight);
+    test::TempDir home, start;
+    const test::SessionResult r = test::run_session(
+        {"answer 10", "answer 1", "answer", "answer 3", "answer 1", "answer BM1", "answer 0",
+         std::string("answer ") + c.backsight, "answer 1.0", "answer X1", "answer Q", "answer 2", "answer 1",
+         "answer", "answer", "answer", "answer", "answer"},
+        home, start.path());
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_TRUE(test::contains(r.transcript, c.x1)) << r.transcript;
+  }
+}
+
+// The recorded traverse's records hold the names the calculation registers its points
+// under: a station longer than the station record's 16 bytes is refused naming the field
+// and the set-up asked again (the record held its first 17 bytes run into the backsight,
+// and the calculation did not find the station), and a sight's name longer than the
+// sight record's 8 bytes is refused and asked again (the record held 9 of them and the
+// calculation registered PQRSTUVW). A (0, 0) to B due east: P1 100 m at h 90, (-100, 0).
+TEST(RecordMemorySession, ARecordedTraverseAsksAgainForANameItsRecordCannotHold) {
+  test::TempDir home, start;
+  const test::SessionResult r = test::run_session({"answer 5",
+                                                   "answer 1",
+                                                   "answer 0",
+                                                   "answer",
+                                                   "answer ABCDEFGHIJKLMNOPQRST",
+                                                   "answer 0",
+                                                   "answer 0",
+                                                   "answer A",
+                                                   "answer 0",
+                                                   "answer 0",
+                                                   "answer B",
+                                                   "answer 0",
+                                                   "answer 100",
+                                                   "answer",
+                                                   "answer Q",
+                                                   "answer",
+                                                   "answer 1",
+                                                   "answer 3",
+                                                   "answer 6",
+                                                   "answer",
+                                                   "answer 1",
+                                                   "answer ABCDEFGHIJKLMNOPQRST",
+                                                   "answer B",
+                                                   "answer A",
+                                                   "answer B",
+                                                   "answer",
+                                                   "answer 90",
+                                                   "answer 100",
+                                                   "answer 90",
+                                                   "answer PQRSTUVWXYZ12",
+                                                   "answer P1",
+                                                   "answer",
+                                                   "answer 10",
+                                                   "answer 1",
+                                                   "answer",
+                                                   "answer",
+                                                   "answer",
+                                                   "answer",
+                                                   "answer"},
+                                                  home, start.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(test::contains(r.transcript, "器械点 ABCDEFGHIJKLMNOPQRST は 16 バイトの欄に入りません"))
+      << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "点名 PQRSTUVWXYZ12 は 8 バイトの欄に入りません")) << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "*ABCDEFGHIJKLMNOPQ")) << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "0.000 PQRSTUVW")) << r.transcript;
+  // The calculation's records: the station, then the sight to P1 and its point.
+  EXPECT_TRUE(test::contains(r.transcript, "*A                B                 0.000\r\n")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "T 100.000  90.0000  90.0000  0.000 P1       \r\n"))
+      << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, " X=   -100.000  Y=      0.000")) << r.transcript;
+}
+
+namespace {
+// The job of the traverse sessions below: ST1 at (0, 0, 10), its backsight BS1 due east
+// (bearing 90°).
+const char* const kStationJob = "ST1 0.0000 0.0000 10.0000 \r\nBS1 0.0000 100.0000 10.0000 \r\n\x1a\r\n";
+const std::vector<std::string> kCalculateAndSave = {"answer 2", "answer 1",      "answer",   "answer",
+                                                    "answer",   "answer",        "answer 5", "answer 4",
+                                                    "answer 1", "dialog out.PRN"};
+}  // namespace
+
+// An instrument height of 100 m or more typed at the field book's station goes into the
+// station record whole, without the blank of its sign column (its seven columns hold
+// "123.456"); one wider still is refused naming the field and asked again. The sight to
+// Q1 (S 10, V 90, H 30, f 1.5) lies at bearing 120°: (-5, 8.6603), Z = 10 + 123.456 - 1.5
+// = 131.956. The record held " 123.45" and the calculation took 123.4.
+TEST(RecordMemorySession, AStationHeightOfThreeWholeDigitsIsRecordedAndCalculatedWhole) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kStationJob);
+  std::vector<std::string> script = {
+      "answer 10", "answer 3",  "answer 0",  "answer ST1", "answer BS1", "answer -1234.5", "answer 123.456",
+      "answer 10", "answer 90", "answer 30", "answer 1.5", "answer Q1",  "answer Q"};
+  script.insert(script.end(), kCalculateAndSave.begin(), kCalculateAndSave.end());
+  const test::SessionResult r =
+      test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(test::contains(r.transcript, "器械高 -1234.5 は 7 バイトの欄に入りません")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "*ST1              BS1              123.456\r\n")) << r.transcript;
+  const std::string saved = test::read_file(home.path() / "out.PRN");
+  EXPECT_TRUE(test::contains(saved, "Q1                     -5.0000        8.6603      131.9560")) << saved;
+}
+
+// A leg of a field-book file whose instrument height runs past the record's seven columns
+// (as the recorded traverse writes a height of 100 m and more) is calculated with the
+// whole height: ST1 to P1 at bearing 120°, 10 m: (-5, 8.6603, 10); at P1 the direction
+// back to ST1 (300°) is zero, so Q1 lies at bearing 30°, 10 m: (3.6603, 13.6603), Z = 10 +
+// 123.456 - 2.0 = 131.456. The calculation read columns 45-51 and took 123.45.
+TEST(RecordMemorySession, ALegsHeightPastItsColumnsIsCalculatedWhole) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kStationJob);
+  test::write_file(home.path() / "lg.Y",
+                   "\r\n*ST1              BS1               1.500\r\n"
+                   "T  10.000  90.0000  30.0000  1.500 P1        123.456\r\n"
+                   "'  10.000  90.0000  90.0000  2.000 Q1\r\n");
+  std::vector<std::string> script = {"answer 10", "answer 6", "answer 2", "dialog lg.Y"};
+  script.insert(script.end(), kCalculateAndSave.begin(), kCalculateAndSave.end());
+  const test::SessionResult r =
+      test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const std::string saved = test::read_file(home.path() / "out.PRN");
+  EXPECT_TRUE(test::contains(saved, "P1                     -5.0000        8.6603       10.0000")) << saved;
+  EXPECT_TRUE(test::contains(saved, "Q1                      3.6603       13.6603      131.4560")) << saved;
+}
+
 }  // namespace
 }  // namespace kal
