@@ -75,7 +75,7 @@ void fieldbook_detail::ask_level_sight_distance(Kalvori& k) {
 void start_level_run(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  fb.field_book_name_column = 2;
+  fb.field_book_name_column = static_cast<double>(records::kBookLevelSight["点名"].place);
   fb.level_provisional_height = 0;
   // The start point's name goes into the run's backsight record, whose name field holds 8
   // bytes: a longer one is refused with the field named and asked again.

@@ -5,6 +5,7 @@
 #include "frame/help.h"
 #include "platform/book_forms.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/auto_names.h"
 #include "points/point_table.h"
 #include "results/finish.h"
@@ -79,10 +80,16 @@ int browse_raw_data(Kalvori& k) {
 
 namespace {
 
+// The name field of the records being entered: a levelling sight's or a traverse sight's,
+// told by the column the entry set.
+const LayoutField& entered_name_field(const Kalvori& k) {
+  const LayoutField& level = records::kBookLevelSight["点名"];
+  return k.fieldbook.field_book_name_column == level.place ? level : records::kBookObservation["点名"];
+}
+
 // The name of a record at the name column, as the next automatic name's base.
 void continue_names_after(Kalvori& k, double index) {
-  const long column = static_cast<long>(k.fieldbook.field_book_name_column);
-  k.work.cur_name = mid(k.fieldbook.field_book_records.at(index), column, 8);
+  k.work.cur_name = field_columns(entered_name_field(k), k.fieldbook.field_book_records.at(index));
   split_point_name(k);
   next_point_name(k);
 }
@@ -92,7 +99,7 @@ void continue_names_after(Kalvori& k, double index) {
 void find_record_by_name(Kalvori& k) {
   Work& w = k.work;
   const Sjis typed = left(w.field_command, static_cast<long>(w.field_command.size()) - 1);
-  const long column = static_cast<long>(k.fieldbook.field_book_name_column);
+  const long column = entered_name_field(k).place;
   for (double i = w.field_book_count; i >= 1; --i) {
     if (mid(k.fieldbook.field_book_records.at(i), column, static_cast<long>(typed.size())) == typed) {
       continue_names_after(k, i);

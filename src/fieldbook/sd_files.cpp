@@ -419,13 +419,23 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         field();
         const Sjis name = field();
         field();
-        const Sjis h = field(), v = field(), s = field(), target = field();
+        Sjis h = field(), v = field(), s = field(), target = field();
+        const RecordLayout& book = records::kBookObservation;
+        // A number written with an exponent is the plain decimal it spells, where its field
+        // holds that (else it is told as written).
+        for (const auto& [label, number] : {std::pair<const char*, Sjis*>{"水平角", &h},
+                                            {"鉛直角", &v},
+                                            {"斜距離", &s},
+                                            {"目標高", &target}})
+          if (!field_number(*number))
+            if (const auto plain = exponent_as_plain_decimal(*number);
+                plain && !check_field(book, book[label], *plain))
+              *number = *plain;
         // A line without its note has none; the next line's first field is no note.
         const Sjis note = in.left_on_line() > 0 ? field() : Sjis();
         if (skipping) continue;
         // Each value goes into its field of the record, which must hold it whole: a name
         // the computation would read cut, a number it would read as another.
-        const RecordLayout& book = records::kBookObservation;
         std::optional<FieldMisfit> bad;
         const std::pair<const char*, const Sjis*> checked[] = {
             {"点名", &name}, {"斜距離", &s}, {"鉛直角", &v}, {"水平角", &h}, {"目標高", &target}};

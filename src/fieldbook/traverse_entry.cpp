@@ -163,7 +163,7 @@ void choose_field_book_data_type(Kalvori& k) {
 void set_up_field_book_station(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  fb.field_book_name_column = 36;
+  fb.field_book_name_column = static_cast<double>(records::kBookObservation["点名"].place);
   const RecordLayout& layout = records::kBookStationLong;
   const Sjis station = ask_fitting(k, kFieldBookStation, layout["器械点"]);
   w.cur_name = station;

@@ -1,6 +1,8 @@
 #include "platform/record_layout.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/csv_fields.h"
@@ -307,6 +309,25 @@ std::optional<double> field_number(std::string_view text) {
   // Read with zeros after its decimals, so that a short text keeps every digit it spells.
   if (const auto v = plain_decimal_value(t, 7)) return v;
   return string_to_number(Sjis(t) + (t.find('.') == std::string_view::npos ? "." : "") + "0000000");
+}
+
+std::optional<Sjis> exponent_as_plain_decimal(std::string_view text) {
+  const std::string_view t = sjis_trim_view(text);
+  const std::size_t e = t.find_first_of("eE");
+  if (e == std::string_view::npos || !plain_decimal(t.substr(0, e))) return std::nullopt;
+  std::string_view power = t.substr(e + 1);
+  if (!power.empty() && (power[0] == '+' || power[0] == '-')) power.remove_prefix(1);
+  // (Four digits of power at most: past them no value is finite or other than 0.)
+  if (power.empty() || power.size() > 4 || !std::all_of(power.begin(), power.end(), is_digit))
+    return std::nullopt;
+  const std::string_view number = t[0] == '+' ? t.substr(1) : t;
+  double v = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), v);
+  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(v)) return std::nullopt;
+  char digits[400];
+  const auto written = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed);
+  if (written.ec != std::errc()) return std::nullopt;
+  return Sjis(digits, written.ptr);
 }
 
 std::vector<const RecordLayout*>& record_layouts() {

@@ -127,6 +127,10 @@ std::size_t slots_in(const RecordLayout& layout, std::string_view line);
 // one decimal point at most (none: the whole number the digits spell), nothing else. An
 // empty field is 0. None for any other text (an exponent, a word, two points).
 std::optional<double> field_number(std::string_view text);
+// A number written with an exponent ("1e1", "-2.5E-3"): the plain decimal that spells
+// the same value ("10", "-0.0025"), for a format whose numbers may come so from another
+// program's hand; none for any other text, a plain decimal among them.
+std::optional<Sjis> exponent_as_plain_decimal(std::string_view text);
 // Every record layout of the program, for the walk that writes and reads each field.
 std::vector<const RecordLayout*>& record_layouts();
 class RecordLayoutEntry {

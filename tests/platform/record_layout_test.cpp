@@ -91,6 +91,19 @@ TEST(RecordLayouts, EveryFieldGivesItsValueBackOrNamesTheRefusal) {
   }
 }
 
+// A number another program wrote with an exponent, as the plain decimal of its value.
+TEST(RecordLayouts, AnExponentIsThePlainDecimalItSpells) {
+  const std::pair<const char*, std::optional<Sjis>> cases[] = {
+      {"1e1", Sjis("10")},    {" -2.5E-3 ", Sjis("-0.0025")}, {"+1E+2", Sjis("100")},
+      {"10", std::nullopt},   {"1e", std::nullopt},           {"e1", std::nullopt},
+      {"1e1x", std::nullopt}, {"1.2.3e1", std::nullopt},      {"1e99999", std::nullopt},
+      {"1e400", std::nullopt}};
+  for (const auto& [text, plain] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(exponent_as_plain_decimal(text), plain);
+  }
+}
+
 TEST(RecordLayouts, FieldsStayInsideTheirRecord) {
   for (const RecordLayout* l : record_layouts()) {
     SCOPED_TRACE(l->format);

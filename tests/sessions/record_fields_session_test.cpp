@@ -53,17 +53,26 @@ TEST(RecordFieldsSession, SdNumbersWithoutDecimalPointAreTheNumbersTheySpell) {
   }
 }
 
-TEST(RecordFieldsSession, SdNumberWithExponentIsToldAndTheRestRead) {
+// A number with an exponent is the number it spells (1e1: P1 10 m east of the backsight's
+// line, 2.5E1 at V 9.0E1: P3 25 m); one whose plain digits its field cannot hold (1e300)
+// or that spells no number (1x) is told with its line, and the rest is read.
+TEST(RecordFieldsSession, SdNumberWithExponentIsTheNumberItSpellsOrTold) {
   const test::SessionResult r =
       read_and_compute(kJob, sd_with("BS1",
                                      "E00TP,ST1,P1,R,90.0000,90.0000,1e1,1.5,,\r\n"
-                                     "E00TP,ST1,P2,R,90.0000,90.0000,20,1.5,,\r\n"));
+                                     "E00TP,ST1,P2,R,90.0000,90.0000,1e300,1.5,,\r\n"
+                                     "E00TP,ST1,P3,R,90.0000,9.0E1,2.5E1,1.5,,\r\n"
+                                     "E00TP,ST1,P4,R,90.0000,90.0000,1x,1.5,,\r\n"));
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   EXPECT_TRUE(test::contains(
-      r.transcript, " 4行目: 読めない数値のある観測を飛ばしました: P1 (斜距離 1e1 は数値として読めません)"))
+      r.transcript, " 5行目: 読めない数値のある観測を飛ばしました: P2 (斜距離 1e300 は数値として読めません)"))
+      << r.transcript;
+  EXPECT_TRUE(test::contains(
+      r.transcript, " 7行目: 読めない数値のある観測を飛ばしました: P4 (斜距離 1x は数値として読めません)"))
       << r.transcript;
   EXPECT_FALSE(test::contains(r.transcript, "エラー 6"));
-  EXPECT_TRUE(test::contains(r.transcript, "P2        X=      0.000  Y=     20.000")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "     3 P1        X=      0.000  Y=     10.000")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "P3        X=      0.000  Y=     25.000")) << r.transcript;
 }
 
 TEST(RecordFieldsSession, LongSdBacksightOrientsOnItsOwnPointAndWritesBackWhole) {
