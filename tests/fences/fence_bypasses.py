@@ -395,7 +395,8 @@ def text_bypasses(source_dir):
 # through a variable: (file, the parse as the tree holds it, what is put in its place, the
 # words the check's message must hold).
 TRADED_PARSES = [
-    ("src/fieldbook/level_entry.cpp", "answer_number(mid(records.at(i), 20, 8))", "answer_number(start.name())",
+    ("src/fieldbook/level_entry.cpp", 'answer_number(field_columns(sight["標尺"], records.at(i)))',
+     "answer_number(start.name())",
      "WORD_FOR_WORD"),
     # The listed parse left as it is, and handed a variable filled from an answer before it: by
     # an assignment, through a reference, by a container's push_back, by a copy appended.
@@ -404,8 +405,10 @@ TRADED_PARSES = [
     ("src/station/rod_readings.cpp", "const double v = string_to_number(mid(reply, 9, 8)) / 10000;",
      "Sjis& held = reply;\n  held = a.word();\n  const double v = string_to_number(mid(reply, 9, 8)) / 10000;",
      "handed an answer's typed text"),
-    ("src/fieldbook/level_entry.cpp", "auto reading = [&](double i) { return answer_number(mid(records.at(i), 20, 8)); };",
-     "records.push_back(start.name());\n  auto reading = [&](double i) { return answer_number(mid(records.at(i), 20, 8)); };",
+    ("src/fieldbook/level_entry.cpp",
+     'auto reading = [&](double i) { return answer_number(field_columns(sight["標尺"], records.at(i))); };',
+     'records.push_back(start.name());\n'
+     '  auto reading = [&](double i) { return answer_number(field_columns(sight["標尺"], records.at(i))); };',
      "handed an answer's typed text"),
     ("src/drawing/screen_plot.cpp", "w.arc_radius = string_to_number(arc);",
      "const Sjis typed = a.word();\n  arc.append(typed);\n  w.arc_radius = string_to_number(arc);",
