@@ -371,29 +371,54 @@ bool read_vertex_record(std::string_view line, long n, ReadReport& report, Verte
 // right-aligned in five columns, "=", the name in 16, a blank, the line type's digit, a
 // blank, the layer in two columns, and no arc. Each field is then a plain whole number,
 // whose value the general reading takes as it stands (a layer of 0 as 1).
+// The places of that record's fields (from 0), taken once from the record's table.
+struct WrittenVertexColumns {
+  std::size_t number, number_end, form, name, name_width, type, layer, length;
+};
+const WrittenVertexColumns& written_vertex_columns() {
+  static const WrittenVertexColumns c = [] {
+    const RecordLayout& r = records::kLineVertex;
+    const LayoutField &number = r["点番号"], &name = r["点名"], &layer = r["レイヤー"];
+    auto at = [](const LayoutField& f) { return static_cast<std::size_t>(f.place - 1); };
+    return WrittenVertexColumns{at(number),
+                                at(number) + static_cast<std::size_t>(number.width),
+                                at(r["形"]),
+                                at(name),
+                                static_cast<std::size_t>(name.width),
+                                at(r["線種"]),
+                                at(layer),
+                                at(layer) + static_cast<std::size_t>(layer.width)};
+  }();
+  return c;
+}
+
 bool read_written_vertex_record(std::string_view line, VertexFields& f) {
-  if (line.size() != 28 || line[6] != '=' || line[23] != ' ' || line[25] != ' ') return false;
+  const WrittenVertexColumns& k = written_vertex_columns();
+  // The line type's digit and the layer each after a blank.
+  if (line.size() != k.length || line[k.form] != '=' || line[k.type - 1] != ' ' || line[k.layer - 1] != ' ')
+    return false;
   auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
   // The number: blanks, a "-" or none, then digits to its field's end.
-  std::size_t c = 1;
-  while (c < 6 && line[c] == ' ') ++c;
-  const bool negative = c < 6 && line[c] == '-';
+  std::size_t c = k.number;
+  while (c < k.number_end && line[c] == ' ') ++c;
+  const bool negative = c < k.number_end && line[c] == '-';
   if (negative) ++c;
-  if (c == 6) return false;
+  if (c == k.number_end) return false;
   long number = 0;
-  for (; c < 6; ++c) {
+  for (; c < k.number_end; ++c) {
     if (!digit(line[c])) return false;
     number = number * 10 + (line[c] - '0');
   }
   if (number > 32767 + (negative ? 1 : 0)) return false;
-  if (!digit(line[24])) return false;
+  if (!digit(line[k.type])) return false;
   // The layer: a digit, or a blank and a digit.
-  if (!digit(line[27]) || !(line[26] == ' ' || digit(line[26]))) return false;
-  const long layer_number = (line[26] == ' ' ? 0 : (line[26] - '0') * 10) + (line[27] - '0');
+  const char tens = line[k.layer], ones = line[k.layer + 1];
+  if (!digit(ones) || !(tens == ' ' || digit(tens))) return false;
+  const long layer_number = (tens == ' ' ? 0 : (tens - '0') * 10) + (ones - '0');
   if (layer_number > 15) return false;
   f.point = negative && number != 0 ? -static_cast<double>(number) : static_cast<double>(number);
-  f.name = sjis_trim_view(line.substr(7, kVertexNameField));
-  f.type = line[24] - '0';
+  f.name = sjis_trim_view(line.substr(k.name, k.name_width));
+  f.type = line[k.type] - '0';
   f.layer = layer_number == 0 ? 1 : static_cast<double>(layer_number);
   return true;
 }
