@@ -184,16 +184,12 @@ TEST_F(FileFailuresSession, AFolderTooDeepForTheProgramsNamesIsNamedAtTheStart) 
   // A home of 261 bytes: its work folder is past the limit by itself.
   const fs::path long_home = home.path() / std::string(120, 'h') / std::string(140 - home.str().size(), 'i');
   fs::create_directories(long_home);
-  const std::string script = (home.path() / "end.txt").string();
-  test::write_file(script, "answer 11\nmsgbox ok\n");
-  const std::string command = "cd / && " + std::string(KALVORI_BINARY) + " --headless --script " + script +
-                              " --home " + long_home.string() + " 2>" + (home.path() / "err.txt").string();
-  const int status = std::system(command.c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_TRUE(contains(test::read_file(home.path() / "err.txt"),
+  r = test::run_session_in({"answer 11", "msgbox ok"}, long_home, home.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.stderr_text,
                        "the work folder's path is too long for its files' paths to fit in 260 bytes: " +
                            long_home.string() + "/work/"))
-      << test::read_file(home.path() / "err.txt");
+      << r.stderr_text;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/program.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +110,37 @@ std::string json_text(const std::string& s) {
   return out + "\"";
 }
 
+// Copies a session's folder as it stands: files, folders, links as links, and named pipes
+// made anew (a pipe is never opened, which would wait for a writer). What cannot be copied
+// is added to `failed`.
+void copy_kept_tree(const fs::path& from, const fs::path& to, std::string& failed) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(from, ec);
+  if (ec) {
+    failed += from.string() + ": " + ec.message() + "\n";
+    return;
+  }
+  if (fs::is_symlink(st)) {
+    fs::copy_symlink(from, to, ec);
+  } else if (fs::is_directory(st)) {
+    fs::create_directories(to, ec);
+    if (!ec) {
+      for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+        copy_kept_tree(it->path(), to / it->path().filename(), failed);
+    }
+    if (!ec) fs::permissions(to, st.permissions(), ec);
+  } else if (fs::is_fifo(st)) {
+    if (::mkfifo(to.c_str(), static_cast<mode_t>(st.permissions())) != 0)
+      ec = std::error_code(errno, std::generic_category());
+  } else if (fs::is_regular_file(st)) {
+    fs::copy_file(from, to, ec);
+  } else {
+    failed += from.string() + ": neither a file, a folder, a link nor a pipe\n";
+    return;
+  }
+  if (ec) failed += from.string() + ": " + ec.message() + "\n";
+}
+
 void keep_road(const char* dir, const fs::path& home, const fs::path& start,
                const std::vector<std::string>& args, const SessionLimits& limits) {
   static int count = 0;
@@ -124,16 +156,25 @@ void keep_road(const char* dir, const fs::path& home, const fs::path& start,
       at = end + 1;
     }
   }
-  const fs::path at = fs::path(dir) / (std::to_string(::getpid()) + "-" + std::to_string(++count));
-  std::error_code ec;
-  if (!fs::create_directories(at, ec) || ec) return;
-  const auto copy_tree = [&](const fs::path& from, const fs::path& to) {
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  const std::string name = std::to_string(::getpid()) + "-" + std::to_string(++count);
+  const fs::path at = fs::path(dir) / name;
+  // A session that cannot be kept whole is named in the folder, so that the comparison
+  // counts it rather than leaving it out unseen.
+  const auto unkept = [&](const std::string& why) {
+    std::ofstream(fs::path(dir) / ("unkept-" + name + ".txt"), std::ios::binary) << test << "\n"
+                                                                                 << why << "\n";
   };
-  copy_tree(home, at / "home");
+  std::error_code ec;
+  if (!fs::create_directories(at, ec) || ec) return unkept("its folder could not be made: " + ec.message());
+  std::string failed;
   const fs::path h = fs::weakly_canonical(home), s = fs::weakly_canonical(start);
   const bool start_in_home = s.string().rfind(h.string(), 0) == 0;
-  if (!start_in_home) copy_tree(start, at / "start");
+  copy_kept_tree(home, at / "home", failed);
+  if (!start_in_home) copy_kept_tree(start, at / "start", failed);
+  if (!failed.empty()) {
+    fs::remove_all(at, ec);
+    return unkept(failed);
+  }
   std::string meta = "{\"test\": " + json_text(test) + ", \"home\": " + json_text(h.string()) +
                      ", \"start\": " + json_text(s.string()) +
                      ", \"start_in_home\": " + (start_in_home ? "true" : "false") + ", \"args\": [";
@@ -160,14 +201,20 @@ void record_road(const fs::path& home, const fs::path& start, const std::vector<
 
 SessionResult run_session(const std::vector<std::string>& script, const TempDir& home, const fs::path& start,
                           const std::vector<std::string>& args, SessionLimits limits) {
+  return run_session_in(script, home.path(), start, args, limits);
+}
+
+SessionResult run_session_in(const std::vector<std::string>& script, const fs::path& home,
+                             const fs::path& start, const std::vector<std::string>& args,
+                             SessionLimits limits) {
   SessionResult r;
-  fs::path script_file = home.path() / "session.script";
+  fs::path script_file = home / "session.script";
   std::string text;
   for (const std::string& line : script) text += line + "\n";
   write_file(script_file, text);
-  record_road(home.path(), start, args, limits);
-  fs::path screen = home.path() / "screen.out", transcript = home.path() / "transcript.out",
-           err = home.path() / "stderr.out", pages = home.path() / "pages.out";
+  record_road(home, start, args, limits);
+  fs::path screen = home / "screen.out", transcript = home / "transcript.out", err = home / "stderr.out",
+           pages = home / "pages.out";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(start.c_str()) != 0) _exit(120);
@@ -185,9 +232,9 @@ SessionResult run_session(const std::vector<std::string>& script, const TempDir&
     }
     FILE* e = std::freopen(err.c_str(), "w", stderr);
     (void)e;
-    std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless",         "--script", script_file.string(),
-                                       "--home",       home.path().string(), "--screen", screen.string(),
-                                       "--transcript", transcript.string(),  "--pages",  pages.string()};
+    std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless",        "--script", script_file.string(),
+                                       "--home",       home.string(),       "--screen", screen.string(),
+                                       "--transcript", transcript.string(), "--pages",  pages.string()};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_s) argv.push_back(a.data());

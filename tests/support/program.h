@@ -114,6 +114,10 @@ struct SessionLimits {
 SessionResult run_session(const std::vector<std::string>& script, const TempDir& home,
                           const std::filesystem::path& start, const std::vector<std::string>& args = {},
                           SessionLimits limits = {});
+// The same with a home folder of the test's own making (a path of a chosen length).
+SessionResult run_session_in(const std::vector<std::string>& script, const std::filesystem::path& home,
+                             const std::filesystem::path& start, const std::vector<std::string>& args = {},
+                             SessionLimits limits = {});
 
 // A point of a saved point file, and the points of one by name.
 struct SavedXyz {
