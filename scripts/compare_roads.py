@@ -139,7 +139,7 @@ def differing(a, b):
 
 
 VARIES = b"<varies>"
-TOKEN = re.compile(rb"[A-Za-z0-9]+|[^A-Za-z0-9]")
+TOKEN = re.compile(rb"[^\s,;]+|[\s,;]")
 
 
 def masked(first, second):
