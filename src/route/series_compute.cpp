@@ -91,7 +91,7 @@ Sjis misfit_route_curve(Kalvori& k) {
     const Sjis ip = "IP." + sjis_trim(number_to_string(number));
     if (in_length - previous_exit - t.entry < -kCurveFitTolerance)
       return " " + ip + " の曲線が" +
-             (s == 6 ? Sjis("始点") : "IP." + sjis_trim(number_to_string(number - 1)) + " の曲線の終わり") +
+             (s == 6 ? Sjis("始点") : " IP." + sjis_trim(number_to_string(number - 1)) + " の曲線の終わり") +
              "より手前から始まるので計算できません";
     const bool last = r.route_data.at(s + 5) == 9999;
     if (last && out_length - t.exit < -kCurveFitTolerance)

@@ -690,44 +690,48 @@ TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
   EXPECT_EQ(r.transcript.find("始点登録", r.transcript.rfind("neg.RSN")), std::string::npos);
 }
 
-// Every rounding the route settings and the alignment file take writes the station
-// table, its distances and chainages with the decimals of that rounding. The key
-// chainages worked by hand with TL = 100 tan 15 = 26.7949, CL = 100 pi / 6 = 52.3599 and
-// the start 0.0001 before chainage 0, each term rounded: BC = r(100) - r(TL) + r(-0.0001),
-// SP = BC + r(CL) / 2, EC = BC + r(CL); the positions are unrounded (NO.4 at chainage 80
-// on the arc of centre (73.205, 100): 73.205 + 100 sin(6.795 / 100), 100 - 100 cos(...)).
+// Every rounding the route settings and the alignment file take (1000, 100 and 10, as
+// offered) writes the station table, its distances and chainages with the decimals of
+// that rounding; a rounding the offer does not hold, read from an alignment file, is read
+// as 1000 and said. The key chainages worked by hand with TL = 100 tan 15 = 26.7949,
+// CL = 100 pi / 6 = 52.3599 and the start 0.0001 before chainage 0, each term rounded:
+// BC = r(100) - r(TL) + r(-0.0001), SP = BC + r(CL) / 2, EC = BC + r(CL); the positions
+// are unrounded (NO.4 at chainage 80 on the arc of centre (73.205, 100):
+// 73.205 + 100 sin(6.795 / 100), 100 - 100 cos(...)).
 TEST(SeriesRouteSession, EveryRoundingTheRouteTakesWritesItsStationTable) {
   struct Case {
     const char* what;
     std::vector<std::string> rounding;  // the answers that set it, from the route menu
     double bc, sp, ec;
-    double printed;  // half the last printed decimal
+    double printed;           // half the last printed decimal
+    const char* file = "10";  // the rounding the alignment file r.RSN holds
   };
   const Case cases[] = {
-      {"whole metres typed",
-       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 1"},
-       73,
-       99,
-       125,
-       0.5},
-      {"fifths of a metre typed",
-       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 5"},
+      {"decimetres typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 10"},
        73.2,
        99.4,
        125.6,
        0.05},
-      {"tenths of a millimetre typed",
-       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 10000"},
+      {"centimetres typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 100"},
+       73.21,
+       99.39,
+       125.57,
+       0.005},
+      {"decimetres read from an alignment file",
+       {"answer 7", "answer 2", "dialog r.RSN"},
+       73.2,
+       99.4,
+       125.6,
+       0.05},
+      {"fifths of a metre read from an alignment file: millimetres",
+       {"answer 7", "answer 2", "dialog r.RSN", "answer"},
        73.205,
        99.385,
        125.565,
-       0.0005},
-      {"fifths of a metre read from an alignment file",
-       {"answer 7", "answer 2", "dialog r5.RSN"},
-       73.2,
-       99.4,
-       125.6,
-       0.05},
+       0.0005,
+       "5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -735,11 +739,13 @@ TEST(SeriesRouteSession, EveryRoundingTheRouteTakesWritesItsStationTable) {
     const fs::path job = home.path() / "job.PRN";
     write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 100 * std::cos(kPi / 6), 50}});
     test::write_file(
-        home.path() / "r5.RSN",
+        home.path() / "r.RSN",
         "/ 0              \r\n/ 20             \r\n/ 1              \r\n/ 0              \r\n"
-        "/ 5              \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
-        "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
-        "\x03\r\n");
+        "/ " +
+            std::string(c.file) + std::string(15 - std::string(c.file).size(), ' ') +
+            "\r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
+            "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
+            "\x03\r\n");
     std::vector<std::string> script = std::vector<std::string>{"answer 3"} + c.rounding;
     if (c.rounding[0] == "answer 6") script = script + route_input("S", {{"P1", 100, 0, 0}}, "E");
     else script = script + std::vector<std::string>{"answer 6"};
@@ -884,17 +890,23 @@ TEST(SeriesRouteSession, CurvesThatDoNotFitTheirLegsAreRefusedNamingTheirIp) {
     write_job(job, c.points);
     std::vector<Ip> ips;
     for (std::size_t i = 1; i + 1 < c.points.size(); ++i) ips.push_back({c.points[i].name, 100, 0, 0});
-    const auto r = test::run_session(
-        std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", ips, "E") +
-            std::vector<std::string>{"answer", "answer " + std::string(c.item), "answer", "answer", "answer"},
-        home, home.path(), {job.string()}, {.seconds = 60});
+    const auto r =
+        test::run_session(std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", ips, "E") +
+                              std::vector<std::string>{"answer " + std::string(c.item), "answer"},
+                          home, home.path(), {job.string()}, {.seconds = 60});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
     const auto tables = station_tables(results_file(home));
     if (c.refusal.empty()) {
       EXPECT_FALSE(test::contains(r.transcript, "計算できません")) << r.transcript;
       ASSERT_EQ(tables.size(), 1u) << r.transcript;
       // BC.1 on the start, EC.1 on the end, the arc 100 x pi / 6 = 52.360 long.
-      expect_stations(tables[0], {{"BC.1", {0, 0, 0}}, {"EC.1", {52.360, t + t * c30, t * s30}}});
+      // (The end point stands to the job file's 0.1 mm: EC.1 to within a millimetre of it.)
+      expect_stations(tables[0], {{"BC.1", {0, 0, 0}}});
+      const auto stations = by_name(tables[0]);
+      ASSERT_TRUE(stations.count("EC.1"));
+      EXPECT_NEAR(stations.at("EC.1").chainage, 52.360, 0.0005);
+      EXPECT_NEAR(stations.at("EC.1").x, t + t * c30, 0.001);
+      EXPECT_NEAR(stations.at("EC.1").y, t * s30, 0.001);
       continue;
     }
     EXPECT_TRUE(test::contains(r.transcript, c.refusal)) << r.transcript;
