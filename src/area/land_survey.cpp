@@ -3,6 +3,7 @@
 // the table's items stand beside the parcel numbers; the measured area stored into a
 // parcel's row and the heading of a parcel's sheet.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -343,22 +344,29 @@ Sjis parcel_number_key(const Sjis& number) {
   return key;
 }
 
-// The parcel rows ordered by use, town, 大字, 字 and parcel number, bytes compared
-// unsigned. An exchange sort: rows with equal keys change places too.
+// The parcel rows ordered by use, then town, 大字, 字 and parcel number, each a key of its
+// own (a row of no use comes first, not among the uses by its town's name), bytes
+// compared unsigned. An exchange sort: rows with equal keys change places too.
 void sort_land_survey_table(Kalvori& k) {
   LotTables& a = k.lots;
   const long rows = static_cast<long>(a.land_survey_row_count);
+  using Key = std::array<Sjis, 5>;
   auto key_of = [&](long r) {
-    return cell(k, 9, r) + cell(k, 1, r) + cell(k, 2, r) + cell(k, 3, r) + parcel_number_key(cell(k, 4, r));
+    return Key{cell(k, 9, r), cell(k, 1, r), cell(k, 2, r), cell(k, 3, r), parcel_number_key(cell(k, 4, r))};
   };
-  std::vector<Sjis> keys(static_cast<std::size_t>(std::max(rows, 0L)));
+  auto before = [](const Key& x, const Key& y) {
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (const int c = x[i].compare(y[i]); c != 0) return c < 0;
+    return false;
+  };
+  std::vector<Key> keys(static_cast<std::size_t>(std::max(rows, 0L)));
   for (long r = 4; r < rows; ++r) keys[static_cast<std::size_t>(r)] = key_of(r);
   for (long i = 4; i < rows; ++i) {
     k.pf.print(static_cast<double>(i - 3), nl);
     for (long j = i + 1; j < rows; ++j) {
-      Sjis& ki = keys[static_cast<std::size_t>(i)];
-      Sjis& kj = keys[static_cast<std::size_t>(j)];
-      if (ki.compare(kj) < 0) continue;
+      Key& ki = keys[static_cast<std::size_t>(i)];
+      Key& kj = keys[static_cast<std::size_t>(j)];
+      if (before(ki, kj)) continue;
       std::swap(ki, kj);
       for (Table<Sjis>& column : a.survey_table) std::swap(column[i], column[j]);
     }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <string_view>
 
 #include "console/prompt.h"
 #include "platform/number_text.h"
@@ -281,7 +283,39 @@ const Sjis& Answer::name() const { return text; }
 
 const Sjis& Answer::recorded_line() const { return line; }
 
-Sjis Answer::menu_title(long count) const { return mid(line, 3, count); }
+Sjis Answer::menu_title(long count) const {
+  // What follows the number and its separator: blanks (half- or full-width), a colon
+  // (half- or full-width) or both ("1 ROUTE2", "1　ROUTE2", "1.0 ROUTE2", "3:簡易").
+  std::string_view rest = sjis_ltrim_view(line);
+  auto skip = [&](std::initializer_list<std::string_view> forms) {
+    for (const std::string_view f : forms)
+      if (rest.starts_with(f)) {
+        rest.remove_prefix(f.size());
+        return true;
+      }
+    return false;
+  };
+  static constexpr std::string_view kFullWidthNumberChars[] = {"０", "１", "２", "３", "４", "５", "６",
+                                                               "７", "８", "９", "．", "＋", "－"};
+  for (;;) {
+    if (!rest.empty() && (std::isdigit(static_cast<unsigned char>(rest[0])) || rest[0] == '.' ||
+                          rest[0] == '+' || rest[0] == '-')) {
+      rest.remove_prefix(1);
+      continue;
+    }
+    bool wide = false;
+    for (const std::string_view f : kFullWidthNumberChars)
+      if (rest.starts_with(f)) {
+        rest.remove_prefix(f.size());
+        wide = true;
+        break;
+      }
+    if (!wide) break;
+  }
+  rest = sjis_ltrim_view(rest);
+  if (skip({":", "："})) rest = sjis_ltrim_view(rest);
+  return count < 0 ? Sjis(rest) : left_whole_chars(rest, static_cast<std::size_t>(count));
+}
 
 bool Answer::label_clicked() const { return text_holds_no_number(sjis_trim(line)); }
 

@@ -135,7 +135,8 @@ struct Answer {
   // The line as the results record it: a menu's number with the title clicked after it
   // ("4 ｸｲｳﾁ"), or a text answer with its blanks as typed.
   const Sjis& recorded_line() const;
-  // A menu's title as the line holds it after its number: `count` bytes from the third (all of it: -1).
+  // A menu's title: what the line holds after its number and the blanks or colon that part
+  // it from the number, at most `count` bytes of whole characters (all of it: -1).
   Sjis menu_title(long count = -1) const;
   // Whether the line holds no number: a click on a label (a word, read as 0) rather than
   // a number typed or a menu number clicked.

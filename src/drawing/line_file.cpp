@@ -272,7 +272,10 @@ std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const T
     case 4:
       // 0 only in an empty header (interval 0), which the series menu fills with defaults.
       if (v == 0 && route[1] == 0) return std::nullopt;
-      if (!whole || v < 1 || v > 10000) return UnusableRouteValue{"距離丸めは 1 から 10000 までです", 1000};
+      // The roundings offered: to the millimetre, the centimetre, the decimetre. Any other
+      // divisor rounds to no unit of length (7 to sevenths of a metre).
+      if (v != 1000 && v != 100 && v != 10)
+        return UnusableRouteValue{"距離丸めは 1000, 100, 10 のどれかです", 1000};
       return std::nullopt;
     default:
       break;

@@ -2,6 +2,7 @@
 // default plot, which runs only while nothing has been plotted into the file.
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "console/prompt.h"
@@ -206,14 +207,29 @@ void ask_plot_mark(Kalvori& k) {
   const auto [col, row] = answer_start(k, question);
   pf.locate(col, row);
   pf.print(a.is_enter() ? Sjis() : a.recorded_line(), nl);
-  // The mode: the answer (a clicked word's value), "10" each point's own mark.
   // Blanks alone are Enter, as at every question: the mark stays ＋.
-  w.work_text_c = a.is_enter() ? Sjis() : sjis_trim(a.name());
-  Sjis mark = a.is_enter() ? Sjis("＋") : a.value == 0 ? a.recorded_line() : Sjis("10");
-  if (w.work_text_c.empty() || mark == "10") mark = "＋";
-  // The list's "0:ﾅｼ", clicked or its number typed, draws no mark.
-  if (mark == "0:ﾅｼ" || (a.value == 0 && !w.work_text_c.empty() && !a.label_clicked())) mark.clear();
-  w.work_text_h = mark;
+  if (a.is_enter()) {
+    w.work_text_c.clear();
+    w.work_text_h = "＋";
+    return;
+  }
+  // The number chosen, however it is given: typed in either width ("10", "１０"), a
+  // number of the list clicked, or an item of the list typed whole ("10:登録", "0:ﾅｼ").
+  const Sjis typed = sjis_trim(a.name());
+  std::optional<double> number;
+  if (a.is_value() && !a.label_clicked()) number = a.value;
+  for (const auto& [item, n] : {std::pair{"10:登録", 10.0}, std::pair{"0:ﾅｼ", 0.0}})
+    if (typed == item || typed == string_to_fullwidth(item)) number = n;
+  if (!number) {
+    // Any other text is the mark itself, drawn as it stands.
+    w.work_text_c = typed;
+    w.work_text_h = a.recorded_line();
+    return;
+  }
+  // The mode is the number's own text: "10" each point's own mark, "0" none; any other
+  // number draws ＋.
+  w.work_text_c = sjis_trim(number_to_string(*number));
+  w.work_text_h = *number == 0 ? Sjis() : Sjis("＋");
 }
 
 void dxf_plot_settings(Kalvori& k) {

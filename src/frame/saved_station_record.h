@@ -31,6 +31,10 @@ class SavedStation {
   // The station was worked through observations from its points (an eccentric set-up):
   // when they move it is dropped rather than worked again.
   bool eccentric_ = false;
+  // Which of the two points each shown name is the name of (none: a name of no point, as
+  // the station worked through observations), so that the names follow their points.
+  enum class NameOf { None, Station, Backsight };
+  NameOf name_of_ = NameOf::None, backsight_name_of_ = NameOf::None;
 };
 
 }  // namespace kal

@@ -47,8 +47,9 @@ bool marked_for_deletion(const Kalvori& k, double i) {
   PointTable& p = k.points;
   // Only the points this deletion or duplicate edit marked go: a point whose own code
   // text is "NULL" (typed, or read from a file) stays, with its lines.
-  // Slot 1 is looked at even when the table is empty.
-  const double last = std::max(p.point_count, 1.0);
+  // Only the slots in use are looked at: an empty table stays empty (a free slot past the
+  // count is no point to keep).
+  const double last = std::max(p.point_count, 0.0);
   std::vector<double> new_number(static_cast<std::size_t>(last) + 1, 0);
   double kept = 0;
   for (double d = 1; d <= last; ++d) {

@@ -448,7 +448,10 @@ void delete_points_above(Kalvori& k, double kept) {
   const PointTable& p = k.points;
   const double last = std::min(std::max(p.point_count, kept + 1), static_cast<double>(p.point_capacity));
   std::vector<double> new_number(static_cast<std::size_t>(std::max(last, 0.0)) + 1, 0);
-  for (double d = 1; d <= kept && d <= last; ++d) new_number[static_cast<std::size_t>(d)] = d;
+  // Only points in use are kept: a free slot below `kept` (the table has shrunk since) is
+  // no point to keep.
+  for (double d = 1; d <= kept && d <= last && d <= p.point_count; ++d)
+    new_number[static_cast<std::size_t>(d)] = d;
   close_up_points(k, new_number);
 }
 

@@ -304,7 +304,7 @@ void recount_points(Kalvori& k);
 void delete_all_points(Kalvori& k);
 // The table's delete of the points above `kept` (up to point_count): closed up as a
 // deletion closes the table up, the records on them going with them; point_count is
-// `kept`.
+// `kept`, or what it was when that is less.
 void delete_points_above(Kalvori& k, double kept);
 
 // The job's points and lines were just saved whole, or read in place of the table.

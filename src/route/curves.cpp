@@ -78,22 +78,67 @@ const Question kClothoidParameter{.label = "[右＋,左－] ﾊﾟﾗﾒ-ﾀ=",
                                   .enter = Question::Enter::Leaves,
                                   .commands = {"Q"},
                                   .zero_refusal = " パラメータが 0 なので計算できません"};
+// The radius is a length: its side is the parameter's sign, and a negative one would set
+// the clothoid out along a negative length.
 const Question kClothoidRadius{.label = "R=",
                                .topic = 67,
                                .prompt = prompt_text,
+                               .low = 0,
                                .nonzero = true,
                                .enter = Question::Enter::Leaves,
                                .commands = {"Q"},
+                               .below_low = " 半径は 0 より大きくして下さい",
                                .zero_refusal = " 半径が 0 なので計算できません"};
 
-// The length along the clothoid of a set-out point; Enter goes back to the start point.
-const Question kClothoidLength{
-    .label = "L=", .topic = 69, .prompt = prompt_distance, .enter = Question::Enter::Leaves};
+// The length along the clothoid of a set-out point, from its start on; Enter goes back to
+// the start point. A negative length lies on no clothoid set out from here (the series
+// gives the point of its absolute value).
+const Question kClothoidLength{.label = "L=",
+                               .topic = 69,
+                               .prompt = prompt_distance,
+                               .low = 0,
+                               .enter = Question::Enter::Leaves,
+                               .below_low = " 長さは 0 以上にして下さい"};
 
 }  // namespace
 
 bool past_right_angle(double a, double length) {
   return std::fabs(length * length / (2 * a * a)) * 180 / kPi >= 90;
+}
+
+CurveTangents curve_tangent_lengths(double ia, double radius, double a1, double a2) {
+  CurveTangents t;
+  const double half = std::tan(ia * kPi / 360);
+  if (a1 == 0 && a2 == 0) {
+    t.entry = t.exit = radius * half;
+    t.computable = std::isfinite(t.entry) && std::fabs(t.entry) <= 1e7;
+    return t;
+  }
+  if (!(radius > 0) || !(std::fabs(std::sin(ia * kPi / 180)) >= 1e-9)) return t;
+  // The shift of the circle and the abscissa of its centre for one clothoid (none for 0).
+  struct Clothoid {
+    double shift = 0, xm = 0, tau = 0;
+  };
+  auto clothoid = [&](double a, Clothoid& c) {
+    if (a == 0) return true;
+    if (past_right_angle(a, a * a / radius)) return false;
+    const double l = std::fabs(a / radius), l4 = l * l * l * l, l8 = l4 * l4, l12 = l8 * l4;
+    const double x = std::fabs(a) * l * (1 - l4 / 40 + l8 / 3456 - l12 / 599040);
+    const double y = std::fabs(a) * l * l * l / 6 * (1 - l4 / 56 + l8 / 7040 - l12 / 1612800);
+    c.tau = l * l / 2;
+    c.shift = radius * std::cos(c.tau) + y - radius;
+    c.xm = x - radius * std::sin(c.tau);
+    return true;
+  };
+  Clothoid entry, exit;
+  if (!clothoid(a1, entry) || !clothoid(a2, exit)) return t;
+  if ((entry.tau + exit.tau) * 180 / kPi > ia + 1e-9) return t;
+  const double wide = (radius + exit.shift) * half;
+  const double difference = entry.shift - exit.shift;
+  t.entry = entry.xm + wide - difference / std::tan(ia * kPi / 180);
+  t.exit = exit.xm + wide + difference / std::sin(ia * kPi / 180);
+  t.computable = std::isfinite(t.entry) && std::isfinite(t.exit);
+  return t;
 }
 
 void clothoid_series(Kalvori& k) {

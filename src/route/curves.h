@@ -20,6 +20,17 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing);
 bool past_right_angle(double a, double length);
 inline constexpr const char* kPastRightAngle = " クロソイドの接線角が 90 度を超えるので計算できません";
 
+// The tangent lengths of a curve at an IP turning `ia` degrees with radius `radius` and
+// clothoids of parameters a1 (entry) and a2 (exit), either 0 for none, as the series route
+// lays the curve out: from the start of the curve to the IP and from the IP to its end.
+// None when the curve cannot be computed (a half turn, no radius under a clothoid, a
+// clothoid past a right angle, clothoids turning more than the IA).
+struct CurveTangents {
+  bool computable = false;
+  double entry = 0, exit = 0;
+};
+CurveTangents curve_tangent_lengths(double ia, double radius, double a1, double a2);
+
 // The clothoid set-out from a start point and tangent: KE, the centre M and points at
 // typed lengths with set-out commands across the clothoid. Never returns.
 [[noreturn]] void clothoid_setout(Kalvori& k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -15,6 +16,7 @@
 #include "points/point_lookup.h"
 #include "points/point_table.h"
 #include "results/results.h"
+#include "route/curves.h"
 #include "route/route_tables.h"
 #include "route/series_route.h"
 #include "traverse/traverse.h"
@@ -48,6 +50,58 @@ bool route_table_computable(Kalvori& k) {
     if (r.route_data.at(s + 1) == 9999) return s >= 10;
   }
   return false;
+}
+
+constexpr double kPi = 3.14159265358979;
+
+// How far a curve may reach past its leg's room, below the millimetre the stations are
+// printed to.
+constexpr double kCurveFitTolerance = 0.0005;
+
+// Why the route's curves do not fit its legs (empty when they do): a curve that starts
+// before the route's start or before the previous curve's end, or ends past the end point,
+// would put stations behind the start or a second time over the same chainage. Each IP's
+// curve takes its entry tangent from the leg before it and its exit tangent from the leg
+// after it. The table is judged up to the first curve that cannot be computed at all,
+// which the pass itself refuses when it gets there.
+Sjis misfit_route_curve(Kalvori& k) {
+  const RouteTables& r = k.route;
+  const PointTable& p = k.points;
+  auto place = [&](long slot) {
+    const double n = r.route_data.at(slot);
+    return std::pair{p.point_x.at(n), p.point_y.at(n)};
+  };
+  auto leg = [&](long from, long to, double& bearing) {
+    const auto [x0, y0] = place(from);
+    const auto [x1, y1] = place(to);
+    bearing = std::atan2(y1 - y0, x1 - x0) * 180 / kPi;
+    return std::hypot(x1 - x0, y1 - y0);
+  };
+  double in_bearing = 0;
+  double in_length = leg(5, 6, in_bearing);
+  double previous_exit = 0;
+  double number = r.first_ip_number;
+  for (long s = 6;; s += 4) {
+    double out_bearing = 0;
+    const double out_length = leg(s, s + 4, out_bearing);
+    const double h = std::fmod(std::fmod(out_bearing - in_bearing + 180, 360) + 360, 360);
+    const CurveTangents t = curve_tangent_lengths(std::fabs(h - 180), r.route_data.at(s + 1),
+                                                  r.route_data.at(s + 2), r.route_data.at(s + 3));
+    if (!t.computable) return {};
+    const Sjis ip = "IP." + sjis_trim(number_to_string(number));
+    if (in_length - previous_exit - t.entry < -kCurveFitTolerance)
+      return " " + ip + " の曲線が" +
+             (s == 6 ? Sjis("始点") : " IP." + sjis_trim(number_to_string(number - 1)) + " の曲線の終わり") +
+             "より手前から始まるので計算できません";
+    const bool last = r.route_data.at(s + 5) == 9999;
+    if (last && out_length - t.exit < -kCurveFitTolerance)
+      return " " + ip + " の曲線が終点を越えるので計算できません";
+    if (last) return {};
+    previous_exit = t.exit;
+    in_bearing = out_bearing;
+    in_length = out_length;
+    number += 1;
+  }
 }
 
 // The leg lines of the results file use the route's rounding in place of T.
@@ -168,6 +222,10 @@ void compute_series_route(Kalvori& k) {
   }
   if (!route_table_computable(k)) {
     pf.print(nl, "データミス", nl);
+    return;
+  }
+  if (const Sjis why = misfit_route_curve(k); !why.empty()) {
+    pf.print(nl, why, nl);
     return;
   }
   if (item == 5) r.width_stake_mode = 1;

@@ -206,6 +206,18 @@ struct SavedStationKeeper {
     bool shifted = false;
     if (!find_points_again(k, {&o.station, &o.backsight}, true, o.moved, shifted, o.dropped_because))
       return o;
+    // The names shown are those the points bear now (renamed, or stored over under
+    // another name).
+    auto follow_name = [&](Sjis& name, SavedStation::NameOf of) {
+      const Source* from = of == SavedStation::NameOf::Station     ? &o.station
+                           : of == SavedStation::NameOf::Backsight ? &o.backsight
+                                                                   : nullptr;
+      if (!from || from->number == 0 || from->name == name) return;
+      name = from->name;
+      o.moved = true;
+    };
+    follow_name(o.figures.name, s.name_of_);
+    follow_name(o.figures.backsight_name, s.backsight_name_of_);
     if (!shifted) return o;
     o.moved = true;
     if (s.eccentric_) {
@@ -276,6 +288,16 @@ struct SavedStationKeeper {
     s.station_ = point_as_it_stands(k, station_point);
     s.backsight_ = point_as_it_stands(k, backsight_point);
     s.eccentric_ = eccentric;
+    auto name_of = [&](const Sjis& name) {
+      const Sjis bare = sjis_trim(name);
+      if (bare.empty()) return SavedStation::NameOf::None;
+      if (s.station_.number != 0 && sjis_trim(s.station_.name) == bare) return SavedStation::NameOf::Station;
+      if (s.backsight_.number != 0 && sjis_trim(s.backsight_.name) == bare)
+        return SavedStation::NameOf::Backsight;
+      return SavedStation::NameOf::None;
+    };
+    s.name_of_ = name_of(f.name);
+    s.backsight_name_of_ = name_of(f.backsight_name);
   }
 };
 

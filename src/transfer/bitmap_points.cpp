@@ -46,14 +46,15 @@ const Question kBmpPointName{.label = "読取り自動点名[Q]= ",
                              .takes = Question::Takes::Text,
                              .enter = Question::Enter::Default,
                              .commands = {"Q"}};
-// A click on the picture ("F") reads a point; any other answer names the next points.
+// A click on the picture ("F") reads a point; any other answer names the next points,
+// a lower-case "f" and a full-width "Ｆ" among them: only the click's own letter stores.
 const Question kBmpRead{.label = " 読取り ＯＫ",
                         .topic = 245,
                         .prompt = prompt_coordinate_pick,
                         .takes = Question::Takes::Text,
                         .enter = Question::Enter::Default,
                         .commands = {"F"},
-                        .commands_in_any_form = true};
+                        .capitals_only = "F"};
 
 }  // namespace
 

@@ -284,10 +284,15 @@ TEST(Question, AMenuTakesATitleAfterItsNumber) {
     std::vector<std::string> typed;  // the refused answers first, then the one taken
     double value;
     const char* line;
+    const char* title;  // what follows the number and its separator
   } cases[] = {
-      {{"3 ROUTE2"}, 3, "3 ROUTE2"},           {{"3\x81\x40ROUTE2"}, 3, "3\x81\x40ROUTE2"},
-      {{" 2.3  杭 2"}, 2.3, " 2.3  杭 2"},     {{"\x82\x52 ROUTE2"}, 3, "\x82\x52 ROUTE2"},  // a full-width 3
-      {{"3ROUTE2", "12 ROUTE2", "1"}, 1, "1"},
+      {{"3 ROUTE2"}, 3, "3 ROUTE2", "ROUTE2"},
+      {{"3\x81\x40ROUTE2"}, 3, "3\x81\x40ROUTE2", "ROUTE2"},  // after a full-width blank
+      {{"1.0 ROUTE2"}, 1, "1.0 ROUTE2", "ROUTE2"},
+      {{" 2.3  杭 2"}, 2.3, " 2.3  杭 2", "杭 2"},
+      {{"\x82\x52 ROUTE2"}, 3, "\x82\x52 ROUTE2", "ROUTE2"},  // a full-width 3
+      {{"10\x81\x40\x81\x40垂線"}, 10, "10\x81\x40\x81\x40垂線", "垂線"},
+      {{"3ROUTE2", "12 ROUTE2", "1"}, 1, "1", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(test::utf8(c.typed.front()));
@@ -298,6 +303,7 @@ TEST(Question, AMenuTakesATitleAfterItsNumber) {
     ASSERT_TRUE(a.is_value());
     EXPECT_EQ(a.value, c.value);
     EXPECT_EQ(a.recorded_line(), c.line);
+    EXPECT_EQ(a.menu_title(), c.title);
     const std::string t = p->backend.transcript();
     EXPECT_EQ(test::occurrences(t, test::utf8(" 数値ではありません")) +
                   test::occurrences(t, test::utf8(" 数値が大きすぎます")),
@@ -310,6 +316,14 @@ TEST(Question, AMenuTakesATitleAfterItsNumber) {
 // single-precision 0.30000001192 a short decimal reads as elsewhere, which put the height
 // tool's levelling line at 9.6000000119 for 10 - 1.2 + 0.8); one past what a number can
 // hold is refused, where the item stopped with an error.
+// A title cut to a count of bytes keeps whole characters.
+TEST(Question, AMenuTitleCutToBytesKeepsWholeCharacters) {
+  auto p = test::configured_program({"answer " + test::utf8("1\x81\x40垂線ﾃｽﾄ")});
+  const Answer a = ask(p->k, kTestTitledMenu);
+  EXPECT_EQ(a.menu_title(3), "垂");
+  EXPECT_EQ(a.menu_title(6), "垂線ﾃｽ");
+}
+
 TEST(Question, AFullDigitsNumberIsTheDoubleItsTextSpells) {
   const Question full{.label = "z=", .prompt = prompt_plain_line, .full_digits = true};
   const Question plain{.label = "z=", .prompt = prompt_plain_line};

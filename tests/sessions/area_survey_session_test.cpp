@@ -102,19 +102,20 @@ TEST_F(SurveySession, RoundTripThroughTheSpreadsheetKeepsEveryCellInItsColumn) {
                 "answer 9", "answer 3", "answer 3", "answer 3", "answer 2"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_TRUE(contains(r.transcript, "EXCEL") || contains(r.transcript, "libreoffice")) << r.transcript;
-  // By the bytes of use, town, 大字, 字 and the parcel number by value: 元地 (8C B3), 残地
-  // (8E 63), then no use before the town 町 (92 AC), then 用地 (97 70). The registered area
+  // By use, then town, 大字, 字 and the parcel number by value, each a key of its own: no
+  // use first, then 元地 (8C B3), 残地 (8E 63), 用地 (97 70); the row of no use does not
+  // fall among the uses by its town 町 (92 AC). The registered area
   // gets two decimals under 10 or for 宅地 (full-width digits are no plain number and stay
   // as written); the measured area always.
   std::vector<std::string> sorted = kHeadWritten;
   sorted.insert(
       sorted.end(),
       {
+          ",町,大字A,字A, 30,,,,,,,,,,,,aa6",
           ",町,大字A,字B, 9,田,田, 8.00,,元地,,佐藤,,,,,aa2",
           ",町,大字A,字B, 12,畑,畑,1234,,元地,,鈴木,,,,,aa3",
           "*,町,大字A,字B, 12-10,宅地,宅地, 12.50, 100.00,元地,\"東京都1-2,3\",山田,\"10:30\",,,,aa1",
           ",町,大字A,字B, 12-3,山林,山林,１２,,残地,,高橋,,,,,aa4",
-          ",町,大字A,字A, 30,,,,,,,,,,,,aa6",
           ",町,大字A,字B, 12(A),宅地,宅地, 50.00,,用地,,伊藤,,,,,aa5",
       });
   const std::string first = test::read_file(work("K.csv"));

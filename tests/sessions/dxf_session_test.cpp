@@ -1169,5 +1169,56 @@ TEST(DxfSession, ANumberOfMoreThanFifteenWholeDigitsReadsBackAsItselfAndIsNamed)
   EXPECT_TRUE(test::contains(r.transcript, named)) << test::utf8(named) << test::utf8(r.transcript);
 }
 
+// "10" at "マーク = ＋" gives each point the mark of its code's digit, however the number
+// is typed: in full width, or as the list's own item "10:登録". M1 (code 05) gets ○・,
+// two circles; M2 (code 00) none. "0" in either form, or the item "0:ﾅｼ", draws no mark;
+// any other text is drawn as it stands (before, "１０" drew ＋ at every point and
+// "10:登録" its five characters).
+TEST(DxfAnswersSession, TheMarkNumberIsTheNumberHoweverItIsTyped) {
+  const struct {
+    const char* typed;
+    int circles, texts;  // on the mark layer
+  } cases[] = {
+      {"10", 2, 0}, {"１０", 2, 0}, {"10:登録", 2, 0}, {"１０：登録", 2, 0},
+      {"0", 0, 0},  {"０", 0, 0},   {"0:ﾅｼ", 0, 0},    {"○", 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::utf8(c.typed));
+    test::TempDir home;
+    test::write_file(home.path() / "MK.PRN",
+                     "M1                      0.0000        0.0000        1.0000 05\r\n"
+                     "M2                     10.0000        0.0000        2.0000 00\r\n\x1a\r\n");
+    std::vector<std::string> script = {"answer 9",
+                                       "answer 6",
+                                       "dialog out.dxf",
+                                       "answer 1",
+                                       "answer",
+                                       "answer",
+                                       "answer",
+                                       "answer",
+                                       "answer",
+                                       "answer 1",
+                                       "answer " + test::utf8(c.typed),
+                                       "answer 1.5",
+                                       "answer",
+                                       "answer",
+                                       "answer 1",
+                                       "answer",
+                                       "answer",
+                                       "answer"};
+    auto r =
+        test::run_session(script, home, home.path(), {(home.path() / "MK.PRN").string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    int circles = 0, texts = 0;
+    for (const DxfEntity& x : test::dxf_entities(test::read_file(home.path() / "out.dxf"))) {
+      if (x.text(8) != "マ-ク") continue;
+      circles += x.type == "CIRCLE";
+      texts += x.type == "TEXT";
+    }
+    EXPECT_EQ(circles, c.circles) << test::utf8(r.transcript);
+    EXPECT_EQ(texts, c.texts);
+  }
+}
+
 }  // namespace
 }  // namespace kal

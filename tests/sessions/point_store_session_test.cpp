@@ -4,6 +4,7 @@
 // points past the next free one.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -163,6 +164,73 @@ TEST(PointStoreSession, AStartNumberPastTheNextFreeOneIsRefused) {
   ASSERT_EQ(d.status, 0) << d.stderr_text << test::utf8(d.transcript);
   EXPECT_TRUE(test::contains(d.transcript, " 点番 50 は使えません。新しい点は 4 番までです"))
       << test::utf8(d.transcript);
+}
+
+// Every point deleted, then the duplicate edit (each of its three kinds) on the empty
+// table: its compaction has no slot in use to keep, so the job saved over its file holds
+// no point (before, slot 1 was kept as a point "1" at (0, 0, 0)).
+TEST(PointStoreSession, TheDuplicateEditOnAnEmptyTableMakesNoPoint) {
+  for (const char* kind : {"1", "2", "3"}) {
+    SCOPED_TRACE(kind);
+    test::TempDir home;
+    const fs::path job = home.path() / "J5.PRN";
+    test::write_file(job, point_line("P1", 100, 100, 10) + point_line("P2", 150, 120, 11) +
+                              point_line("P3", 130, 180, 12) + "\x1a\r\n");
+    const std::vector<std::string> delete_all = {"answer 5", "answer 6", "answer 1-", "answer 3",
+                                                 "answer",   "answer 2", "answer Q"};
+    const std::vector<std::string> duplicates = {"answer 1", "answer 9", std::string("answer ") + kind,
+                                                 "answer 2", "answer Q"};
+    const std::vector<std::string> save = {"answer 4", "answer 1", "dialog J5.PRN", "msgbox ok"};
+    const auto r =
+        test::run_session(delete_all + duplicates + save, home, home.path(), {job.string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, "(0/9999)")) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, "(1/9999)")) << r.transcript;
+    const std::string saved = test::read_file(job);
+    EXPECT_TRUE(lines_of(saved, "1 ").empty()) << saved;
+    EXPECT_TRUE(lines_of(saved, "P").empty()) << saved;
+  }
+}
+
+// A picture of 40 x 30 pixels, 24 bits, as the bitmap reading opens it.
+std::string small_bitmap() {
+  const int w = 40, h = 30, row = (w * 3 + 3) / 4 * 4;
+  std::string pixels(static_cast<std::size_t>(row * h), '\x80');
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  const auto size = static_cast<std::uint32_t>(54 + pixels.size());
+  return "BM" + le(size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(w, 4) + le(h, 4) + le(1, 2) + le(24, 2) +
+         le(0, 4) + le(static_cast<std::uint32_t>(pixels.size()), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) +
+         le(0, 4) + pixels;
+}
+
+// The bitmap reading: a click stores P3; then at " 読取り ＯＫ" only "F" stores another
+// point (P4, at the spot last clicked); "f" and "Ｆ" go back to the naming of the next
+// points, where Q ends the reading.
+TEST(PointStoreSession, OnlyACapitalFStoresAnotherPointAtThePicturesPick) {
+  for (const std::string answer : {"F", "f", "Ｆ"}) {
+    SCOPED_TRACE(answer);
+    test::TempDir home;
+    const fs::path job = home.path() / "j.PRN";
+    test::write_file(job, point_line("P1", 100, 200) + point_line("P2", 150, 260) + "\x1a\r\n");
+    test::write_file(home.path() / "pic.BMP", small_bitmap());
+    std::vector<std::string> script = {"answer 8",        "answer 8", "dialog pic.BMP",
+                                       "answer",          "answer",   "click view 1000 1000",
+                                       "answer " + answer};
+    // After the second point the pick is asked again, which Enter leaves for the naming.
+    if (answer == "F") script.push_back("answer");
+    script = script + std::vector<std::string>{"answer Q", "answer 5",     "answer 4",
+                                               "answer 1", "dialog r.PRN", "answer"};
+    for (std::string& line : script) line = test::utf8(line);
+    const auto r = test::run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const std::string saved = test::read_file(home.path() / "r.PRN");
+    EXPECT_EQ(lines_of(saved, "P3").size(), 1u) << saved;
+    EXPECT_EQ(lines_of(saved, "P4").size(), answer == "F" ? 1u : 0u) << saved << r.transcript;
+  }
 }
 
 }  // namespace

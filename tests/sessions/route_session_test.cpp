@@ -223,5 +223,29 @@ TEST(RouteSession, ClothoidSetoutRefusesAClothoidTurningARightAngle) {
   EXPECT_EQ(count_of(s, "行でエラー"), 0u) << test::utf8(s);
 }
 
+// The clothoid set-out takes lengths: a negative radius and a negative length to set out
+// are refused with words and asked again (the series gave the length's absolute value,
+// 25 m ahead). From K0 (0, 0) towards K1 (bearing 0), A = 100, R = 200; L = 25 turns
+// tau = 25² / (2 · 100²) = 0.03125 rad: x = 25 (1 - tau²/10) = 24.998,
+// y = 25 (tau/3 - tau³/42) = 0.260. Every point answered P (printed, not stored).
+TEST(RouteSession, ClothoidSetoutRefusesANegativeRadiusAndLength) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "K0                      0.0000        0.0000        0.0000 \r\n"
+                   "K1                    100.0000        0.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto r = test::run_session({"answer 3", "answer 3", "answer K0", "answer K1", "answer 100", "answer -200",
+                              "answer 200", "answer P", "answer P", "answer -25", "answer 25", "answer P",
+                              "answer", "answer", "answer", "answer", "answer"},
+                             home, home.path(), {job.string()}, {.seconds = 60});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& s = r.transcript;
+  EXPECT_EQ(count_of(s, " 半径は 0 より大きくして下さい\r\n"), 1u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, " 長さは 0 以上にして下さい\r\n"), 1u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "CL="), 1u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, " X=     24.998  Y=      0.260"), 1u) << test::utf8(s);
+}
+
 }  // namespace
 }  // namespace kal

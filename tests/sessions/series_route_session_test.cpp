@@ -690,44 +690,48 @@ TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
   EXPECT_EQ(r.transcript.find("始点登録", r.transcript.rfind("neg.RSN")), std::string::npos);
 }
 
-// Every rounding the route settings and the alignment file take writes the station
-// table, its distances and chainages with the decimals of that rounding. The key
-// chainages worked by hand with TL = 100 tan 15 = 26.7949, CL = 100 pi / 6 = 52.3599 and
-// the start 0.0001 before chainage 0, each term rounded: BC = r(100) - r(TL) + r(-0.0001),
-// SP = BC + r(CL) / 2, EC = BC + r(CL); the positions are unrounded (NO.4 at chainage 80
-// on the arc of centre (73.205, 100): 73.205 + 100 sin(6.795 / 100), 100 - 100 cos(...)).
+// Every rounding the route settings and the alignment file take (1000, 100 and 10, as
+// offered) writes the station table, its distances and chainages with the decimals of
+// that rounding; a rounding the offer does not hold, read from an alignment file, is read
+// as 1000 and said. The key chainages worked by hand with TL = 100 tan 15 = 26.7949,
+// CL = 100 pi / 6 = 52.3599 and the start 0.0001 before chainage 0, each term rounded:
+// BC = r(100) - r(TL) + r(-0.0001), SP = BC + r(CL) / 2, EC = BC + r(CL); the positions
+// are unrounded (NO.4 at chainage 80 on the arc of centre (73.205, 100):
+// 73.205 + 100 sin(6.795 / 100), 100 - 100 cos(...)).
 TEST(SeriesRouteSession, EveryRoundingTheRouteTakesWritesItsStationTable) {
   struct Case {
     const char* what;
     std::vector<std::string> rounding;  // the answers that set it, from the route menu
     double bc, sp, ec;
-    double printed;  // half the last printed decimal
+    double printed;           // half the last printed decimal
+    const char* file = "10";  // the rounding the alignment file r.RSN holds
   };
   const Case cases[] = {
-      {"whole metres typed",
-       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 1"},
-       73,
-       99,
-       125,
-       0.5},
-      {"fifths of a metre typed",
-       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 5"},
+      {"decimetres typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 10"},
        73.2,
        99.4,
        125.6,
        0.05},
-      {"tenths of a millimetre typed",
-       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 10000"},
+      {"centimetres typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 100"},
+       73.21,
+       99.39,
+       125.57,
+       0.005},
+      {"decimetres read from an alignment file",
+       {"answer 7", "answer 2", "dialog r.RSN"},
+       73.2,
+       99.4,
+       125.6,
+       0.05},
+      {"fifths of a metre read from an alignment file: millimetres",
+       {"answer 7", "answer 2", "dialog r.RSN", "answer"},
        73.205,
        99.385,
        125.565,
-       0.0005},
-      {"fifths of a metre read from an alignment file",
-       {"answer 7", "answer 2", "dialog r5.RSN"},
-       73.2,
-       99.4,
-       125.6,
-       0.05},
+       0.0005,
+       "5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -735,11 +739,13 @@ TEST(SeriesRouteSession, EveryRoundingTheRouteTakesWritesItsStationTable) {
     const fs::path job = home.path() / "job.PRN";
     write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 100 * std::cos(kPi / 6), 50}});
     test::write_file(
-        home.path() / "r5.RSN",
+        home.path() / "r.RSN",
         "/ 0              \r\n/ 20             \r\n/ 1              \r\n/ 0              \r\n"
-        "/ 5              \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
-        "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
-        "\x03\r\n");
+        "/ " +
+            std::string(c.file) + std::string(15 - std::string(c.file).size(), ' ') +
+            "\r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
+            "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
+            "\x03\r\n");
     std::vector<std::string> script = std::vector<std::string>{"answer 3"} + c.rounding;
     if (c.rounding[0] == "answer 6") script = script + route_input("S", {{"P1", 100, 0, 0}}, "E");
     else script = script + std::vector<std::string>{"answer 6"};
@@ -837,6 +843,79 @@ TEST(SeriesRouteSession, StationsStopBeforeTheRoutesOwnPoints) {
   }
 }
 
+// Curves that do not fit their legs: with R 100 and a turn of 30 degrees each curve's
+// tangent length is 100 tan 15 = 26.795. A first leg of 10 m puts the BC 16.795 behind
+// the start, a last leg of 15 m the EC past the end, a middle leg of 30 m (less than
+// 2 x 26.795 = 53.590) the second BC before the first EC. Each is refused before anything
+// is stored, naming its IP, in the plain pass (3) and the width stakes (5) alike; legs
+// exactly as long as the tangents (26.7949) are computed, the curve from the start to the end.
+TEST(SeriesRouteSession, CurvesThatDoNotFitTheirLegsAreRefusedNamingTheirIp) {
+  const double t = 100 * std::tan(kPi / 12);
+  const double c30 = std::cos(kPi / 6), s30 = std::sin(kPi / 6);
+  struct Case {
+    const char* what;
+    std::vector<JobPoint> points;  // S, the IPs, E
+    const char* item;
+    std::string refusal;  // empty: computed
+  };
+  const Case cases[] = {
+      {"first leg shorter than the tangent",
+       {{"S", 0, 0}, {"P1", 10, 0}, {"E", 10 + 15 * c30, 15 * s30}},
+       "3",
+       " IP.1 の曲線が始点より手前から始まるので計算できません"},
+      {"last leg shorter than the tangent",
+       {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 15 * c30, 15 * s30}},
+       "3",
+       " IP.1 の曲線が終点を越えるので計算できません"},
+      {"curves overlapping on the middle leg",
+       {{"S", 0, 0},
+        {"P1", 100, 0},
+        {"P2", 100 + 30 * c30, 30 * s30},
+        {"E", 100 + 30 * c30 + 250, 30 * s30 + 433.0127}},
+       "3",
+       " IP.2 の曲線が IP.1 の曲線の終わりより手前から始まるので計算できません"},
+      {"curves overlapping, width stakes",
+       {{"S", 0, 0},
+        {"P1", 100, 0},
+        {"P2", 100 + 30 * c30, 30 * s30},
+        {"E", 100 + 30 * c30 + 250, 30 * s30 + 433.0127}},
+       "5",
+       " IP.2 の曲線が IP.1 の曲線の終わりより手前から始まるので計算できません"},
+      {"legs as long as the tangents", {{"S", 0, 0}, {"P1", t, 0}, {"E", t + t * c30, t * s30}}, "3", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, c.points);
+    std::vector<Ip> ips;
+    for (std::size_t i = 1; i + 1 < c.points.size(); ++i) ips.push_back({c.points[i].name, 100, 0, 0});
+    const auto r =
+        test::run_session(std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", ips, "E") +
+                              std::vector<std::string>{"answer " + std::string(c.item), "answer"},
+                          home, home.path(), {job.string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const auto tables = station_tables(results_file(home));
+    if (c.refusal.empty()) {
+      EXPECT_FALSE(test::contains(r.transcript, "計算できません")) << r.transcript;
+      ASSERT_EQ(tables.size(), 1u) << r.transcript;
+      // BC.1 on the start, EC.1 on the end, the arc 100 x pi / 6 = 52.360 long.
+      // (The end point stands to the job file's 0.1 mm: EC.1 to within a millimetre of it.)
+      expect_stations(tables[0], {{"BC.1", {0, 0, 0}}});
+      const auto stations = by_name(tables[0]);
+      ASSERT_TRUE(stations.count("EC.1"));
+      EXPECT_NEAR(stations.at("EC.1").chainage, 52.360, 0.0005);
+      EXPECT_NEAR(stations.at("EC.1").x, t + t * c30, 0.001);
+      EXPECT_NEAR(stations.at("EC.1").y, t * s30, 0.001);
+      continue;
+    }
+    EXPECT_TRUE(test::contains(r.transcript, c.refusal)) << r.transcript;
+    // Nothing of the route was stored or written: no station table, no station point.
+    EXPECT_TRUE(tables.empty()) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, "NO.0")) << r.transcript;
+  }
+}
+
 // Typed settings and IP values that the computation cannot use are asked again with the
 // reason the alignment file's reader gives for the same value, and the route is computed
 // with the value typed after them: no bare error, no flood of stations.
@@ -864,12 +943,14 @@ TEST(SeriesRouteSession, TypedValuesTheComputationCannotUseAreAskedAgainWithThei
        {"測点間隔が小さすぎます", "測点間隔が小さすぎます", "測点間隔が小さすぎます"},
        25},
       {"distance rounding 0",
-       {"", "", "", "0", ".", "NaN", ""},
+       {"", "", "", "0", ".", "NaN", "7", "1", "10000", ""},
        {"100"},
        {"0"},
        {"0"},
-       // "." and NaN are no number.
-       {"距離丸めは 1 から 10000 までです", "数値ではありません", "数値ではありません"},
+       // "." and NaN are no number; 7, 1 and 10000 are none of the roundings offered.
+       {"距離丸めは 1000, 100, 10 のどれかです", "数値ではありません", "数値ではありません",
+        "距離丸めは 1000, 100, 10 のどれかです", "距離丸めは 1000, 100, 10 のどれかです",
+        "距離丸めは 1000, 100, 10 のどれかです"},
        20},
       {"radius beyond any route",
        {"", "", "", ""},

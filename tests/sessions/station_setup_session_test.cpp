@@ -425,5 +425,45 @@ TEST(StationSetUp, TheBaseLineStaysOnItsPointsThroughTheTablesEdits) {
   }
 }
 
+// The station K1 (point 1) set up on K2, then point 1 given another name: stored over as
+// K9 at (1000, 2000), or renamed K9 through 訂正 where it stands. The set-up's heading and
+// the guidance's heading name the station as it is now, K9, and the guidance works from
+// it: to K2 (40, 50) from (1000, 2000) √(960² + 1950²) = 2173.499, from (10, 20) 30√2 =
+// 42.426.
+TEST(StationSetUp, TheHeadingsNameTheStationAsItIsNow) {
+  const struct {
+    const char* what;
+    std::vector<std::string> edit;
+    const char* length;
+  } cases[] = {
+      {"stored over under another name", {"5", "1", "0", "1", "K9", "1000", "2000", "", "Q", ""}, "2173.499"},
+      {"renamed through the correction", {"5", "1", "6", "2", "K1", "K9", "Q", "", "Q", "", ""}, "42.426"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN",
+                     "K1                     10.0000       20.0000        0.0000 10\r\n"
+                     "K2                     40.0000       50.0000        0.0000 10\r\n\x1a\r\n");
+    std::vector<std::string> script;
+    for (const char* a : {"4", "1", "1", "2", "", ""}) script.push_back(std::string("answer ") + a);
+    for (const std::string& a : c.edit) script.push_back("answer " + a);
+    for (const char* a : {"4", "4", "2", "", ""}) script.push_back(std::string("answer ") + a);
+    for (std::string& line : script)
+      if (line == "answer ") line = "answer";
+    auto r =
+        test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const std::string& t = r.transcript;
+    EXPECT_EQ(test::occurrences(t, "  K1 --> K2"), 1u) << t;
+    EXPECT_TRUE(test::contains(t, "  K9 --> K2")) << t;
+    EXPECT_TRUE(test::contains(t, "--[K9]--> K2")) << t;
+    EXPECT_FALSE(test::contains(t, "--[K1]-->")) << t;
+    EXPECT_TRUE(
+        test::contains(t, std::string("L=") + std::string(10 - std::string(c.length).size(), ' ') + c.length))
+        << t;
+  }
+}
+
 }  // namespace
 }  // namespace kal
