@@ -490,8 +490,9 @@ TEST_P(MenuItemRoads, StartAtTheItemAndAtEachItemOfItsMenu) {
   {
     test::TempDir home;
     write_whole_job(home.path());
+    // (A window the item opens is cancelled: END's question.)
     std::vector<std::string> probe = kWholeJob.setup;
-    probe.push_back(answer);
+    probe.insert(probe.end(), {"msgbox cancel", "dialog cancel", "print cancel", answer});
     const test::SessionResult r = test::run_session(
         probe, home, home.path(), {(home.path() / kWholeJob.opened).string()}, {.seconds = 600});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
