@@ -1,5 +1,5 @@
 // Serial ports: the option text, the raw termios line, and the byte, line and field reads
-// with their time-outs on the real clock.
+// with their time-outs on the real clock (or a test's).
 #include "platform/serial_port.h"
 
 #include <fcntl.h>
@@ -224,7 +224,7 @@ class SerialPorts::Port : public ChannelDevice {
     for (;;) {
       int queued = 0;
       if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
-      if (now_ms() >= deadline) {
+      if (owner_.clock_ms() >= deadline) {
         owner_.rt_.fail(78, at);
         return;
       }
@@ -289,7 +289,7 @@ class SerialPorts::Port : public ChannelDevice {
  private:
   long long deadline_of(long ms) const {
     if (ms < 0) return kForever;
-    return now_ms() + scaled(ms, owner_.timeout_scale);
+    return owner_.clock_ms() + scaled(ms, owner_.timeout_scale);
   }
 
   std::size_t buffered() const { return cache_.size() - pos_; }
@@ -360,7 +360,7 @@ class SerialPorts::Port : public ChannelDevice {
   // One wait for the port (until it is ready, the deadline, or the platform is back
   // sooner); false when the deadline has passed.
   bool wait_slice(short events, long long deadline) {
-    long long now = now_ms();
+    long long now = owner_.clock_ms();
     if (now >= deadline) return false;
     long long left = deadline - now;
     owner_.wait_ready(fd_, events, static_cast<int>(std::clamp<long long>(left, 1, 1 << 30)));
@@ -430,6 +430,8 @@ class SerialPorts::Port : public ChannelDevice {
 };
 
 SerialPorts::SerialPorts(ErrorSink& errors) : rt_(errors) {}
+
+long long SerialPorts::clock_ms() const { return clock_for_test ? clock_for_test() : now_ms(); }
 SerialPorts::~SerialPorts() = default;
 
 std::string SerialPorts::device_path(int port) const {
@@ -518,6 +520,13 @@ std::unique_ptr<ChannelDevice> SerialPorts::open(const Sjis& name, Loc at) {
   t.c_cc[VTIME] = 0;
   ::cfsetispeed(&t, speed_constant(speed(port)));
   ::cfsetospeed(&t, speed_constant(speed(port)));
+  // What arrived before the opening is lost: the input is emptied before the line is set,
+  // so that a device that sees its line set knows the opening has thrown away all it will
+  // (and again after a handshake wait below, which is part of the opening). Nothing waits
+  // to be sent: every write ends when the port has passed its bytes on (and on a
+  // pseudo-terminal flushing the output would throw away what the far end has not read
+  // yet).
+  ::tcflush(fd, TCIFLUSH);
   ::tcsetattr(fd, TCSANOW, &t);
   int lines = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd, TIOCMBIS, &lines);
@@ -534,11 +543,11 @@ std::unique_ptr<ChannelDevice> SerialPorts::open(const Sjis& name, Loc at) {
     wanted |= TIOCM_DSR;
   }
   if (wanted) {
-    long long deadline = now_ms() + scaled(wait_ms, timeout_scale);
+    long long deadline = clock_ms() + scaled(wait_ms, timeout_scale);
     for (;;) {
       int status = 0;
       if (::ioctl(fd, TIOCMGET, &status) == 0 && (status & wanted) == wanted) break;
-      if (now_ms() >= deadline) {
+      if (clock_ms() >= deadline) {
         ::close(fd);
         rt_.fail(78, at);
         return nullptr;
@@ -546,11 +555,8 @@ std::unique_ptr<ChannelDevice> SerialPorts::open(const Sjis& name, Loc at) {
       ::poll(nullptr, 0, kSliceMs);
       if (keep_painted) keep_painted();
     }
+    ::tcflush(fd, TCIFLUSH);
   }
-  // What arrived before the opening is lost. Nothing waits to be sent: every write
-  // ends when the port has passed its bytes on (and on a pseudo-terminal flushing the
-  // output would throw away what the far end has not read yet).
-  ::tcflush(fd, TCIFLUSH);
   return std::make_unique<Port>(*this, port, fd, o, path);
 }
 

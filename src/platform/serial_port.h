@@ -61,6 +61,13 @@ class SerialPorts {
   std::function<void()> keep_painted;
   // Time-outs are multiplied by this (tests shorten the instruments' 20 s).
   double timeout_scale = 1;
+  // For tests: the clock (in ms) the time-outs run on in place of the real one. A
+  // simulated device gives its own, which runs only while the device is silent by design
+  // (waiting, pausing or done), so that a reply the device is busy sending is never
+  // timed out however busy the machine is.
+  std::function<long long()> clock_for_test;
+  // The time-outs' clock: the test's, else the real one.
+  long long clock_ms() const;
 
   // Stores the speed of port 0..4 for the run; applied at once to the open port. A port
   // outside 0..4 is error 5.

@@ -19,9 +19,9 @@ struct FieldBookLink : test::SerialLinkFixture {
       p->k.fieldbook.field_book_notes.at(p->k.work.field_book_count) = "note";
     }
   }
-  // Lines sent by the simulator once the program has had time to open its port (the
-  // open empties the input buffer).
-  void peer_sends(const std::string& bytes) { sim.run({Sim::delay(300), Sim::send(bytes)}); }
+  // Lines sent by the simulator once the program has opened its port (the opening empties
+  // the input buffer).
+  void peer_sends(const std::string& bytes) { sim.run({Sim::line_set(), Sim::send(bytes)}); }
   const Sjis& record(double i) { return p->k.fieldbook.field_book_records.at(i); }
   const Sjis& note(double i) { return p->k.fieldbook.field_book_notes.at(i); }
 };

@@ -276,6 +276,7 @@ TEST_F(FieldBookInput, MeasuredWithTheTotalStationAndTheDigitalLevel) {
   k.settings.COX = 1;
   sim.map_port(p->home.path(), 0);
   p->pf.serial.timeout_scale = 0.2;
+  p->pf.serial.clock_for_test = sim.silence_clock();
   rerun();
   EXPECT_EQ(sim.fault(), "");
   ASSERT_EQ(k.work.field_book_count, 5);

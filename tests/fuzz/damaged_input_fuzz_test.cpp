@@ -24,6 +24,7 @@
 // failing round, and KALVORI_FUZZ_INPUT a file read in place of the fixture (a kept input
 // read again: KALVORI_FUZZ_ROUNDS=1 and the reader's name).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -407,6 +408,7 @@ struct Receiving : Reading {
     k.work.last_program = 8;
     sim.map_port(home.path(), 0);
     pf.serial.timeout_scale = 0.005;
+    pf.serial.clock_for_test = sim.silence_clock();
     // A reading that ends before the stream does leaves the rest unsent.
     sim.give_up_sending_after(100);
   }
@@ -763,15 +765,19 @@ const std::vector<std::string> kExtremeStakeChainages = {"1E-45",
                                                          "9999999999",
                                                          "-1"};
 
-// Runs `round` in a child process, stopped after `seconds`: what it returns, or why it
-// returned nothing. A walk that never ends fails its round instead of holding up the run.
+// Runs `round` in a child process, stopped after `seconds` of processor time (or many
+// times as long on the clock, as a session is: see SessionLimits): what it returns, or
+// why it returned nothing. A walk that never ends fails its round instead of holding up
+// the run; a busy machine never stops one.
 std::string bounded(const std::function<std::string()>& round, unsigned seconds) {
   int out[2];
   if (::pipe(out) != 0) return "no pipe";
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(out[0]);
-    ::alarm(seconds);
+    const rlimit cpu{seconds, seconds + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    ::alarm(seconds * test::kWallClockFactor);
     std::string said;
     try {
       said = round();

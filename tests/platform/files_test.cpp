@@ -2135,7 +2135,11 @@ TEST_F(KilledSaveTest, TwoRunsSavingOneJobAtOnceNeverMixTheirFiles) {
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   files.fault_for_test = nullptr;
+  // (However long the busy machine keeps the child between its renames.)
+  const int patience = files.lock_patience_ms;
+  files.lock_patience_ms = 600000;
   EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "PARENT"); }), 0);
+  files.lock_patience_ms = patience;
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -527,6 +527,8 @@ TEST_F(JobLockTest, TwoUsersSavingOneJobInASharedFolderLeaveOnePair) {
   if (b == 0) {
     if (!become(kUserB)) ::_exit(90);
     Runner run(dir);
+    // (However long the busy machine keeps A's commit.)
+    run.files.lock_patience_ms = 600000;
     ::_exit(outcome(run, "B"));
   }
   EXPECT_TRUE(held);

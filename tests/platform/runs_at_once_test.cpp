@@ -279,6 +279,8 @@ TEST_F(RunsAtOnceTest, APairReadBesideACommitHeldBetweenItsRenamesTakesOneSave) 
   ::close(between[0]);
   fs::remove(at(".kalvori-lock"));
   JobRun a(dir);
+  // (However long the busy machine keeps B between its renames.)
+  a.files.lock_patience_ms = 600000;
   const std::string prn = a.read("job.prn");
   const std::string sen = a.read("job.sen");
   EXPECT_EQ(status_of(saving), 0);

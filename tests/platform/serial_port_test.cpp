@@ -58,6 +58,7 @@ struct SerialChannel : ::testing::Test {
   void SetUp() override {
     sim.map_port(p->home.path(), 2);  // COM2: is the machine's third port
     p->pf.serial.timeout_scale = 0.01;
+    p->pf.serial.clock_for_test = sim.silence_clock();
   }
 };
 

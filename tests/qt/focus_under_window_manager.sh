@@ -24,10 +24,12 @@ trap cleanup EXIT
 mkdir -p "$tmp/home" "$tmp/start"
 (cd "$tmp/start" && KALVORI_HOME="$tmp/home" exec "$kalvori") >"$tmp/kalvori.log" 2>&1 &
 pid=$!
-# Wait for the main menu (the main window's caption names it).
+# Wait for the main menu (the main window's caption names it), as long as the program
+# lives, up to ten minutes: a busy machine starts it late.
 up=no
-for _ in $(seq 300); do
+for _ in $(seq 6000); do
   if xwininfo -root -tree 2>/dev/null | grep -q "メインメニュー"; then up=yes; break; fi
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 [ "$up" = yes ] || { echo "the program did not reach its main menu"; cat "$tmp/kalvori.log"; exit 1; }

@@ -23,7 +23,12 @@ trap cleanup EXIT
 exec 3>"$tmp/display"
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
 pids="$!"
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+# (As long as the server lives, up to ten minutes: a busy machine starts it late.)
+for _ in $(seq 6000); do
+  [ -s "$tmp/display" ] && break
+  kill -0 "$pids" 2>/dev/null || break
+  sleep 0.1
+done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
 DISPLAY=:$(head -n1 "$tmp/display")
 export DISPLAY
@@ -31,7 +36,20 @@ QT_QPA_PLATFORM=xcb
 export QT_QPA_PLATFORM
 unset WAYLAND_DISPLAY
 openbox >"$tmp/openbox.log" 2>&1 &
-pids="$pids $!"
-sleep 0.5
+wm=$!
+pids="$pids $wm"
+# Until the window manager manages the screen (it names itself on the root window), as
+# long as it lives, up to ten minutes; without xprop, a moment.
+if command -v xprop >/dev/null 2>&1; then
+  for _ in $(seq 6000); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+    { echo "openbox did not start"; cat "$tmp/openbox.log"; exit 1; }
+else
+  sleep 0.5
+fi
 
 "$@"

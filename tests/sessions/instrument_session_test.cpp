@@ -37,7 +37,8 @@ struct InstrumentSession : test::TraverseFixture {
     Kalvori& k = start(script);
     k.settings.COX = 1;  // the first port: "COM0:"
     sim.map_port(p->home.path(), 0);
-    p->pf.serial.timeout_scale = 0.01;  // the 20 s time-out takes 200 ms
+    p->pf.serial.timeout_scale = 0.01;                  // the 20 s time-out takes 200 ms
+    p->pf.serial.clock_for_test = sim.silence_clock();  // of the device's silence
     k.pf.rt.arm(ErrorHandler::Main);
     prepare_run();
     set_point(1, "A", 1000, 1000, 50);

@@ -111,9 +111,10 @@ TEST(RecordFilesSession, ReceivedNameRunningPastItsColumnsIsToldAndNotHalved) {
   Sim sim;
   sim.map_port(p.home.path(), 0);
   p.pf.serial.timeout_scale = 0.2;
-  sim.run({Sim::delay(1500), Sim::send("P1           10.000      20.000      30.000\r\n"
-                                       "ABCDEFG地    11.000      21.000      31.000\r\n"
-                                       "P3           12.000      22.000      32.000\r\n\x12\r\n")});
+  p.pf.serial.clock_for_test = sim.silence_clock();
+  sim.run({Sim::line_set(), Sim::send("P1           10.000      20.000      30.000\r\n"
+                                      "ABCDEFG地    11.000      21.000      31.000\r\n"
+                                      "P3           12.000      22.000      32.000\r\n\x12\r\n")});
   const int status = run_kalvori(p.pf);
   const std::string& t = p.backend.transcript();
   EXPECT_EQ(status, 0) << t;
@@ -231,7 +232,8 @@ TEST(RecordFilesSession, AReceivedCoordinateHoldingMoreThanANumberIsNamedWithIts
     Sim sim;
     sim.map_port(p.home.path(), 0);
     p.pf.serial.timeout_scale = 0.2;
-    sim.run({Sim::delay(1500), Sim::send(road.device)});
+    p.pf.serial.clock_for_test = sim.silence_clock();
+    sim.run({Sim::line_set(), Sim::send(road.device)});
     const int status = run_kalvori(p.pf);
     const std::string& t = p.backend.transcript();
     EXPECT_EQ(status, 0) << t;

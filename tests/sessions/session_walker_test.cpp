@@ -1,19 +1,26 @@
 // The session walker: random roads through the menus, from jobs that hold what the
 // program meets at the edges (a point table one short of full, a line store one short of
-// full, points of one name, points on one spot and points on one line), answered at
-// random with menu numbers, values, point names, commands and the hurried answers of the
-// question walk. Every road must end without a run-time error, with no figure written in
-// exponent form or wider than its picture, and with a way out: after the road a round of
-// way-out answers (Enter, Q, Esc, F2) typed again and again reaches the main menu.
+// full, points of one name, points on one spot and points on one line) and from a job that
+// holds every kind of data (a field book, a lot, a route and a land-survey table besides
+// its points and lines), answered at random with menu numbers, values, point names,
+// commands and the hurried answers of the question walk. Every road must end without a
+// run-time error, with no figure written in exponent form or wider than its picture, and
+// with a way out, judged on every road: after the road, rounds of way-out answers (Enter,
+// Q, Esc, F2, N, and Cancel for every window) and a last F2 leave the main menu's question
+// standing, or the program has ended; a window shown again past every answer is no way out.
 //
-// CI walks a few roads of each job from a fixed seed. A longer walk takes its seed and its
-// number of roads from the environment: KALVORI_WALK_SEED, KALVORI_WALK_COUNT (roads per
-// job) and KALVORI_WALK_JOB (one job by its test's name); KALVORI_WALK_KEEP names a folder
-// that receives each road's script and transcript. Road r of a run walks from the
-// seed + r, so a failing road is walked alone again with KALVORI_WALK_SEED set to the seed
-// the failure names and KALVORI_WALK_COUNT=1.
+// CI walks a few roads of each job from a fixed seed, and a road from every item of the
+// main menu and from every item of each menu it opens (one test per item of the main
+// menu, run side by side). A longer walk takes its seed and its number of roads from the
+// environment: KALVORI_WALK_SEED, KALVORI_WALK_COUNT (roads per job, or per menu item) and
+// KALVORI_WALK_JOB (one job by its test's name; MenuItems for the roads from the menu
+// items, KALVORI_WALK_ITEM="2.3" for one item); KALVORI_WALK_KEEP names a folder that
+// receives each road's script and transcript. Road r of a run walks from the seed + r, so
+// a failing road is walked alone again with KALVORI_WALK_SEED set to the seed the failure
+// names and KALVORI_WALK_COUNT=1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +99,10 @@ struct WalkJob {
   long roads;                                  // roads of the CI walk
   // Roads the CI walk takes besides, by their seeds: roads that once found a fault.
   std::vector<std::uint64_t> kept_seeds = {};
+  std::string opened = "job.PRN";                // the job's file named at the start
+  std::vector<std::string> files = {"job.PRN"};  // the files a confirmed file dialog takes
+  std::vector<std::string> setup = {};           // answers from the main menu back to it that
+                                                 // bring the rest of the job in first
 };
 
 // The small job with its two runs of lines.
@@ -136,6 +147,76 @@ void write_full_points_job(const fs::path& folder) {
 
 const std::vector<std::string> kEdgeNames = {"A", "B", "C", "D", "E", "F", "G", "12", "K1"};
 
+// ---- the job that holds every kind of data ----
+
+// The small job with the rest of what a job holds, made by the program itself from the
+// small job, as a surveyor makes it: a field book of a station and two sights saved as
+// job.Y, a series route E - B (R 30) - C computed (its stations stored), a lot A of A, B, C
+// and E recorded in K.D, the land-survey table's template in K.csv, and the whole saved as
+// job.SIM with its parcels, which keeps the table beside it as job.csv and the lines and
+// the route in job.SEN. A road opens job.SIM (the lot, the table and the route come with
+// it) and reads the field book first.
+const std::vector<std::string> kWholeJobMaking = {
+    // The field book: station A, back sight B, two sights; saved as job.Y.
+    "answer 10", "answer 3", "answer 0", "answer A", "answer B", "answer 1.5", "answer 25.5", "answer",
+    "answer 120", "answer P1", "answer 31.2", "answer", "answer 240", "answer T1", "answer", "answer 6",
+    "answer 1", "dialog job.Y", "answer",
+    // The series route from E through the IP B (R 30) to C, computed.
+    "answer 3", "answer 6", "answer 1", "answer", "answer E", "answer", "answer B", "answer 30", "answer 0",
+    "answer 0", "answer", "answer C", "answer 9999", "answer 3", "answer", "answer", "answer",
+    // The lot A of the points 1, 2, 3 and 6 (A, B, C, E).
+    "answer 6", "answer 4", "answer 0", "answer @A", "answer", "answer 1", "answer 2", "answer 3", "answer 6",
+    "answer", "answer Q", "answer", "answer",
+    // The land-survey table's template.
+    "answer 6", "answer 9", "answer 1", "answer", "answer", "answer",
+    // The job with its parcels as job.SIM.
+    "answer 5", "answer 5", "answer 1", "dialog job.SIM"};
+
+struct WholeJob {
+  std::vector<std::pair<std::string, std::string>> files;  // name and bytes
+  std::string problem;                                     // "" when made whole
+};
+
+const WholeJob& whole_job() {
+  static const WholeJob made = [] {
+    WholeJob job;
+    test::TempDir home;
+    write_edge_job(home.path());
+    const test::SessionResult r = test::run_session(kWholeJobMaking, home, home.path(),
+                                                    {(home.path() / "job.PRN").string()}, {.seconds = 600});
+    const auto file = [&](const char* name) { return test::read_file(home.path() / name); };
+    if (r.status != 0) job.problem += "the session stopped (status " + std::to_string(r.status) + ")\n";
+    if (!test::contains(file("job.Y"), "  1.500 T1")) job.problem += "job.Y lacks the sights\n";
+    if (!test::contains(file("job.SIM"),
+                        "D00, 1 ,A,1,\r\nB01, 1 ,A,\r\nB01, 2 ,B,\r\nB01, 3 ,C,\r\nB01, 6 ,E,"))
+      job.problem += "job.SIM lacks the lot\n";
+    if (!test::contains(file("job.SIM"), "EC.1")) job.problem += "job.SIM lacks the route's stations\n";
+    if (!test::contains(file("job.SEN"), "9999")) job.problem += "job.SEN lacks the route\n";
+    if (file("job.csv").empty()) job.problem += "job.csv is missing\n";
+    if (!job.problem.empty()) {
+      job.problem += test::utf8(r.transcript);
+      return job;
+    }
+    for (const char* name : {"job.PRN", "job.SIM", "job.SEN", "job.csv", "job.Y"})
+      job.files.emplace_back(name, file(name));
+    return job;
+  }();
+  return made;
+}
+
+void write_whole_job(const fs::path& folder) {
+  for (const auto& [name, bytes] : whole_job().files) test::write_file(folder / name, bytes);
+}
+
+const WalkJob kWholeJob{"the job with a field book, a lot, a route and a land-survey table",
+                        write_whole_job,
+                        {"A", "B", "C", "E", "P1", "T1", "EC.1", "NO.3", "K1"},
+                        0,
+                        {},
+                        "job.SIM",
+                        {"job.SIM", "job.PRN", "job.Y", "job.csv", "job.SEN"},
+                        {"answer 10", "answer 6", "answer 2", "dialog job.Y", "answer"}};
+
 // ---- the road ----
 
 // Values a surveyor types: lengths, angles (DDD.MMSS, a sight straight down and a full
@@ -148,16 +229,21 @@ const std::vector<std::string> kCommands = {"Q", "P", "L", "N", "Y", "S", "K", "
                                             "Z", "F", "D", "M", "T", "W", "B", "H", "R"};
 
 // One road: the answers of the modal windows, queued first (each kind is taken in turn
-// when its window opens), then `steps` answers drawn at random.
-std::vector<std::string> random_road(std::uint64_t seed, const std::vector<std::string>& names, int steps) {
+// when its window opens), then the answers of `start` (a menu item), then `steps` answers
+// drawn at random. A file dialog the road confirms takes one of `files` (the job's own).
+std::vector<std::string> random_road(std::uint64_t seed, const std::vector<std::string>& names, int steps,
+                                     const std::vector<std::string>& start = {},
+                                     const std::vector<std::string>& files = {"job.PRN"}) {
   std::mt19937_64 gen(seed);
   auto pick = [&gen](const std::vector<std::string>& from) { return from[gen() % from.size()]; };
   std::vector<std::string> road;
   for (int i = 0; i < 20; ++i) {
-    road.push_back(gen() % 3 == 0 ? "dialog job.PRN" : "dialog cancel");
+    const bool confirmed = gen() % 3 == 0;
+    road.push_back(!confirmed ? "dialog cancel" : "dialog " + (files.size() == 1 ? files[0] : pick(files)));
     road.push_back(gen() % 2 == 0 ? "msgbox ok" : "msgbox cancel");
     road.push_back("print cancel");
   }
+  road.insert(road.end(), start.begin(), start.end());
   for (int i = 0; i < steps; ++i) {
     const unsigned kind = static_cast<unsigned>(gen() % 100);
     std::string typed;
@@ -185,12 +271,59 @@ std::vector<std::string> random_road(std::uint64_t seed, const std::vector<std::
 }
 
 // Typed again and again after the road: every question must let one of them out, and a
-// few rounds reach the main menu from anywhere.
-const std::vector<std::string> kWayOut = {"answer", "answer Q", "key Esc", "key F2", "answer", "answer N"};
+// few rounds reach the main menu from anywhere. Each round brings window answers of its
+// own (Cancel), so that every window the way out meets is answered: a window shown again
+// and again past all of them is a road with no way out.
+const std::vector<std::string> kWayOut = {"msgbox cancel", "dialog cancel", "print cancel",
+                                          "answer",        "answer Q",      "key Esc",
+                                          "key F2",        "answer",        "answer N"};
 constexpr int kWayOutRounds = 8;
+// The way out ends with F2 from wherever the rounds left the program, Enter (which passes
+// what F2 shows on its way: the results menu, a pause; at the main menu it opens the line
+// editor) and F2 again: from the main menu and from every item the last F2 leaves the main
+// menu's question standing when the script is used up.
+const std::vector<std::string> kWayOutEnd = {"key F2", "answer", "key F2"};
 
 // The label of the main menu's question, as the transcript holds it (CP932).
 const std::string kMainMenuLabel = "プログラムＮＯ=";
+
+// The script of one road: the road, then the way out.
+std::vector<std::string> with_way_out(std::vector<std::string> script) {
+  for (int round = 0; round < kWayOutRounds; ++round)
+    script.insert(script.end(), kWayOut.begin(), kWayOut.end());
+  script.insert(script.end(), kWayOutEnd.begin(), kWayOutEnd.end());
+  return script;
+}
+
+// The last row the text window shows that is not blank: where the question standing is.
+std::string last_row(const std::string& screen) {
+  std::size_t end = screen.find_last_not_of(" \r\n");
+  if (end == std::string::npos) return "";
+  const std::size_t start = screen.rfind('\n', end);
+  return screen.substr(start == std::string::npos ? 0 : start + 1,
+                       end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
+// What is wrong with the way out of a road's session, "" when nothing: every road is
+// judged. The program has ended (END takes the work files away; a script used up at a
+// question leaves them), or the main menu's question stands when the way out is used up.
+// A window the answers ran out for is no end of a road: the road and the way out bring
+// more window answers than a road can open windows, so a window shown again and again
+// is a road that never comes out.
+std::string way_out_problems(const test::SessionResult& r, const fs::path& home) {
+  if (r.status == 3 && test::contains(r.stderr_text, "script: the program shows a"))
+    return "a window came again and again: it took every window answer of the road and of the way out (" +
+           r.stderr_text + "); the session ends with:\n" +
+           test::utf8(r.transcript.substr(r.transcript.size() > 1500 ? r.transcript.size() - 1500 : 0)) +
+           "\n";
+  const bool ended = r.status == 0 && !fs::exists(home / "work" / "PRINTR.DAT");
+  if (r.status != 0 || ended) return "";
+  const std::string standing = last_row(r.screen);
+  if (test::contains(standing, kMainMenuLabel)) return "";
+  return "the way-out answers never left the question \"" + test::utf8(standing) +
+         "\" for the main menu; the session ends with:\n" +
+         test::utf8(r.transcript.substr(r.transcript.size() > 1500 ? r.transcript.size() - 1500 : 0)) + "\n";
+}
 
 // The reports of run-time errors in the transcript, but for the serial device that is
 // missing (error 60): the walk's sessions have none.
@@ -225,7 +358,11 @@ std::vector<std::string> bad_figures(const std::string& text) {
 }
 
 // What is wrong with one road's session, "" when nothing.
-std::string walk_one(const WalkJob& job, std::uint64_t seed) {
+// The processor time a road may take: a road takes about a second.
+constexpr unsigned kRoadSeconds = 120;
+
+// `item`: the answers the road begins with (a menu item).
+std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<std::string>& item = {}) {
   test::TempDir home;
   job.write(home.path());
   // The serial ports lead to no device: a command that reads an instrument finds none.
@@ -234,12 +371,14 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed) {
     ports += "COM" + std::to_string(n) + "=" + (home.path() / "no-port").string() + "\r\n";
   fs::create_directories(home.path() / "windows");
   test::write_file(home.path() / "windows" / "ports.ini", ports);
-  std::vector<std::string> script = random_road(seed, job.names, 40);
-  const std::size_t road_end = script.size();
-  for (int round = 0; round < kWayOutRounds; ++round)
-    script.insert(script.end(), kWayOut.begin(), kWayOut.end());
-  const test::SessionResult r =
-      test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 120});
+  // The job's setup first (its file dialogs answered by its own lines), then the road.
+  std::vector<std::string> script = job.setup;
+  const std::size_t road_start = script.size() + 60;
+  for (const std::string& line : random_road(seed, job.names, 40, item, job.files)) script.push_back(line);
+  script = with_way_out(std::move(script));
+  const std::size_t road_end = script.size() - kWayOutRounds * kWayOut.size() - kWayOutEnd.size();
+  const test::SessionResult r = test::run_session(
+      script, home, home.path(), {(home.path() / job.opened).string()}, {.seconds = kRoadSeconds});
   if (const char* keep = std::getenv("KALVORI_WALK_KEEP"); keep && *keep) {
     fs::create_directories(keep);
     std::string lines;
@@ -249,11 +388,9 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed) {
                      test::utf8(r.transcript));
   }
   std::string problems;
-  // A modal window the road gave no more answers for ends the run (status 3): the road is
-  // over there, and what it showed is still checked.
-  const bool out_of_modal_answers =
+  const bool out_of_window_answers =
       r.status == 3 && test::contains(r.stderr_text, "script: the program shows a");
-  if (r.status != 0 && !out_of_modal_answers)
+  if (r.status != 0 && !out_of_window_answers)
     problems += "the program stopped (status " + std::to_string(r.status) + "): " + r.stderr_text + "\n";
   for (const std::string& e : error_reports(r.transcript))
     problems += "run-time error: " + test::utf8(e) + "\n";
@@ -268,19 +405,10 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed) {
     for (const std::string& f : bad_figures(test::read_file(e.path())))
       problems += "figure in " + name + ": " + test::utf8(f) + "\n";
   }
-  // The way out: the last rows show the main menu, or the program has ended (END takes the
-  // work files away; a script used up at a question leaves them).
-  const bool ended = r.status == 0 && !fs::exists(home.path() / "work" / "PRINTR.DAT");
-  if (r.status == 0 && !ended) {
-    const std::size_t last_menu = r.transcript.rfind(kMainMenuLabel);
-    const std::size_t tail_text = r.transcript.size() > 1500 ? r.transcript.size() - 1500 : 0;
-    if (last_menu == std::string::npos || last_menu < tail_text)
-      problems += "the way-out answers never reached the main menu; the session ends with:\n" +
-                  test::utf8(r.transcript.substr(tail_text)) + "\n";
-  }
+  problems += way_out_problems(r, home.path());
   if (problems.empty()) return "";
   std::string road;
-  for (std::size_t i = 60; i < road_end; ++i) road += "  " + script[i] + "\n";
+  for (std::size_t i = road_start; i < road_end; ++i) road += "  " + script[i] + "\n";
   return std::string(job.title) + ", KALVORI_WALK_SEED=" + std::to_string(seed) + ":\n" + problems +
          "the road (after the queued window answers):\n" + road;
 }
@@ -322,6 +450,82 @@ TEST(SessionWalker, PointTableOneShortOfFull) {
   // The kept road: a slope distance of 1E300 at the open traverse (once shown as a leg
   // and a refused point in exponent form).
   walk({"the point table one short of full", write_full_points_job, names, 4, {20261879}}, 2);
+}
+
+// ---- roads from every menu item ----
+
+// The main menu's items: 1 to 13 (13 is Enter, the line editor).
+constexpr int kMainMenuItems = 13;
+
+// The items of the menu a road's answers lead to, by the numbers its rows show before a
+// colon ("1:", "10:", "1.1:"): in the rows after the main menu's question (the menu an
+// item opens), none where the item opens no menu.
+std::vector<std::string> menu_items_shown(const std::string& screen) {
+  const std::size_t menu = screen.rfind(kMainMenuLabel);
+  const std::size_t from = menu == std::string::npos ? 0 : screen.find('\n', menu);
+  if (from == std::string::npos) return {};
+  static const std::regex item("(^|[ \\n])([0-9]{1,2}(\\.[0-9])?):");
+  std::vector<std::string> items;
+  const std::string rows = screen.substr(from);
+  for (auto it = std::sregex_iterator(rows.begin(), rows.end(), item); it != std::sregex_iterator(); ++it)
+    if (std::find(items.begin(), items.end(), (*it)[2].str()) == items.end()) items.push_back((*it)[2].str());
+  return items;
+}
+
+// The menu item of the main menu a test walks from, and each item of the menu it opens:
+// each starts `KALVORI_WALK_COUNT` roads (one in CI) of the job that holds every kind of
+// data, from the seed 127000 + 1000 x the item + 10 x its place in its menu (or from
+// KALVORI_WALK_SEED). KALVORI_WALK_ITEM ("2.3", "5") walks one item alone.
+class MenuItemRoads : public ::testing::TestWithParam<int> {};
+
+TEST_P(MenuItemRoads, StartAtTheItemAndAtEachItemOfItsMenu) {
+  const char* only_job = std::getenv("KALVORI_WALK_JOB");
+  if (only_job && *only_job && std::string(only_job) != "MenuItems") GTEST_SKIP();
+  const WholeJob& made = whole_job();
+  ASSERT_EQ(made.problem, "") << "the job with every kind of data was not made";
+  const int program = GetParam();
+  const std::string answer = "answer " + std::to_string(program);
+  // The menu the item opens, as its rows show it.
+  std::vector<std::string> items;
+  {
+    test::TempDir home;
+    write_whole_job(home.path());
+    // (A window the item opens is cancelled: END's question.)
+    std::vector<std::string> probe = kWholeJob.setup;
+    probe.insert(probe.end(), {"msgbox cancel", "dialog cancel", "print cancel", answer});
+    const test::SessionResult r = test::run_session(
+        probe, home, home.path(), {(home.path() / kWholeJob.opened).string()}, {.seconds = 600});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    items = menu_items_shown(r.screen);
+  }
+  // (Every program but END, the search and the line editor opens a menu of its own.)
+  if (program != 11 && program != 12) EXPECT_GE(items.size(), 6u) << test::utf8(answer);
+  std::vector<std::pair<std::string, std::vector<std::string>>> starts = {
+      {std::to_string(program), {answer}}};
+  for (const std::string& i : items)
+    starts.push_back({std::to_string(program) + "." + i, {answer, "answer " + i}});
+  const char* only_item = std::getenv("KALVORI_WALK_ITEM");
+  const long roads = setting("KALVORI_WALK_COUNT", 1);
+  for (std::size_t place = 0; place < starts.size(); ++place) {
+    const auto& [label, start] = starts[place];
+    if (only_item && *only_item && label != only_item) continue;
+    const auto seed = static_cast<std::uint64_t>(
+        setting("KALVORI_WALK_SEED", 127000 + 1000 * program + 10 * static_cast<long>(place)));
+    for (long r = 0; r < roads; ++r)
+      EXPECT_EQ(walk_one(kWholeJob, seed + static_cast<std::uint64_t>(r), start), "")
+          << "from menu item " << label << " (KALVORI_WALK_ITEM=" << label << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionWalker, MenuItemRoads, ::testing::Range(1, kMainMenuItems + 1));
+
+// The roads above start at every item of the main menu: its question takes no more.
+TEST(SessionWalker, MenuItemRoadsStartAtEveryItemOfTheMainMenu) {
+  const Question* menu = nullptr;
+  for (const Question* q : question_registry())
+    if (test::contains(q->label, kMainMenuLabel)) menu = q;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->high, kMainMenuItems);
 }
 
 }  // namespace

@@ -264,7 +264,8 @@ TEST(UnusableValueSession, EveryRoadNamesTheValueAndLeavesAJobThatSavesAndEnds) 
     if (!road.device.empty()) {
       sim.map_port(p.home.path(), 0);
       p.pf.serial.timeout_scale = 0.2;
-      sim.run({Sim::delay(1500), Sim::send(road.device)});
+      p.pf.serial.clock_for_test = sim.silence_clock();
+      sim.run({Sim::line_set(), Sim::send(road.device)});
     }
     const int status = run_kalvori(p.pf);
     const std::string& t = p.backend.transcript();

@@ -53,7 +53,8 @@ struct StationFixture : TraverseFixture {
     k.settings.COX = 1;  // the first port: "COM0:"
     k.settings.ZE = 0;
     sim.map_port(p->home.path(), 0);
-    p->pf.serial.timeout_scale = 0.05;  // 5 s waits take 250 ms, 20 s ones 1 s
+    p->pf.serial.timeout_scale = 0.05;                  // 5 s waits take 250 ms, 20 s ones 1 s
+    p->pf.serial.clock_for_test = sim.silence_clock();  // of the device's silence
     k.pf.rt.arm(ErrorHandler::Main);
     prepare_run();
     k.work.last_program = 4;

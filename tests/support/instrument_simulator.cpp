@@ -8,6 +8,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <stdexcept>
 
@@ -25,6 +27,8 @@ void sleep_ms(int ms) {
   if (ms > 0) ::poll(nullptr, 0, ms);
 }
 
+constexpr long long kForever = LLONG_MAX;
+
 }  // namespace
 
 InstrumentSimulator::InstrumentSimulator() {
@@ -33,12 +37,15 @@ InstrumentSimulator::InstrumentSimulator() {
   ::cfmakeraw(&raw);
   if (::openpty(&master_, &holder_, name, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
   device_ = name;
+  silent_since_ = now_ms();
+  silent_until_ = kForever;
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(holder_, F_SETFD, FD_CLOEXEC);
 }
 
 InstrumentSimulator::~InstrumentSimulator() {
+  stop_ = true;
   if (thread_.joinable()) thread_.join();
   if (master_ >= 0) ::close(master_);
   if (holder_ >= 0) ::close(holder_);
@@ -50,8 +57,40 @@ void InstrumentSimulator::map_port(const std::filesystem::path& home, int n) con
   out << "COM" << n + 1 << "=" << device_ << "\r\n";
 }
 
+void InstrumentSimulator::silent(long long until, bool waits_for_program) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!silent_) {
+    silent_ = true;
+    silent_since_ = now_ms();
+  }
+  silent_until_ = until;
+  waits_for_program_ = waits_for_program;
+}
+
+void InstrumentSimulator::busy() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!silent_) return;
+  silence_total_ += std::max(0LL, std::min(now_ms(), silent_until_) - silent_since_);
+  silent_ = false;
+}
+
+long long InstrumentSimulator::silence_ms() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!silent_) return silence_total_;
+  // Bytes of the program not yet taken: the device has work to do.
+  int unread = 0;
+  if (waits_for_program_ && master_ >= 0 && ::ioctl(master_, FIONREAD, &unread) == 0 && unread > 0) {
+    silence_total_ += std::max(0LL, std::min(now_ms(), silent_until_) - silent_since_);
+    silent_ = false;
+    return silence_total_;
+  }
+  return silence_total_ + std::max(0LL, std::min(now_ms(), silent_until_) - silent_since_);
+}
+
 void InstrumentSimulator::run(std::vector<Step> steps) {
   if (thread_.joinable()) thread_.join();
+  stop_ = false;
+  busy();
   steps_done_ = 0;
   thread_ = std::thread([this, s = std::move(steps)]() mutable { work(std::move(s)); });
 }
@@ -70,6 +109,11 @@ void InstrumentSimulator::take_available(int wait_ms) {
 }
 
 void InstrumentSimulator::work(std::vector<Step> steps) {
+  // However the steps end, the device is silent from then on.
+  struct SilentAtEnd {
+    InstrumentSimulator& sim;
+    ~SilentAtEnd() { sim.silent(kForever, false); }
+  } at_end{*this};
   std::size_t seen = 0;  // the log up to here satisfied earlier expectations
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -78,19 +122,25 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
   for (const Step& s : steps) {
     switch (s.kind) {
       case Step::Expect: {
-        long long until = now_ms() + 10000;
         for (;;) {
-          take_available(10);
-          std::lock_guard<std::mutex> lock(mu_);
-          std::size_t at = log_.find(s.bytes, seen);
-          if (at != std::string::npos) {
-            seen = at + s.bytes.size();
-            break;
+          busy();
+          take_available(0);
+          {
+            std::lock_guard<std::mutex> lock(mu_);
+            std::size_t at = log_.find(s.bytes, seen);
+            if (at != std::string::npos) {
+              seen = at + s.bytes.size();
+              break;
+            }
           }
-          if (now_ms() > until) {
+          if (stop_) {
+            std::lock_guard<std::mutex> lock(mu_);
             fault_ += "expected bytes did not arrive; ";
             return;
           }
+          silent(kForever, true);
+          pollfd p{master_, POLLIN, 0};
+          ::poll(&p, 1, 10);
         }
         break;
       }
@@ -100,13 +150,19 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
         std::size_t at = 0;
         long long taken_at = now_ms();
         while (at < s.bytes.size()) {
-          sleep_ms(s.ms);
+          if (s.ms > 0) {
+            // (A device pausing between its bytes is silent meanwhile.)
+            silent(now_ms() + s.ms, false);
+            sleep_ms(s.ms);
+            busy();
+          }
           const std::size_t n = s.ms > 0 ? 1 : s.bytes.size() - at;
           const ssize_t written = ::write(master_, s.bytes.data() + at, n);
           if (written > 0) {
             at += static_cast<std::size_t>(written);
             taken_at = now_ms();
-          } else if (now_ms() - taken_at > give_up_ms_) {
+          } else if (stop_ || now_ms() - taken_at > give_up_ms_) {
+            std::lock_guard<std::mutex> lock(mu_);
             fault_ += "the program stopped reading; ";
             break;
           } else {
@@ -116,27 +172,30 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
         break;
       }
       case Step::Delay: {
-        long long until = now_ms() + s.ms;
+        const long long until = now_ms() + s.ms;
+        silent(until, false);
         while (now_ms() < until) take_available(5);
+        busy();
         break;
       }
       case Step::LineSet: {
         termios first{};
         ::tcgetattr(holder_, &first);
         const speed_t unset = ::cfgetispeed(&first);
-        long long until = now_ms() + 10000;
         for (;;) {
+          silent(kForever, false);
           take_available(5);
           termios now{};
           ::tcgetattr(holder_, &now);
           if (::cfgetispeed(&now) != unset) break;
-          if (now_ms() > until) {
+          if (stop_) {
+            std::lock_guard<std::mutex> lock(mu_);
             fault_ += "the port was not opened; ";
             return;
           }
         }
-        // The opening throws away what came before it, just after setting the line.
-        sleep_ms(200);
+        // (The opening has thrown away what came before it when it sets the line.)
+        busy();
         break;
       }
       case Step::Offer:
@@ -152,19 +211,27 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
           sleep_ms(200);
         }
         break;
-      case Step::HangUp:
+      case Step::HangUp: {
+        // Once the program has taken what came (or the session is over).
+        for (int waiting = 1; waiting > 0 && !stop_;) {
+          take_available(5);
+          if (::ioctl(holder_, FIONREAD, &waiting) != 0) waiting = 0;
+        }
         take_available(0);
+        std::lock_guard<std::mutex> lock(mu_);
         ::close(master_);
         master_ = -1;
         ::close(holder_);
         holder_ = -1;
         return;
+      }
     }
     ++steps_done_;
   }
 }
 
 std::string InstrumentSimulator::received() {
+  stop_ = true;
   if (thread_.joinable()) thread_.join();
   take_available(0);
   std::lock_guard<std::mutex> lock(mu_);
@@ -172,7 +239,9 @@ std::string InstrumentSimulator::received() {
 }
 
 std::string InstrumentSimulator::fault() {
+  stop_ = true;
   if (thread_.joinable()) thread_.join();
+  std::lock_guard<std::mutex> lock(mu_);
   return fault_;
 }
 

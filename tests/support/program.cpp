@@ -218,7 +218,11 @@ SessionResult run_session_in(const std::vector<std::string>& script, const fs::p
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(start.c_str()) != 0) _exit(120);
-    if (limits.seconds > 0) ::alarm(limits.seconds);
+    if (limits.seconds > 0) {
+      const rlimit cpu{limits.seconds, limits.seconds + 1};
+      ::setrlimit(RLIMIT_CPU, &cpu);
+      ::alarm(limits.seconds * kWallClockFactor);
+    }
 #if !defined(__SANITIZE_ADDRESS__)
     if (limits.memory > 0) {
       const rlimit bound{limits.memory, limits.memory};

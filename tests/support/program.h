@@ -97,11 +97,15 @@ struct SessionResult {
   std::string stderr_text;
 };
 
-// Bounds on a run that could go on without end: after `seconds` the program is killed
-// (status -1), and its address space is held to `memory` bytes (not under the address
-// sanitizer, which reserves far more); no file it writes grows past `file_size` bytes
-// (the program is killed there, or, with `full_disk`, the write fails as on a full
-// disk and the program goes on). 0: no bound.
+// Bounds on a run that could go on without end: after `seconds` of processor time the
+// program is killed (status -1), and so it is after kWallClockFactor times as many
+// seconds on the clock (a run blocked for ever): a busy machine, which stretches the
+// clock and not the processor time, never reaches the bound, and a slow one only at
+// many times the time a run takes. Its address space is held to `memory` bytes (not
+// under the address sanitizer, which reserves far more); no file it writes grows past
+// `file_size` bytes (the program is killed there, or, with `full_disk`, the write fails
+// as on a full disk and the program goes on). 0: no bound.
+constexpr unsigned kWallClockFactor = 20;
 struct SessionLimits {
   unsigned seconds = 0;
   std::size_t memory = 0;

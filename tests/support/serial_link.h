@@ -15,6 +15,7 @@ struct SerialLinkFixture : TraverseFixture {
     k.settings.COX = 1;
     sim.map_port(p->home.path(), 0);
     p->pf.serial.timeout_scale = 0.2;
+    p->pf.serial.clock_for_test = sim.silence_clock();
     k.pf.rt.arm(ErrorHandler::Main);
     return k;
   }

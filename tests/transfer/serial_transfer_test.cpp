@@ -40,7 +40,7 @@ struct SerialTransfer : TransferProgram {
   }
   // The device starts sending once the program has opened its port.
   void device_sends(const std::string& bytes, bool then_hang_up = false) {
-    std::vector<Sim::Step> steps{Sim::delay(1500), Sim::send(bytes)};
+    std::vector<Sim::Step> steps{Sim::line_set(), Sim::send(bytes)};
     // The line drops once the program has taken what came.
     if (then_hang_up) steps.insert(steps.end(), {Sim::delay(300), Sim::hang_up()});
     sim.run(std::move(steps));

@@ -92,8 +92,8 @@ TEST_F(TransferProgram, FieldBookSentThroughTheMenu) {
 
 TEST_F(TransferProgram, FieldBookReceivedThroughTheMenuEndsInTheTransferProgram) {
   Kalvori& k = begin({"answer 5", "answer 1", "answer 4800", "answer"});
-  // Sent well after the program has opened its port (opening empties the buffer).
-  sim.run({Sim::delay(1500), Sim::send("*ST9\r\n' 12.345 A2\r\nN B3\r\n\x03\r\n")});
+  // Sent once the program has opened its port (opening empties the buffer).
+  sim.run({Sim::line_set(), Sim::send("*ST9\r\n' 12.345 A2\r\nN B3\r\n\x03\r\n")});
   Jump left = run_program_8();
   EXPECT_EQ(sim.fault(), "");
   EXPECT_EQ(left.to, Entry::Program);
@@ -134,7 +134,7 @@ TEST_F(TransferProgram, PointsReceivedBeforeATimeOutStayInTheJob) {
   Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
   set_point(1, "OLD1", 1, 1);
   set_point(2, "OLD2", 2, 2);
-  sim.run({Sim::delay(1500), Sim::send(kDLine)});
+  sim.run({Sim::line_set(), Sim::send(kDLine)});
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   EXPECT_EQ(k.points.point_count, 3);
   EXPECT_EQ(k.points.point_names.at(3), "P1");
@@ -154,7 +154,7 @@ TEST_F(TransferProgram, AReceiveThatPausesPastTheTimeOutSaysWhereItEnded) {
   set_point(2, "OLD2", 2, 2);
   const std::string p2 = "P2           20.000      30.000       1.000\r\n";
   const std::string p3 = "P3           40.000      50.000       2.000\r\n";
-  sim.run({Sim::delay(1500), Sim::send(kDLine + p2), Sim::delay(4500), Sim::send(p3 + "\x12\r\n")});
+  sim.run({Sim::line_set(), Sim::send(kDLine + p2), Sim::delay(4500), Sim::send(p3 + "\x12\r\n")});
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   EXPECT_EQ(k.points.point_count, 4);
   EXPECT_EQ(k.points.point_names.at(4), "P2");
@@ -173,7 +173,7 @@ TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
   // no coordinate columns); the own end line ends it.
   Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
   set_point(5, "OLD", 9, 9, 9);
-  sim.run({Sim::delay(1500), Sim::send(kDLine + "   Q7      1234        -5.25\r\nB,7 1 2\r\n\x1a\r\n")});
+  sim.run({Sim::line_set(), Sim::send(kDLine + "   Q7      1234        -5.25\r\nB,7 1 2\r\n\x1a\r\n")});
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   EXPECT_EQ(sim.fault(), "");
   const PointTable& t = k.points;
