@@ -363,17 +363,18 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
 // What the D send sends, the D receive gives back: names of up to 8 bytes as they were
 // (a colon, a comma, a blank and record codes included; a longer name is cut and logged,
 // a name led by zeros keeps them), and the values rounded to the millimetre, from zero
-// to the widest that fit. The receive reads the
-// columns of a data collector's line, one to the left of the send's: the third decimal
-// stands in a column it does not read, so the values here have none.
+// to the widest that fit. The receive reads the columns of a data collector's line, one
+// to the left of the send's, each number whole: the third decimal, in the column between
+// two fields, is read with its number.
 TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
   const std::vector<Typed> typed = {
-      {"P:1", 100.25, 200.5, 1.5, "P:1"},
+      {"P:1", 100.253, 200.507, 1.509, "P:1"},
       {"P,1", 101.25, 10, 0, "P,1"},
       {"A B", -3.5, 4.75, -0.25, "A B"},
-      {"A99", -50, 5, 1.5, "A99"},
+      {"A99", -50.001, 5.999, 1.501, "A99"},
       {"NULL", 0, 0, 0, "NULL"},
-      {"境界杭境界杭境界杭境界", 9999999.99, -999999.99, -999999.99, "境界杭境"},
+      {"境界杭境界杭境界杭境界", 9999999.999, -999999.999, -999999.999, "境界杭境"},
+      {"P1", 12345.678, -2345.678, 12.346, "P1"},
       {"0-1", 1, 2, 3, "0-1"},
       {"01-2", 4, 5, 6, "01-2"},
       {"007", 10, 11, 12, "007"},
