@@ -236,6 +236,30 @@ TEST_F(SerialTransfer, DReceiveKeepsANameWithAColonOrAComma) {
   EXPECT_TRUE(shown(" 2行目: 数値でない欄があります: 6.125 90")) << transcript();
 }
 
+// Each coordinate of a received line is read whole: this program's own send puts each
+// number one column to the right of a data collector's, its last digit in the column
+// between two fields. A number that runs on into the next field's columns cannot be told
+// from it: the line is named and its point not stored.
+TEST_F(SerialTransfer, DReceiveReadsEachCoordinateWholeOrTellsTheLine) {
+  Kalvori& k = begin({"answer 2", "answer 2", "answer", "answer", "answer", "answer"});
+  device_sends(
+      "P1         12345.678   -2345.678      12.346 91\r\n"
+      "P2        12345.678   -2345.678      12.346\r\n"
+      "P3        123456789012.5      2.000       3.000\r\n"
+      "P4" +
+      std::string(11, ' ') + "-0.001      -0.001      -0.001\r\n\x12\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, 3) << transcript();
+  expect_received(t, 1,
+                  {{"P1", 12345.678, -2345.678, 12.346},
+                   {"P2", 12345.678, -2345.678, 12.346},
+                   {"P4", -0.001, -0.001, -0.001}});
+  EXPECT_TRUE(
+      shown(" 3行目: X 123456789012.5 が次の欄まで続いているので読めません（この点は読みませんでした）"))
+      << transcript();
+}
+
 // A D device that ends without an end line: falling silent after a whole line ends the
 // receive with the points it sent; breaking off inside a line (silent, or hung up) is a
 // failed receive, told so, with the whole lines before it stored and counted.
