@@ -175,8 +175,8 @@ extern const RecordLayout kSimaSectionPoint;
 extern const RecordLayout kSettingsRow;
 
 // A row of the point spreadsheet x.csv: the name, X, Y and Z (each in its picture between
-// blanks) and the code after its apostrophe, a value holding a comma or a quote in double
-// quotes.
+// blanks, one wider than its picture whole) and the code after its apostrophe, a value
+// holding a comma or a quote in double quotes.
 extern const RecordLayout kPointSheetRow;
 
 }  // namespace kal::records
