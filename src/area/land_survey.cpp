@@ -117,7 +117,7 @@ std::vector<Sjis> survey_template(const Sjis& path) {
 
 // A cell as written to K.csv: one holding ",", ":" or a double quote is quoted (each
 // quote doubled), so that the next read, and the spreadsheet, take it as one field.
-Sjis csv_cell(const Sjis& text) { return comma_field(text, ":"); }
+Sjis csv_cell(const Sjis& text) { return comma_field(text, ":\r\n"); }
 
 // A message of the table on a line of its own from column 5, and an answer waited for.
 void say_and_wait(Kalvori& k, const char* message) {
@@ -239,7 +239,7 @@ bool read_land_survey_table(Kalvori& k) {
       k.pf.print(nl, "土地調査表が一杯なので残りの行は読み込めません", nl);
       a.land_survey_row_count = r;
       while (!in.eof()) {
-        Sjis line = in.line();
+        Sjis line(in.record_view());
         if (in.eof() && line.empty()) break;
         a.survey_lines_unread.push_back(std::move(line));
       }
@@ -253,7 +253,8 @@ bool read_land_survey_table(Kalvori& k) {
       a.land_survey_row_count = r;
       break;
     }
-    const std::string_view line = in.line_view();
+    // A quoted cell of several lines is one cell of its row.
+    const std::string_view line = in.record_view();
     if (in.eof() && line.empty()) {
       a.land_survey_row_count = r;
       break;
@@ -534,7 +535,8 @@ void print_lot_table_rows(Kalvori& k, const Sjis& parcel) {
     if (name != sjis_trim(cell(k, 4, r))) continue;
     // Between commas a cell holding a comma or a quote stays one field of the row.
     for (long c = 0; c < kColumns; ++c)
-      pf.fprint(5, c == 4 ? " " : "", separator == 3 ? comma_field(cell(k, c, r)) : cell(k, c, r), after);
+      pf.fprint(5, c == 4 ? " " : "", separator == 3 ? comma_field(cell(k, c, r), "\r\n") : cell(k, c, r),
+                after);
     pf.fprint(5, nl);
     return;
   }

@@ -39,7 +39,7 @@ void walk_survey_rows(Kalvori& k, Visit visit) {
   f.close({kCsvChannel});
   bool head = true;
   while (!in.eof()) {
-    const std::string_view line = in.line_view();
+    const std::string_view line = in.record_view();
     const std::vector<Sjis> cells = read_record(row, line);
     if (head) {
       head = std::find(cells.begin(), cells.end(), Sjis("備考２")) == cells.end();
@@ -94,7 +94,7 @@ void print_survey_record(Kalvori& k) {
       pf.fprint(5, t, "\t");
     } else if (separator == 3) {
       // A cell holding a comma or a quote stays one field of the row.
-      t = comma_field(t);
+      t = comma_field(t, "\r\n");
       pf.print(t, ",");
       pf.fprint(5, t, ",");
     }

@@ -1,11 +1,14 @@
 // The SIMA longitudinal-profile and cross-section files: listed points written as
 // profile records (H01) and, section by section, as a centre point (I01) and its
 // section points (I02), each list sorted by Y unless the user says not to.
+#include <stdexcept>
+
 #include "cogo/transform.h"
 #include "console/prompt.h"
 #include "console/question.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
@@ -34,10 +37,11 @@ namespace {
 // or empty under the name that save gives it (told first), and filled to the field's 16
 // bytes or whole when longer. A coordinate too long for its field refuses the save, the
 // points named: it would shift the record's fields.
-std::vector<Sjis> record_names(Kalvori& k, const char* z_picture) {
+std::vector<Sjis> record_names(Kalvori& k, const char* z_picture, const RecordLayout& layout) {
   const PointTable& p = k.points;
   refuse_points_not_fitting(k, {"######.###", z_picture, [](const Kalvori&, double v) { return v; }});
   const std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::Sima);
+  refuse_names_not_fitting(k, renamed, layout);
   tell_renamed_points(k, renamed);
   std::vector<Sjis> names;
   for (double e = 0; e <= k.work.selection_last; ++e)
@@ -54,6 +58,20 @@ const Question kSort = yes_or_no_question("ソートしますか[Y,N]Y ");
 const Question kOnToSections = yes_or_no_question("横断面SIMAへ行きますか[Y,N]Y ");
 
 void ask_sort(Kalvori& k) { k.transform.sima_sort_answer = ask_yes_or_no(k, kSort) ? "Y" : "N"; }
+
+// A record of the file by its table: the code, the name field, each number in its picture
+// with a blank after it and, for a profile point, its mark 1 (the names and numbers were
+// checked before).
+Sjis sima_record(const RecordLayout& layout, const char* code, const Sjis& name,
+                 std::initializer_list<std::pair<double, const char*>> numbers) {
+  std::vector<Sjis> values{code, name};
+  for (const auto& [v, picture] : numbers) values.push_back(print_using(picture, {v}) + " ");
+  if (values.size() < layout.fields.size()) values.push_back("1");
+  Sjis line;
+  if (const auto misfit = write_record(layout, values, line))
+    throw std::logic_error("SIMA record: " + misfit->message());
+  return line;
+}
 
 // The file written, closed, and the results file open again for the items that follow
 // (the menu's other items write result lines).
@@ -77,18 +95,20 @@ void write_cross_section_part(Kalvori& k) {
     prompt_point_list(k);
     sort_list_by_y(k, 1);
     if (w.selection_last == -1) break;
-    const std::vector<Sjis> names = record_names(k, "######.###");
+    const std::vector<Sjis> names = record_names(k, "######.###", records::kSimaSectionCentre);
     const double centre = p.point_selection.at(0);
+    const char* const picture = "######.###";
     pf.fprint(1,
-              "I01," + names[0] + "," +
-                  print_using("######.### ,######.### ,######.### ,",
-                              {p.point_y.at(centre), p.point_x.at(centre), p.point_z.at(centre)}),
+              sima_record(records::kSimaSectionCentre, "I01", names[0],
+                          {{p.point_y.at(centre), picture},
+                           {p.point_x.at(centre), picture},
+                           {p.point_z.at(centre), picture}}),
               nl);
     for (double e = 1; e <= w.selection_last; ++e) {
       const double n = p.point_selection.at(e);
       pf.fprint(1,
-                "I02," + names.at(static_cast<std::size_t>(e)) + "," +
-                    print_using("######.### ,######.### ,", {p.point_y.at(n), p.point_x.at(n)}),
+                sima_record(records::kSimaSectionPoint, "I02", names.at(static_cast<std::size_t>(e)),
+                            {{p.point_y.at(n), picture}, {p.point_x.at(n), picture}}),
                 nl);
     }
   }
@@ -122,13 +142,14 @@ void write_sima_profile(Kalvori& k) {
   pf.fprint(1, "G00,02,", file_name, ",", nl);
   pf.fprint(1, "Z00,/  縦断面  /", nl);
   pf.fprint(1, "H00,,,", nl);
-  const std::vector<Sjis> names = record_names(k, "#####.###");
+  const std::vector<Sjis> names = record_names(k, "#####.###", records::kSimaProfilePoint);
   for (double e = 0; e <= w.selection_last; ++e) {
     const double n = p.point_selection.at(e);
     pf.fprint(1,
-              "H01," + names.at(static_cast<std::size_t>(e)) + "," +
-                  print_using("######.### ,######.### ,#####.### ,1,",
-                              {p.point_y.at(n), p.point_x.at(n), p.point_z.at(n)}),
+              sima_record(records::kSimaProfilePoint, "H01", names.at(static_cast<std::size_t>(e)),
+                          {{p.point_y.at(n), "######.###"},
+                           {p.point_x.at(n), "######.###"},
+                           {p.point_z.at(n), "#####.###"}}),
               nl);
   }
   pf.fprint(1, "H99,", nl);

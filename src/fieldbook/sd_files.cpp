@@ -209,6 +209,13 @@ class SdFields {
     return next_ + ahead < fields_.size() ? fields_[next_ + ahead] : Sjis();
   }
   void skip_line() { next_ = fields_.size(); }
+  // The code of the next record: the first field of the next line, what is left of the
+  // current one passed over. A record is known by its code alone: a name elsewhere in a
+  // record that spells a code (a file named E00TP in its B00NM line) is that record's.
+  Sjis code() {
+    skip_line();
+    return field();
+  }
   // No line follows the current one.
   bool on_last_line() const { return in_.eof(); }
 
@@ -366,7 +373,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
   };
   try {
     for (;;) {
-      const Sjis code = field();
+      const Sjis code = in.code();
       pf.print(code, nl);
       if (in.eof()) break;
       if (code == "A00NM") {

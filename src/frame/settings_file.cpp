@@ -1,9 +1,13 @@
 #include "frame/settings_file.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "frame/program_state.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 
@@ -17,20 +21,11 @@ struct NumberKey {
 };
 
 const NumberKey kNumberKeys[] = {
-    {"ZD=", &Settings::ZD},     {"ZE=", &Settings::ZE},       {"TN=", &Settings::TN},
-    {"TZ=", &Settings::TZ},     {"T=", &Settings::T},         {"VV=", &Settings::VV},
-    {"ZAKE=", &Settings::ZAKE}, {"GAMEN=", &Settings::GAMEN}, {"RG=", &Settings::RG},
-    {"ZEH=", &Settings::ZEH},   {"ZEE=", &Settings::ZEE},     {"ZEI=", &Settings::ZEI},
-    {"ZEG=", &Settings::ZEG},   {"ZEF=", &Settings::ZEF},     {"COX=", &Settings::COX},
-    {"MOX=", &Settings::MOX},
+    {"ZD", &Settings::ZD},   {"ZE", &Settings::ZE},   {"TN", &Settings::TN},     {"TZ", &Settings::TZ},
+    {"T", &Settings::T},     {"VV", &Settings::VV},   {"ZAKE", &Settings::ZAKE}, {"GAMEN", &Settings::GAMEN},
+    {"RG", &Settings::RG},   {"ZEH", &Settings::ZEH}, {"ZEE", &Settings::ZEE},   {"ZEI", &Settings::ZEI},
+    {"ZEG", &Settings::ZEG}, {"ZEF", &Settings::ZEF}, {"COX", &Settings::COX},   {"MOX", &Settings::MOX},
 };
-
-// The `width` bytes after the first occurrence of `key`, trimmed; empty when absent.
-Sjis field_after(const Sjis& buffer, const char* key, std::size_t width) {
-  std::size_t at = buffer.find(key);
-  if (at == Sjis::npos) return Sjis();
-  return sjis_trim(Sjis(buffer.substr(at + std::char_traits<char>::length(key), width)));
-}
 
 }  // namespace
 
@@ -69,41 +64,30 @@ void set_users_ze(Kalvori& k, double v) {
 void read_settings(Kalvori& k) {
   Files& f = k.pf.files;
   Settings& s = k.settings;
-  Sjis& buffer = k.work.file_path;
-  buffer.clear();
-  // Read whole: a line of any length (a file edited by hand) is taken as it is.
+  k.work.file_path.clear();
+  // Read whole: a line of any length (a file edited by hand) is taken as it is. Each line
+  // is a row of the settings table: its key is the last word of its label, its value the
+  // rest of the line after the "=" (a path may hold "=" or a key's text); the first row of
+  // a key counts. The job-name row (ZA$) is written but never read back.
   TextCursor in(f.take_input(4));
-  // Where each line ends in the buffer; and the buffer with the programs' paths blanked
-  // out, where the keys are looked for: a path holding a key text ("/opt/MOX=1.5/cad")
-  // sets no key.
-  std::vector<std::size_t> line_ends;
-  Sjis keys;
+  const RecordLayout& row = records::kSettingsRow;
+  std::map<Sjis, Sjis> values;
   while (!in.eof()) {
-    Sjis line = in.line();
-    // The job-name row is written but never read back: a job name holding a key text
-    // must not set that key.
-    if (line.rfind("仕事名 ZA$=", 0) == 0) line.clear();
-    const std::size_t start = buffer.size();
-    buffer += line;
-    keys += line;
-    const std::size_t path = std::min(line.find("VZ$="), line.find("VX$="));
-    if (path != Sjis::npos) std::fill(keys.begin() + static_cast<long>(start + path + 4), keys.end(), ' ');
-    line_ends.push_back(buffer.size());
-    buffer += Sjis(100, ' ');
-    keys += Sjis(100, ' ');
+    const std::string_view line = in.line_view();
+    if (line.find('=') == std::string_view::npos) continue;
+    const std::vector<Sjis> fields = read_record(row, line);
+    const Sjis label = sjis_trim(fields[0]);
+    const std::size_t blank = label.find_last_of(' ');
+    values.emplace(blank == Sjis::npos ? label : label.substr(blank + 1), fields[1]);
   }
-  // A value no number can hold counts as a key not given.
-  for (const NumberKey& nk : kNumberKeys) s.*nk.value = value_or_zero(field_after(keys, nk.key, 30));
-  // A program's path is read to the end of its line, whatever its length.
-  auto path_after = [&](const char* key) {
-    const std::size_t at = keys.find(key);
-    if (at == Sjis::npos) return Sjis();
-    const std::size_t from = at + std::char_traits<char>::length(key);
-    const auto end = std::lower_bound(line_ends.begin(), line_ends.end(), from);
-    return sjis_trim(buffer.substr(from, end == line_ends.end() ? 0 : *end - from));
+  auto value_of = [&values](std::string_view key) {
+    const auto found = values.find(Sjis(key));
+    return found == values.end() ? Sjis() : sjis_trim(found->second);
   };
-  s.VZ = path_after("VZ$=");
-  s.VX = path_after("VX$=");
+  // A value no number can hold counts as a key not given.
+  for (const NumberKey& nk : kNumberKeys) s.*nk.value = value_or_zero(value_of(nk.key));
+  s.VZ = value_of("VZ$");
+  s.VX = value_of("VX$");
   // A rounding unit of 0 would make every rounding of its kind a division by zero, and
   // an unknown layout number leaves the windows unplaced.
   if (!is_rounding_unit(s.TN)) s.TN = 1000;
@@ -120,43 +104,47 @@ void read_settings(Kalvori& k) {
   }
   k.work.plain_input_mode = 1;
   if (s.COX == 0) s.COX = 1;
-  buffer.clear();
 }
 
 namespace {
 
-void build_settings_rows(Kalvori& k, const Settings& s) {
+// The rows of the settings, each its label (ending in its key and "=") and its value.
+std::vector<std::pair<const char*, Sjis>> settings_row_values(const Settings& s) {
   auto num = [](double v) { return number_to_string(v); };
+  return {{"仕事名 ZA$=", s.ZA},
+          {"ＺＤモード   [ 1 2 3 4 ] ZD=", num(s.ZD)},
+          {"ＺＥモード [ 0 1 2 3 4 ] ZE=", num(s.ZE)},
+          {"座標丸め [ 10 100 1000 ] TN=", num(s.TN)},
+          {"標高丸め [ 10 100 1000 ] TZ=", num(s.TZ)},
+          {"距離丸め [ 10 100 1000 ]  T=", num(s.T)},
+          {"鉛直角  水平    [ 0 90 ] VV=", num(s.VV)},
+          {"座標系  ZAKE=", num(s.ZAKE)},
+          {"ウインドウ配置 [ 0 1 2 ] GAMEN=", num(s.GAMEN)},
+          {"バックカラー黒白[ 0 15 ] RG=", num(s.RG)},
+          {"グラフィック方眼[ 1 -1 ] ZEH=", num(s.ZEH)},
+          {"点名標示 [ 1 -1 ] ZEE=", num(s.ZEE)},
+          {"標高標示 [ 1 -1 ] ZEI=", num(s.ZEI)},
+          {"ﾏｰｸ・ｺｰﾄﾞ[ 1 -1 ] ZEG=", num(s.ZEG)},
+          {"結線標示 [ 1 -1 ] ZEF=", num(s.ZEF)},
+          {"通信ﾎﾟｰﾄ [ 1 2 3 4 5 ] COX=", num(s.COX)},
+          {"使用ｴﾃﾞｨﾀ VZ$=", s.VZ},
+          {"使用CAD VX$=", s.VX}};
+}
+
+void build_settings_rows(Kalvori& k, const Settings& s) {
   Sjis& r = k.work.settings_rows;
   r.clear();
-  auto row = [&](const char* label, const Sjis& value) { r += Sjis(label) + value + " /"; };
-  row("仕事名 ZA$=", s.ZA);
-  row("ＺＤモード   [ 1 2 3 4 ] ZD=", num(s.ZD));
-  row("ＺＥモード [ 0 1 2 3 4 ] ZE=", num(s.ZE));
-  row("座標丸め [ 10 100 1000 ] TN=", num(s.TN));
-  row("標高丸め [ 10 100 1000 ] TZ=", num(s.TZ));
-  row("距離丸め [ 10 100 1000 ]  T=", num(s.T));
-  row("鉛直角  水平    [ 0 90 ] VV=", num(s.VV));
-  row("座標系  ZAKE=", num(s.ZAKE));
-  row("ウインドウ配置 [ 0 1 2 ] GAMEN=", num(s.GAMEN));
-  row("バックカラー黒白[ 0 15 ] RG=", num(s.RG));
-  row("グラフィック方眼[ 1 -1 ] ZEH=", num(s.ZEH));
-  row("点名標示 [ 1 -1 ] ZEE=", num(s.ZEE));
-  row("標高標示 [ 1 -1 ] ZEI=", num(s.ZEI));
-  row("ﾏｰｸ・ｺｰﾄﾞ[ 1 -1 ] ZEG=", num(s.ZEG));
-  row("結線標示 [ 1 -1 ] ZEF=", num(s.ZEF));
-  row("通信ﾎﾟｰﾄ [ 1 2 3 4 5 ] COX=", num(s.COX));
-  row("使用ｴﾃﾞｨﾀ VZ$=", s.VZ);
-  row("使用CAD VX$=", s.VX);
+  for (const auto& [label, value] : settings_row_values(s)) r += Sjis(label) + value + " /";
 }
 
 }  // namespace
 
 void build_settings_rows(Kalvori& k) { build_settings_rows(k, k.settings); }
 
-// Writes the rows one per line as they stand (a "/" inside a value, as in a path, stays
-// in its row), then the mouse correction.
-static void write_settings_file(Kalvori& k, const Sjis& path) {
+// Writes the rows one per line by the settings table (label, "=", the value and one
+// blank), then the mouse correction. A value the row cannot hold (a control byte in a
+// path) is named, and its row left out: the key reads as not given.
+static void write_settings_file(Kalvori& k, const Settings& s, const Sjis& path) {
   Platform& pf = k.pf;
   Files& f = pf.files;
   // A mouse calibration the file holds stays in it when this run has none of its own.
@@ -170,13 +158,15 @@ static void write_settings_file(Kalvori& k, const Sjis& path) {
   }
   // The work folder's settings file is the program's own; any other is the user's output.
   f.recreate(path, 4, purpose_of(k, WriteRoad::Settings, path));
-  const Sjis& rows = k.work.settings_rows;
-  std::size_t start = 0;
-  while (start < rows.size()) {
-    std::size_t end = rows.find(" /", start);
-    if (end == Sjis::npos) end = rows.size();
-    pf.fprint(4, rows.substr(start, end + 1 - start), nl);  // label, value, one blank
-    start = end + 2;
+  for (const auto& [label, value] : settings_row_values(s)) {
+    const std::string_view key(label);
+    const std::vector<Sjis> values{Sjis(key.substr(0, key.size() - 1)), value + " "};
+    Sjis line;
+    if (const auto misfit = write_record(records::kSettingsRow, values, line)) {
+      pf.print(" ", misfit->message(), nl);
+      continue;
+    }
+    pf.fprint(4, line, nl);
   }
   if (k.settings.MOX != 0 && k.work.old_windows_flag == 0) {
     pf.fprint(4, "MOX=", k.work.mouse_y_factor, nl);
@@ -236,7 +226,7 @@ void write_settings_in_force(Kalvori& k, const Sjis& path) {
   own.ZE = users_ze(k);
   own.ZD = users_setting(k, &Settings::ZD);
   build_settings_rows(k, own);
-  write_settings_file(k, path);
+  write_settings_file(k, own, path);
 }
 
 void load_settings(Kalvori& k) {

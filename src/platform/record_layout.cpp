@@ -34,6 +34,7 @@ std::optional<std::size_t> loose_byte(const RecordLayout& layout, const LayoutFi
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (is_trail_position(value, i)) continue;
     const auto c = static_cast<unsigned char>(value[i]);
+    if (layout.cells_of_lines && (c == '\r' || c == '\n')) continue;
     if (c < 0x20 || c == 0x7F) return i;
     if (!layout.fixed() && !layout.quotes && !field.open &&
         (value[i] == layout.delimiter || (value[i] == '"' && layout.delimiter == ',' && i == first)))
@@ -174,11 +175,14 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
     if (out.size() < static_cast<std::size_t>(layout.length)) out.append(layout.length - out.size(), ' ');
   } else {
     long slot = 1;
+    const Sjis quote_also = Sjis(layout.quote_also) + (layout.cells_of_lines ? "\r\n" : "");
     for (std::size_t i = 0; i < values.size(); ++i) {
       const LayoutField& f = layout.fields[i];
-      for (; slot < f.place; ++slot) out += layout.delimiter;
-      out += layout.quotes ? comma_field(fitted_value(f, values[i]), layout.quote_also)
-                           : fitted_value(f, values[i]);
+      for (; slot < f.place; ++slot) {
+        out += layout.delimiter;
+        out += layout.gap;
+      }
+      out += layout.quotes ? comma_field(fitted_value(f, values[i]), quote_also) : fitted_value(f, values[i]);
     }
     if (layout.ends_with_delimiter) out += layout.delimiter;
   }

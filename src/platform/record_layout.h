@@ -10,7 +10,9 @@
 //   the format's one rule (field_number): a field without a decimal point is the number
 //   it spells, anything but a plain decimal is no number, and the caller tells the line.
 // A value holding its format's delimiter is written in quotes where the format has them
-// and refused where it has none; a line end or another control byte is never written.
+// and refused where it has none; a line end or another control byte is never written,
+// but for a line end in a format of spreadsheet cells (written in quotes, as a
+// spreadsheet writes a cell of several lines).
 // Slots between commas are read as comma fields; slots between another delimiter (a line
 // end: one line each) hold their text as it stands, a double quote as any other byte.
 #pragma once
@@ -63,6 +65,10 @@ struct RecordLayout {
   bool quotes = false;               // slots: a value holding the delimiter or a quote is written in
                                      // double quotes (each quote doubled), as the reader takes it
   const char* quote_also = "";       // slots with quotes: other bytes that put a value in quotes
+  bool cells_of_lines = false;       // slots with quotes: a value may hold line ends (a cell of
+                                     // several lines), written in quotes; its record is read
+                                     // by TextCursor::record_view
+  const char* gap = "";              // slots: the text written after each delimiter (a blank)
 
   // The field of that label; a label the table lacks is a fault of the program (throws).
   const LayoutField& operator[](std::string_view label) const;

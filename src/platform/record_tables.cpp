@@ -120,7 +120,8 @@ Sjis route_label(std::string_view name, bool* shortened) {
   return line;
 }
 
-// A time such as 10:30 is written in quotes, so that the spreadsheet keeps it as text.
+// A time such as 10:30 is written in quotes, so that the spreadsheet keeps it as text; a
+// cell of several lines too, as the spreadsheet writes it.
 const RecordLayout kSurveyTableRow{"土地調査表 K.csv",
                                    ',',
                                    {{"出有", K::Code, 1},
@@ -143,7 +144,8 @@ const RecordLayout kSurveyTableRow{"土地調査表 K.csv",
                                    0,
                                    false,
                                    true,
-                                   ":"};
+                                   ":",
+                                   true};
 
 const RecordLayout kPointFileLine{"点ファイル .PRN",
                                   0,
@@ -462,6 +464,57 @@ const RecordLayout kSimaTriangle{"SIMA E01",
 namespace {
 const RecordLayoutEntry kSimaParcelEntries[] = {RecordLayoutEntry(&kSimaBoundary),
                                                 RecordLayoutEntry(&kSimaTriangle)};
+}  // namespace
+
+const RecordLayout kSimaProfilePoint{"SIMA H01 縦断",
+                                     ',',
+                                     {{"記録", K::Code, 1, 3},
+                                      {"点名", K::Name, 2, 115},
+                                      {"Y", K::Number, 3, 11, 0, true, false, 3},
+                                      {"X", K::Number, 4, 11, 0, true, false, 3},
+                                      {"Z", K::Number, 5, 10, 0, true, false, 3},
+                                      {"区分", K::Code, 6, 1}},
+                                     0,
+                                     true};
+const RecordLayout kSimaSectionCentre{"SIMA I01 横断中心",
+                                      ',',
+                                      {{"記録", K::Code, 1, 3},
+                                       {"点名", K::Name, 2, 115},
+                                       {"Y", K::Number, 3, 11, 0, true, false, 3},
+                                       {"X", K::Number, 4, 11, 0, true, false, 3},
+                                       {"Z", K::Number, 5, 11, 0, true, false, 3}},
+                                      0,
+                                      true};
+const RecordLayout kSimaSectionPoint{"SIMA I02 横断",
+                                     ',',
+                                     {{"記録", K::Code, 1, 3},
+                                      {"点名", K::Name, 2, 115},
+                                      {"Y", K::Number, 3, 11, 0, true, false, 3},
+                                      {"X", K::Number, 4, 11, 0, true, false, 3}},
+                                     0,
+                                     true};
+const RecordLayout kSettingsRow{
+    "設定 KALVORI.DEF", '=', {{"項目", K::Code, 1}, {"値", K::Text, 2, 0, 0, false, false, 0, true}}, 0};
+const RecordLayout kPointSheetRow{"表計算 x.csv",
+                                  ',',
+                                  {{"点名", K::Name, 1},
+                                   {"X", K::Number, 2, 0, 0, true, false, 5},
+                                   {"Y", K::Number, 3, 0, 0, true, false, 5},
+                                   {"Z", K::Number, 4, 0, 0, true, false, 4},
+                                   {"記号", K::Text, 5}},
+                                  0,
+                                  false,
+                                  true,
+                                  "",
+                                  false,
+                                  " "};
+
+namespace {
+const RecordLayoutEntry kFileEntries[] = {
+    RecordLayoutEntry(&kSimaProfilePoint), RecordLayoutEntry(&kSimaSectionCentre),
+    RecordLayoutEntry(&kSimaSectionPoint), RecordLayoutEntry(&kSettingsRow),
+    RecordLayoutEntry(&kPointSheetRow),
+};
 }  // namespace
 
 }  // namespace kal::records

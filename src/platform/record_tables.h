@@ -32,7 +32,9 @@ extern const RecordLayout kRouteLabel;
 // That part for a point's name, shortened where it must be (`shortened` then true).
 Sjis route_label(std::string_view name, bool* shortened = nullptr);
 
-// A row of the land-survey table K.csv: 16 columns and the row's tag.
+// A row of the land-survey table K.csv: 16 columns and the row's tag. A cell may hold line
+// ends (a spreadsheet's cell of several lines): it is written in quotes, and the row read
+// on to its closing quote (TextCursor::record_view).
 extern const RecordLayout kSurveyTableRow;
 
 // The point file .PRN: a point per line, the name in 16 columns (a longer one, up to 115
@@ -43,7 +45,8 @@ extern const RecordLayout kPointFileLine;
 // name in 8 columns, X, Y and Z in 11 with 3 decimals, the code from column 46.
 extern const RecordLayout kDStreamLine;
 // The D receive's line: the name in columns 1-8, X, Y and Z in 9-19, 21-31 and 33-43
-// (a data collector's columns, one to the left of the send's).
+// (a data collector's columns, one to the left of the send's). Each number is read whole,
+// up to the blank after it (the send's last digit stands in the column between two).
 extern const RecordLayout kDReceiveLine;
 // The apostrophe code of a point spreadsheet row: its 50 bytes after the apostrophe, a
 // longer one shortened at a character boundary.
@@ -153,5 +156,27 @@ namespace kal::records {
 // are split where their points bear them).
 extern const RecordLayout kSimaBoundary;
 extern const RecordLayout kSimaTriangle;
+
+}  // namespace kal::records
+
+namespace kal::records {
+
+// The SIMA profile file's point record (H01): the name as the point record holds it, Y,
+// X and Z each in its picture with a blank after it, and the mark 1. The cross-section
+// file's centre (I01: the name, Y, X and Z) and its section points (I02: the name, Y and
+// X). The readers take each by its code and its fields by their slots.
+extern const RecordLayout kSimaProfilePoint;
+extern const RecordLayout kSimaSectionCentre;
+extern const RecordLayout kSimaSectionPoint;
+
+// A row of the settings file KALVORI.DEF: the row's label ending in its key ("ＺＤモード
+// [ 1 2 3 4 ] ZD"), "=", and the value to the line end (a path may hold "=") with a blank
+// after it. A key is known by the last word of its label.
+extern const RecordLayout kSettingsRow;
+
+// A row of the point spreadsheet x.csv: the name, X, Y and Z (each in its picture between
+// blanks, one wider than its picture whole) and the code after its apostrophe, a value
+// holding a comma or a quote in double quotes.
+extern const RecordLayout kPointSheetRow;
 
 }  // namespace kal::records

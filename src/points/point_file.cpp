@@ -671,9 +671,22 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   PointWords words;
   // A spreadsheet line's name and code as its fields give them.
   Sjis sheet_name, sheet_code;
+  // A spreadsheet row whose cell holds line ends, those made blanks.
+  Sjis joined;
   while (!in.eof()) {
-    std::string_view line = in.line_view();
+    // A spreadsheet's quoted cell of several lines is one cell of its row: a name or a
+    // code holds no line end, so each is read as a blank, and said.
+    std::string_view line = sheet ? in.record_view() : in.line_view();
     long n = last_line = in.line_number();
+    if (sheet && line.find_first_of("\r\n") != std::string_view::npos) {
+      joined.clear();
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n') continue;
+        joined += line[i] == '\r' || line[i] == '\n' ? ' ' : line[i];
+      }
+      report.bad(n, "セルの中の改行を空白として読みました");
+      line = joined;
+    }
     if (skipped_line(line)) continue;
     if (mode == 0) {
       // A line laid out as this program writes it is read by its columns: a comma or a
@@ -881,6 +894,48 @@ std::string_view TextCursor::line_view() {
 }
 
 Sjis TextCursor::line() { return Sjis(line_view()); }
+
+std::string_view TextCursor::record_view() {
+  const std::string_view text = text_;
+  const std::size_t start = pos_;
+  std::size_t p = pos_;
+  long breaks = 0;  // the line ends inside quoted cells
+  bool field_start = true;
+  while (p < text.size() && text[p] != '\r' && text[p] != '\n') {
+    const char c = text[p];
+    if (field_start && c == ' ') {
+      ++p;
+      continue;
+    }
+    if (field_start && c == '"') {
+      // The quoted cell, line ends and all, to its closing quote (a doubled one is a quote).
+      std::size_t q = p + 1;
+      long inner = 0;
+      for (; q < text.size(); ++q) {
+        if (text[q] == '"') {
+          if (q + 1 < text.size() && text[q + 1] == '"') {
+            ++q;
+            continue;
+          }
+          break;
+        }
+        if (text[q] == '\n' || (text[q] == '\r' && (q + 1 >= text.size() || text[q + 1] != '\n'))) ++inner;
+      }
+      if (q >= text.size()) return line_view();
+      breaks += inner;
+      p = q + 1;
+      field_start = false;
+      continue;
+    }
+    field_start = c == ',';
+    ++p;
+  }
+  last_line_ = line_;
+  pos_ = p;
+  line_ += breaks;
+  take_line_end();
+  return text.substr(start, p - start);
+}
 
 Sjis TextCursor::field() { return Sjis(field_view()); }
 

@@ -155,6 +155,11 @@ class TextCursor {
   Sjis line();
   // The same as a view, valid while the cursor lives.
   std::string_view line_view();
+  // A line of comma fields as a spreadsheet saves them: a field in double quotes may hold
+  // line ends (a cell of several lines), and the record then runs on to the line end after
+  // its closing quote; line_number() is its first line. A quote that never closes leaves
+  // the line alone as line_view() gives it. A view valid while the cursor lives.
+  std::string_view record_view();
   // One field: leading blanks skipped, ends at an unquoted "," or ":" (at a "," alone
   // after commas_only()), or at the line end (then ended_line() is true); trailing blanks
   // dropped; "..." quoted.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "platform/csv_fields.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_file.h"
 #include "points/point_links.h"
 #include "points/point_name.h"
@@ -22,9 +25,26 @@ namespace kal {
 
 Sjis point_sheet_line(const Kalvori& k, double i) {
   const PointTable& p = k.points;
-  return print_using("@, #######.##### , #######.##### , #####.####",
-                     {comma_field(p.point_names.at(i)), p.point_x.at(i), p.point_y.at(i), p.point_z.at(i)}) +
-         " , " + comma_field("'" + p.point_codes.at(i));
+  // Each number in its picture with a blank after it; one wider than its picture whole.
+  auto number = [](double v, const char* picture, int decimals) {
+    Sjis t = print_using(picture, {v});
+    if (!t.empty() && t[0] == '%') t = sjis_trim(format_decimals(v, decimals));
+    return t + " ";
+  };
+  std::vector<Sjis> values{p.point_names.at(i), number(p.point_x.at(i), "#######.#####", 5),
+                           number(p.point_y.at(i), "#######.#####", 5),
+                           number(p.point_z.at(i), "#####.####", 4), "'" + p.point_codes.at(i)};
+  Sjis line;
+  // A name or a code is held without control bytes; one that holds any is written with
+  // "_" for them, as the point file's save writes it.
+  if (write_record(records::kPointSheetRow, values, line)) {
+    for (std::size_t v : {std::size_t{0}, std::size_t{4}})
+      for (char& c : values[v])
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+    if (const auto misfit = write_record(records::kPointSheetRow, values, line))
+      throw std::logic_error("spreadsheet row: " + misfit->message());
+  }
+  return line;
 }
 
 namespace {

@@ -20,13 +20,40 @@ namespace {
 
 constexpr int kChannel = 1;
 
-// A coordinate field of a received line (its columns in the receive's table): the number
-// at its start with every digit it holds (an exponent as written, a short text not taken
-// in single precision); a field holding more than a number is named by the line's number
-// in the receive, and its leading number (0 where it has none) taken.
-double column_value(const Sjis& line, const char* label, ReadReport& report, long line_number) {
+// The coordinate texts of a received line, each read whole: from its first byte that is
+// not a blank within its columns of the receive's table (past the text before it) up to
+// the blank after it, which may stand past its columns: this program's own send puts
+// each number one column to the right, its last digit where the receive has the blank
+// between two fields. A text that runs on into the columns of the field after it cannot
+// be told from that field: it is named by the line's number in the receive, and false
+// given (the point is not read).
+bool coordinate_texts(const Sjis& line, Sjis (&texts)[3], ReadReport& report, long line_number) {
   const RecordLayout& layout = records::kDReceiveLine;
-  return received_coordinate(field_text(layout, layout[label], line), report, line_number);
+  const char* const labels[3] = {"X", "Y", "Z"};
+  std::size_t from = static_cast<std::size_t>(layout["点名"].width);
+  for (int j = 0; j < 3; ++j) {
+    const LayoutField& f = layout[labels[j]];
+    std::size_t at = std::max(from, static_cast<std::size_t>(f.place - 1));
+    const std::size_t last = static_cast<std::size_t>(f.place - 1 + f.width);
+    while (at < last && at < line.size() && line[at] == ' ') ++at;
+    std::size_t to = at;
+    if (at < last)
+      while (to < line.size() && line[to] != ' ') ++to;
+    // The rest of its columns belongs to it too: more than a number there ("6.125 90") is
+    // told as such.
+    if (to < last && at < last) to = std::min(last, line.size());
+    while (to > at && line[to - 1] == ' ') --to;
+    texts[j] = at < line.size() ? line.substr(at, to - at) : Sjis();
+    // The field after it starts one column past this one's blank.
+    const std::size_t next = j < 2 ? static_cast<std::size_t>(layout[labels[j + 1]].place - 1) : Sjis::npos;
+    if (next != Sjis::npos && to > next) {
+      report.bad(line_number, Sjis(f.label) + " " + texts[j] +
+                                  " が次の欄まで続いているので読めません（この点は読みませんでした）");
+      return false;
+    }
+    from = to;
+  }
+  return true;
 }
 
 // A received line as the receive reads it: from its first non-blank character, without
@@ -143,10 +170,12 @@ const Question kSentPoints{.label = "no.",
                      "（この点は読みませんでした）");
       continue;
     }
+    Sjis texts[3];
+    if (!coordinate_texts(w.read_line, texts, report, received)) continue;
     const double i = w.point_index;
-    const double x = column_value(w.read_line, "X", report, received);
-    const double y = column_value(w.read_line, "Y", report, received);
-    const double z = column_value(w.read_line, "Z", report, received);
+    const double x = received_coordinate(texts[0], report, received);
+    const double y = received_coordinate(texts[1], report, received);
+    const double z = received_coordinate(texts[2], report, received);
     // Each point is stored whole as it comes (its name in the form names are held in), so
     // that a receive that fails later leaves the points before it as a whole one would.
     store_point(k, i, held_name(field_text(layout, name_field, w.read_line)), x, y, z);

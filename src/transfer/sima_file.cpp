@@ -169,7 +169,10 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   bool in_block = false;
   long count = 0;
   Sjis parcel_text, first, previous, before;
-  auto starts_with = [](const Sjis& line, const char* code) { return line.compare(0, 3, code) == 0; };
+  // A record is known by its code, its first field whole.
+  auto starts_with = [](const Sjis& line, const char* code) {
+    return std::string_view(line).substr(0, line.find(',')) == code;
+  };
   auto close_block = [&] {
     pf.fprint(1, "D99,", nl);
     in_block = false;
@@ -390,7 +393,22 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   // The profile points (H01) read, by name and field texts: a cross section's centre (I01)
   // that is one of them is that point again, not a second one.
   std::set<std::vector<std::string_view>> profile_points;
+  // Point records the file holds that were not read as points (skipped, or after the end
+  // record): a save over the file would lose them.
+  long points_not_read = 0, first_not_read = 0;
+  auto not_read = [&](long at) {
+    if (points_not_read++ == 0) first_not_read = at;
+  };
+  bool first_record = true;
   while (!in.eof()) {
+    // A record is known by its code, the first field of its line alone: a job's or a
+    // point's name that spells a code ("G00,1,A99,", "A01,1,H01,...") is a field of its
+    // record. What is left of a record's line once it is read is passed over.
+    if (!first_record && !in.ended_line()) {
+      in.line_view();
+      if (in.eof()) break;
+    }
+    first_record = false;
     const std::string_view f = in.field_view();
     last_line = in.line_number();
     const bool dc2 = f.size() == 1 && f[0] == kDc2;
@@ -403,15 +421,22 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     // name, Y, X and the height the user gave it; its section points (I02) have no height.
     if (a01 || f == "H01" || f == "I01" || f == "I02") {
       long at = in.line_number();
-      // An A01 record's fields after its code stand where the point table places them.
-      const RecordLayout& point = records::kSimaPoint;
+      // A record's fields after its code stand where its table places them: the name and
+      // the coordinates. A section point (I02) is read at the slots of its centre's record:
+      // the program writes it without a height, another program's record may hold one.
+      const RecordLayout& point = a01          ? records::kSimaPoint
+                                  : f == "H01" ? records::kSimaProfilePoint
+                                               : records::kSimaSectionCentre;
       auto slot = [&point](const char* label) { return static_cast<std::size_t>(point[label].place - 2); };
-      std::size_t want = a01 ? point.fields.size() - 1 : 4;
+      // Fields up to the last coordinate; a profile point and a section's centre compare
+      // them (name, Y, X, Z).
+      const std::size_t want = std::max({slot("点名"), slot("X"), slot("Y"), slot("Z")}) + 1;
       v.clear();
       while (v.size() < want && !in.ended_line() && !in.eof()) v.push_back(in.field_view());
-      std::size_t name_at = a01 ? slot("点名") : 0;
+      const std::size_t name_at = slot("点名");
       if (v.size() <= name_at) {
         report.bad(at, "点名のない " + Sjis(f) + " を飛ばしました");
+        not_read(at);
         continue;
       }
       if (v.size() < want) report.bad(at, "欄が足りない " + Sjis(f) + " を 0 で補いました");
@@ -429,8 +454,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       }
       // A plain decimal is read in one pass; other texts are checked and read as written.
       double xyz[3];
-      const std::string_view texts[3] = {v[a01 ? slot("X") : 2], v[a01 ? slot("Y") : 1],
-                                         v[a01 ? slot("Z") : 3]};
+      const std::string_view texts[3] = {v[slot("X")], v[slot("Y")], v[slot("Z")]};
       for (int j = 0; j < 3; ++j) {
         const std::string_view t = texts[j];
         if (records == SimaRecords::Line) {
@@ -456,16 +480,36 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       double i = w.point_index;
       store_point(k, i, Sjis(v[name_at]), xyz[0], xyz[1], xyz[2]);
       w.point_index += 1;
+    } else if (f == "H99") {
+      // The end of a profile file's points: cross sections may follow.
+      ended = true;
     } else if (f == "A99" || f == "I99") {
       ended = true;
-      if (!in.ended_line()) in.field();
+      if (!in.ended_line()) in.line_view();
       // Received records end here: no parcel lines are taken from the serial line.
       if (in.eof() || records == SimaRecords::Line) break;
-      while (!in.eof()) pf.fprint(4, parcel_line_after(in.line(), points_before), nl);
+      while (!in.eof()) {
+        const std::string_view line = in.line_view();
+        // A point record after the end of the points (a file put together by hand) is
+        // no point of the job: it is told, and kept in K.D with the parcel lines.
+        const std::string_view code = line.substr(0, line.find(','));
+        if (code == "A01" || code == "H01" || code == "I01" || code == "I02") {
+          report.bad(in.line_number(), "点の終わり " + Sjis(f) + " の後の点の記録は点として読みませんでした");
+          not_read(in.line_number());
+        }
+        pf.fprint(4, parcel_line_after(line, points_before), nl);
+      }
       break;
     }
   }
   if (!ended) report.cut_short(last_line);
+  // A file whose point records were not all read is replaced by a save only after the
+  // question that says what would be lost.
+  if (points_not_read > 0 && records == SimaRecords::File)
+    pf.files.note_partly_read(w.file_path,
+                              sjis_trim(number_to_string(static_cast<double>(first_not_read))) +
+                                  "行目からの点の記録 " +
+                                  sjis_trim(number_to_string(static_cast<double>(points_not_read))) + " 件");
 }
 
 [[noreturn]] void load_sima_file(Kalvori& k, bool ask_file) {

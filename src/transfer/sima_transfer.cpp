@@ -114,9 +114,9 @@ bool read_sima_field(Kalvori& k) {
   // Everything received up to the end record, blanks dropped; read as SIMA records when
   // the stream has ended.
   Sjis stream;
-  // The fields of a point record still to come: a name "A99" among them is a name, not
-  // the end record, which stands as a record of its own.
-  int record_fields_left = 0;
+  // A record is known by its code, the field that starts a line (or the stream): a job's
+  // or a point's name "A99" elsewhere in a record is a name, not the end record.
+  bool first_field = true;
   for (;;) {
     if (!read_sima_field(k)) {
       // The lines that came whole are kept as points; the names stay as they came, and
@@ -127,15 +127,10 @@ bool read_sima_field(Kalvori& k) {
     }
     stream += w.read_line + ",";
     // A field that starts a line starts a record, whatever the record before it lacked.
-    const bool starts_line = w.read_line.find_first_of("\r\n") != Sjis::npos;
-    if (record_fields_left > 0 && !starts_line) {
-      --record_fields_left;
-      continue;
-    }
-    record_fields_left = 0;
-    const Sjis code = record_code(w.read_line);
-    if (code == "A01") record_fields_left = 5;
-    if (code == "A99") break;
+    const bool starts_record = first_field || w.read_line.find_first_of("\r\n") != Sjis::npos;
+    first_field = false;
+    if (!starts_record) continue;
+    if (record_code(w.read_line) == "A99") break;
   }
   // After the end record: a Ctrl+Z or the end of what is waiting ends the stream. A
   // time-out there is an end too, not a failure.

@@ -68,8 +68,10 @@ TEST(RecordLayouts, EveryFieldGivesItsValueBackOrNamesTheRefusal) {
         }
         // Written: no byte of control but the delimiter of a record of lines, every field
         // back in its place.
+        // (A format of spreadsheet cells writes a cell of several lines in its quotes.)
         for (char c : line)
-          if (c != l->delimiter) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << line;
+          if (c != l->delimiter && !(l->cells_of_lines && (c == '\r' || c == '\n')))
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << line;
         if (l->fixed() && l->length > 0) EXPECT_EQ(static_cast<long>(line.size()), l->length) << line;
         const std::vector<Sjis> back = read_record(*l, line);
         for (std::size_t j = 0; j < l->fields.size(); ++j) {

@@ -42,5 +42,29 @@ TEST(TextCursor, FieldsEndAtTheFirstSeparatorOrLineEnd) {
   }
 }
 
+// A spreadsheet's record: a quoted cell holding line ends (CR LF, LF, a doubled quote
+// before one) is one cell of its row, and the row runs on to the line end after its
+// closing quote; the line numbers go on from there. A quote inside an unquoted cell is a
+// byte as any other, and a quote that never closes leaves its line alone.
+TEST(TextCursor, ARecordRunsOnToTheClosingQuoteOfACellOfSeveralLines) {
+  const std::string text =
+      ",A,\"住所1\r\n2丁目\",山田\r\n"
+      "\"a\nb\"\"\r\nc\",x\r\n"
+      "plain,ab\"c,d\r\n"
+      "\"open,e\r\nlast\r\n";
+  TextCursor in{std::string_view(text)};
+  const std::pair<std::string, long> want[] = {{",A,\"住所1\r\n2丁目\",山田", 1},
+                                               {"\"a\nb\"\"\r\nc\",x", 3},
+                                               {"plain,ab\"c,d", 6},
+                                               {"\"open,e", 7},
+                                               {"last", 8}};
+  for (const auto& [record, line] : want) {
+    ASSERT_FALSE(in.eof());
+    EXPECT_EQ(in.record_view(), record);
+    EXPECT_EQ(in.line_number(), line) << record;
+  }
+  EXPECT_TRUE(in.eof());
+}
+
 }  // namespace
 }  // namespace kal

@@ -236,6 +236,30 @@ TEST_F(SerialTransfer, DReceiveKeepsANameWithAColonOrAComma) {
   EXPECT_TRUE(shown(" 2行目: 数値でない欄があります: 6.125 90")) << transcript();
 }
 
+// Each coordinate of a received line is read whole: this program's own send puts each
+// number one column to the right of a data collector's, its last digit in the column
+// between two fields. A number that runs on into the next field's columns cannot be told
+// from it: the line is named and its point not stored.
+TEST_F(SerialTransfer, DReceiveReadsEachCoordinateWholeOrTellsTheLine) {
+  Kalvori& k = begin({"answer 2", "answer 2", "answer", "answer", "answer", "answer"});
+  device_sends(
+      "P1         12345.678   -2345.678      12.346 91\r\n"
+      "P2        12345.678   -2345.678      12.346\r\n"
+      "P3        123456789012.5      2.000       3.000\r\n"
+      "P4" +
+      std::string(11, ' ') + "-0.001      -0.001      -0.001\r\n\x12\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, 3) << transcript();
+  expect_received(t, 1,
+                  {{"P1", 12345.678, -2345.678, 12.346},
+                   {"P2", 12345.678, -2345.678, 12.346},
+                   {"P4", -0.001, -0.001, -0.001}});
+  EXPECT_TRUE(
+      shown(" 3行目: X 123456789012.5 が次の欄まで続いているので読めません（この点は読みませんでした）"))
+      << transcript();
+}
+
 // A D device that ends without an end line: falling silent after a whole line ends the
 // receive with the points it sent; breaking off inside a line (silent, or hung up) is a
 // failed receive, told so, with the whole lines before it stored and counted.
@@ -363,17 +387,18 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
 // What the D send sends, the D receive gives back: names of up to 8 bytes as they were
 // (a colon, a comma, a blank and record codes included; a longer name is cut and logged,
 // a name led by zeros keeps them), and the values rounded to the millimetre, from zero
-// to the widest that fit. The receive reads the
-// columns of a data collector's line, one to the left of the send's: the third decimal
-// stands in a column it does not read, so the values here have none.
+// to the widest that fit. The receive reads the columns of a data collector's line, one
+// to the left of the send's, each number whole: the third decimal, in the column between
+// two fields, is read with its number.
 TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
   const std::vector<Typed> typed = {
-      {"P:1", 100.25, 200.5, 1.5, "P:1"},
+      {"P:1", 100.253, 200.507, 1.509, "P:1"},
       {"P,1", 101.25, 10, 0, "P,1"},
       {"A B", -3.5, 4.75, -0.25, "A B"},
-      {"A99", -50, 5, 1.5, "A99"},
+      {"A99", -50.001, 5.999, 1.501, "A99"},
       {"NULL", 0, 0, 0, "NULL"},
-      {"境界杭境界杭境界杭境界", 9999999.99, -999999.99, -999999.99, "境界杭境"},
+      {"境界杭境界杭境界杭境界", 9999999.999, -999999.999, -999999.999, "境界杭境"},
+      {"P1", 12345.678, -2345.678, 12.346, "P1"},
       {"0-1", 1, 2, 3, "0-1"},
       {"01-2", 4, 5, 6, "01-2"},
       {"007", 10, 11, 12, "007"},

@@ -1,0 +1,377 @@
+// The round-trip walk: every format the program writes, written by its own writer from a
+// job of hard values (names and job names that spell record codes, commas, quotes, line
+// ends, a leading blank, a double-byte character across a field's end, names of 8, 9, 16
+// and 17 bytes, the widest and negative figures, exponents, empty fields) and read back
+// by the program's own reader. Each value comes back as it was, or the writer refused or
+// renamed it and said so with the value's own text. A table of (format, hard value)
+// cases; the job names in the files' headers are walked by whole sessions, through the
+// save and read menus.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "area/area.h"
+#include "cogo/transform.h"
+#include "fieldbook/fieldbook.h"
+#include "frame/frame.h"
+#include "frame/settings_file.h"
+#include "platform/record_tables.h"
+#include "points/job_fixture.h"
+#include "points/point_file.h"
+#include "points/point_file_menu.h"
+#include "points/spreadsheet.h"
+#include "support/program.h"
+#include "transfer/sima_file.h"
+
+namespace kal {
+namespace {
+
+using test::JobProgram;
+
+// ---- the hard values ----
+
+struct HardPoint {
+  const char* what;
+  std::string name;
+  double x, y, z;
+  std::string code;
+};
+
+const HardPoint kHard[] = {
+    {"a name spelling the end record", "A99", 1, 2, 3, ""},
+    {"a name spelling the sections' end", "I99", 4, 5, 6, ""},
+    {"a name spelling a profile record", "H01", 7, 8, 9, ""},
+    {"a name spelling a section record", "I02", 10, 11, 12, ""},
+    {"a name spelling the header", "G00", 13, 14, 15, ""},
+    {"a name spelling a parcel record", "D00", 16, 17, 18, ""},
+    {"a name spelling a triangle block", "E00", 19, 20, 21, ""},
+    {"a comma", "P,1", 22, 23, 24, "C,1"},
+    {"a quote inside", "P\"1", 25, 26, 27, "Q\"1"},
+    {"a quote first", "\"Q", 28, 29, 30, ""},
+    {"8 bytes", "ABCDEFGH", 31, 32, 33, ""},
+    {"9 bytes", "ABCDEFGHI", 34, 35, 36, ""},
+    {"16 bytes", "ABCDEFGHIJKLMNOP", 37, 38, 39, ""},
+    {"17 bytes", "ABCDEFGHIJKLMNOPQ", 40, 41, 42, ""},
+    {"a double-byte character across the 8th byte", "ABCDEFG境", 43, 44, 45, ""},
+    {"a double-byte character across the 16th byte", "ABCDEFGHIJKLMNO境", 46, 47, 48, ""},
+    {"a name an exponent spells", "1E5", 49, 50, 51, ""},
+    // (The widest that every format of points here holds: the profile file's pictures.)
+    {"the widest figures", "W1", 999999.999, -99999.999, -9999.999, ""},
+    {"negative figures", "N1", -0.001, -12345.678, -0.5, ""},
+    {"figures an exponent writes", "E1", 0.001, 150000, 1e-3, ""},
+    {"empty fields", "Z1", 0, 0, 0, ""},
+};
+
+// Whether the write said something of `value`: a line of `said` that holds it names it
+// renamed ("→"), refused ("入りません", "書けません", "読めません") or shortened.
+bool told(const std::string& said, const std::string& value) {
+  for (std::size_t at = said.find(value); at != std::string::npos; at = said.find(value, at + 1)) {
+    const std::size_t from = said.rfind('\n', at) + 1, to = said.find('\n', at);
+    const std::string line = said.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    for (const char* mark : {"→", "入りません", "書けません", "読めません", "縮めました"})
+      if (line.find(mark) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A point read back, by name as held and trimmed.
+struct Back {
+  double x, y, z;
+  std::string code;
+};
+std::map<std::string, Back> points_by_name(const Kalvori& k) {
+  std::map<std::string, Back> back;
+  const PointTable& p = k.points;
+  for (double i = 1; i <= p.point_count; ++i)
+    back.emplace(sjis_trim(p.point_names.at(i)),
+                 Back{p.point_x.at(i), p.point_y.at(i), p.point_z.at(i), Sjis(p.point_codes.at(i))});
+  return back;
+}
+
+void type_hard_job(JobProgram& p) {
+  long i = 0;
+  for (const HardPoint& h : kHard) {
+    ++i;
+    p.set_point(i, h.name, h.x, h.y, h.z, h.code);
+  }
+  p.k.points.point_count = static_cast<double>(i);
+}
+
+// A format of points: its writer run on the hard job (the transcript is what it said) and
+// its reader run on what was written into a fresh program.
+struct PointFormat {
+  const char* what;
+  std::function<std::string(const std::string& dir)> write_and_read;  // returns what the write said
+  // Coordinates kept to this many decimals (the format's fields).
+  double tolerance;
+  bool codes;  // the format carries the codes
+};
+
+std::unique_ptr<JobProgram> read_back;
+
+// The menu save, then the same menu's read in place.
+PointFormat menu_format(const char* what, const char* ext, std::function<void(Kalvori&)> menu,
+                        const char* save_item, double tolerance, bool codes) {
+  return {what,
+          [=](const std::string& dir) {
+            const std::string file = dir + "hard" + ext;
+            JobProgram p({Sjis("answer ") + save_item, "dialog " + file, "answer", "answer", "answer"});
+            type_hard_job(p);
+            p.run([&] { menu(p.k); });
+            read_back = std::make_unique<JobProgram>(
+                std::vector<std::string>{"answer 3", "dialog " + file, "answer", "answer"});
+            read_back->run([&] { menu(read_back->k); });
+            return test::sjis(p.backend.transcript());
+          },
+          tolerance, codes};
+}
+
+TEST(RoundTripWalk, EveryHardPointComesBackFromEachFormatOrIsTold) {
+  const PointFormat formats[] = {
+      menu_format(
+          "point file .PRN", ".PRN", [](Kalvori& k) { prn_file_menu(k); }, "1", 5e-5, true),
+      menu_format(
+          "SIMA coordinates", ".SIM", [](Kalvori& k) { sima_file_menu(k); }, "1.1", 5e-7, false),
+      menu_format(
+          "SIMA coordinates and parcels", ".SIM", [](Kalvori& k) { sima_file_menu(k); }, "1", 5e-7, false),
+      {"SIMA profile file, read by the SIMA read",
+       [](const std::string& dir) {
+         const std::string file = dir + "hard.SIM";
+         const std::string count = std::to_string(std::size(kHard));
+         // Not sorted; the points 1 to the last; the renamed points' Enter; no sections.
+         JobProgram p(
+             {"dialog " + file, "answer N", "answer 1-", "answer " + count, "answer", "answer", "answer N"});
+         type_hard_job(p);
+         try {
+           write_sima_profile(p.k);
+         } catch (const Jump&) {
+         } catch (...) {
+           std::cerr << test::utf8(p.backend.transcript());
+           throw;
+         }
+         p.pf.files.close_all();
+         read_back = std::make_unique<JobProgram>(
+             std::vector<std::string>{"answer 3", "dialog " + file, "answer", "answer"});
+         read_back->run([&] { sima_file_menu(read_back->k); });
+         return test::sjis(p.backend.transcript());
+       },
+       5e-4, false},
+      {"point spreadsheet x.csv",
+       [](const std::string& dir) {
+         JobProgram p;
+         type_hard_job(p);
+         std::string sheet = "  点名,   X,   Y,   Z,  属性\r\n";
+         for (double i = 1; i <= p.k.points.point_count; ++i) sheet += point_sheet_line(p.k, i) + "\r\n";
+         read_back = std::make_unique<JobProgram>();
+         read_back->k.work.file_path = dir + "x.csv";
+         read_back->k.work.point_index = 1;
+         read_point_text(read_back->k, sheet, true);
+         return std::string();
+       },
+       5e-6, true},
+  };
+  for (const PointFormat& f : formats) {
+    SCOPED_TRACE(f.what);
+    test::TempDir dir;
+    std::string said;
+    try {
+      said = f.write_and_read(dir.str());
+    } catch (...) {
+      ADD_FAILURE() << "broke off";
+      if (read_back) std::cerr << test::utf8(read_back->backend.transcript());
+      read_back.reset();
+      continue;
+    }
+    ASSERT_TRUE(read_back);
+    const std::map<std::string, Back> back = points_by_name(read_back->k);
+    for (const HardPoint& h : kHard) {
+      SCOPED_TRACE(h.what);
+      const auto found = back.find(sjis_trim(h.name));
+      if (found == back.end()) {
+        EXPECT_TRUE(told(said, h.name)) << test::utf8(h.name) << " neither back nor told:\n"
+                                        << test::utf8(said) << test::utf8(read_back->backend.transcript());
+        continue;
+      }
+      const Back& b = found->second;
+      EXPECT_NEAR(b.x, h.x, f.tolerance);
+      EXPECT_NEAR(b.y, h.y, f.tolerance);
+      EXPECT_NEAR(b.z, h.z, f.tolerance);
+      if (f.codes) EXPECT_EQ(b.code, h.code);
+    }
+    // Nothing of the file is unreadable to its own reader.
+    EXPECT_EQ(test::utf8(read_back->backend.transcript()).find("読めない所"), std::string::npos)
+        << test::utf8(read_back->backend.transcript());
+    read_back.reset();
+  }
+}
+
+// ---- job names in the files' headers, by whole sessions ----
+
+// A job saved under a name that spells a record code, through the save menu, read back
+// in place through the read menu and saved again as a point file: its points come back
+// whole, every one under its number.
+TEST(RoundTripWalk, AJobNamedAfterARecordCodeReadsBackWhole) {
+  const char* const job =
+      "P1                      1.0000        2.0000        3.0000 \r\n"
+      "P2                      4.0000        5.0000        6.0000 \r\n\x1a\r\n";
+  struct Road {
+    const char* what;
+    const char* save_item;  // the SIMA menu's save
+  };
+  for (const Road road : {Road{"SIMA coordinates", "1.1"}, Road{"SIMA coordinates and parcels", "1"}}) {
+    for (const char* name : {"A99", "I99", "H01", "I02", "G00", "D00", "E00", "A01"}) {
+      SCOPED_TRACE(std::string(road.what) + " " + name);
+      test::TempDir home;
+      test::write_file(home.path() / "J.PRN", job);
+      const std::string sim = (home.path() / (std::string(name) + ".SIM")).string();
+      const std::string back = (home.path() / "back.PRN").string();
+      auto r = test::run_session({"answer 5", "answer 5", std::string("answer ") + road.save_item,
+                                  "dialog " + sim, "answer 5", "answer 3", "dialog " + sim, "answer 5",
+                                  "answer 4", "answer 1", "dialog " + back, "answer", "answer"},
+                                 home, home.path(), {(home.path() / "J.PRN").string()});
+      ASSERT_EQ(r.status, 0) << r.stderr_text;
+      EXPECT_EQ(test::read_file(sim).substr(0, 10), "G00,1," + std::string(name) + ",");
+      EXPECT_EQ(test::read_file(back), job) << test::utf8(r.transcript);
+    }
+  }
+}
+
+// A file that could not be read whole is replaced only after the question that says what
+// would be lost: a SIMA file whose point records stand after its end record reads back
+// without them (told), and a save over it asks first.
+TEST(RoundTripWalk, ASaveOverAFileWhosePointsWereNotAllReadAsksFirst) {
+  test::TempDir home;
+  test::write_file(home.path() / "J.PRN", "P9 1 1 1\r\n\x1a\r\n");
+  const std::string sim = (home.path() / "B.SIM").string();
+  const std::string broken = "G00,1,B,\r\nA00,\r\nA99,\r\nA01,    1 ,P1              ,1.0 ,2.0 ,3.0 ,\r\n";
+  test::write_file(sim, broken);
+  auto r = test::run_session(
+      {"answer 5", "answer 5", "answer 3", "dialog " + sim, "answer", "answer 5", "answer 5", "answer 1.1",
+       "dialog " + sim, "msgbox cancel", "dialog cancel", "answer"},
+      home, home.path(), {(home.path() / "J.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_NE(r.transcript.find("点の終わり A99 の後の点の記録は点として読みませんでした"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("全部は読込んでいないファイルです"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(sim), broken);
+}
+
+// An SD file named after a record code (its name stands in its B00NM line) reads back
+// with the stations and sights it was written with, and no other.
+TEST(RoundTripWalk, AnSdFileNamedAfterARecordCodeReadsBackWhole) {
+  for (const char* name : {"E00TP", "C00TP", "D00TP", "E10NM", "A00NM"}) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    const std::string file = dir.str() + name + ".SD";
+    JobProgram p({"dialog " + file, "answer", "answer", "answer"});
+    Kalvori& k = p.k;
+    Sjis station, sight;
+    write_record(records::kBookStationShort, std::vector<Sjis>{"*", "ST1", "BS", "1.450"}, station);
+    write_record(records::kBookObservation,
+                 std::vector<Sjis>{"'", "123.456", "90.0000", "45.3000", "1.500", "P1"}, sight);
+    k.work.field_book_count = 2;
+    k.fieldbook.field_book_records.at(1) = station;
+    k.fieldbook.field_book_records.at(2) = sight;
+    write_sd_file(k);
+    JobProgram q({"dialog " + file, "answer 1", "answer", "answer", "answer"});
+    q.run([&] { read_sd_file(q.k); });
+    ASSERT_EQ(q.k.work.field_book_count, 2) << test::utf8(q.backend.transcript());
+    EXPECT_EQ(sjis_trim(mid(q.k.fieldbook.field_book_records.at(1), 2, 8)), "ST1");
+    EXPECT_EQ(sjis_trim(mid(q.k.fieldbook.field_book_records.at(2), 36, 9)), "P1");
+  }
+}
+
+// ---- the other formats' values ----
+
+// The land-survey table K.csv: cells holding commas, quotes, line ends,
+// double-byte text and record codes, written by its menu and read back by it.
+TEST(RoundTripWalk, EverySurveyTableCellComesBack) {
+  const std::string cells[] = {"A99",        "D00",     "a,b",
+                               "say \"hi\"", "\"first", "住所1\r\n2丁目",
+                               "line\nfeed", "10:30",   "境界杭境界杭境界杭",
+                               "",           "12-1",    "1E5",
+                               "-123.45"};
+  auto table_of = [](JobProgram& p) -> LotTables& {
+    p.k.frame.area_table_capacity = 100;
+    for (auto& column : p.k.lots.survey_table) column.redim(100);
+    return p.k.lots;
+  };
+  JobProgram p({"answer 3", "answer 2", "answer"});
+  LotTables& a = table_of(p);
+  a.survey_table[0][0] = "ｸﾞﾗﾌｨｯｸ";
+  for (long c = 1; c < 17; ++c) a.survey_table[c][3] = "項目" + std::to_string(c);
+  long row = 4;
+  for (const std::string& cell : cells) {
+    a.survey_table[4][row] = "P" + std::to_string(row);
+    a.survey_table[11][row] = cell;
+    a.survey_table[15][row] = cell;
+    a.survey_table[16][row] = "aa" + std::to_string(row);
+    ++row;
+  }
+  a.land_survey_row_count = static_cast<double>(row);
+  land_survey_menu(p.k);
+  JobProgram q({"answer 3", "answer 1", "answer", "answer", "answer", "answer"});
+  test::write_file(q.k.work.work_folder + "K.csv", test::read_file(p.k.work.work_folder + "K.csv"));
+  LotTables& b = table_of(q);
+  try {
+    land_survey_menu(q.k);
+  } catch (...) {
+    ADD_FAILURE() << test::utf8(q.backend.transcript());
+    return;
+  }
+  ASSERT_EQ(b.land_survey_row_count, static_cast<double>(row)) << test::utf8(q.backend.transcript());
+  for (long r = 4; r < row; ++r) {
+    SCOPED_TRACE(test::utf8(a.survey_table[11][r]));
+    EXPECT_EQ(b.survey_table[11][r], a.survey_table[11][r]);
+    EXPECT_EQ(b.survey_table[15][r], a.survey_table[15][r]);
+    EXPECT_EQ(b.survey_table[16][r], a.survey_table[16][r]);
+  }
+}
+
+// The settings file: paths holding "=", a key's text, " /", double-byte text and a
+// leading blank, and the widest and negative numbers, written and read back.
+TEST(RoundTripWalk, EverySettingComesBack) {
+  struct Case {
+    const char* what;
+    std::string vz, vx;
+    double zake, zeh;
+  };
+  const Case cases[] = {
+      {"a path holding = and a key", "/opt/MOX=1.5/ZD=4/ed", "C:/CAD/VX$=x.exe", 9, -1},
+      {"a path holding a blank and a slash", "/usr/bin/my editor /x", "D:/図面/ｶｯﾄﾞ.exe", 123456789, 1},
+      {"a record code and an exponent", "A99", "1E5", -5, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestProgram p;
+    set_default_settings(p.k);
+    p.k.settings.VZ = c.vz;
+    p.k.settings.VX = c.vx;
+    p.k.settings.ZAKE = c.zake;
+    p.k.settings.ZEH = c.zeh;
+    p.k.settings.ZD = 3;
+    p.k.settings.ZA = "ZD=4 VZ$=no";
+    const std::string def = p.k.work.work_folder + "KALVORI.DEF";
+    write_settings_in_force(p.k, def);
+    const Settings before = p.k.settings;
+    p.k.settings = Settings{};
+    p.pf.files.open(def, FileMode::Input, 4);
+    read_settings(p.k);
+    p.pf.files.close({4});
+    const Settings& s = p.k.settings;
+    EXPECT_EQ(s.VZ, before.VZ);
+    EXPECT_EQ(s.VX, before.VX);
+    EXPECT_EQ(s.ZAKE, before.ZAKE);
+    EXPECT_EQ(s.ZEH, before.ZEH);
+    EXPECT_EQ(s.ZD, 3);
+    EXPECT_EQ(s.TN, before.TN);
+    EXPECT_EQ(s.COX, before.COX);
+  }
+}
+
+}  // namespace
+}  // namespace kal
