@@ -137,9 +137,22 @@ double target_height_value(const Sjis& rec) {
   return answer_number(mid(rec, kTargetHeightField.start(), kTargetHeightField.width()));
 }
 
+// Whether the value written in a field's columns runs on past them, into the next field's
+// (a number one column wider than its field): the two would be read as one.
+bool runs_past_columns(const Sjis& record, const ObservationField& f) {
+  const auto first = static_cast<std::size_t>(f.start() - 1),
+             end = first + static_cast<std::size_t>(f.width());
+  std::size_t from = first;
+  while (from < std::min(end, record.size()) && record[from] == ' ') ++from;
+  if (from >= std::min(end, record.size())) return false;
+  return std::min(record.find(' ', from), record.size()) > end;
+}
+
 }  // namespace
 
 std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
+  for (const ObservationField& f : {kDistanceField, kVerticalField, kHorizontalField, kTargetHeightField})
+    if (runs_past_columns(record, f)) return value_as_written(record, f.start(), f.width());
   for (const ObservationField& f : {kDistanceField, kVerticalField, kHorizontalField}) {
     try {
       field_value(record, f);
@@ -153,6 +166,14 @@ std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
     return value_as_written(record, kTargetHeightField.start(), kTargetHeightField.width());
   }
   return std::nullopt;
+}
+
+std::optional<Sjis> sight_name_shortened(const Sjis& record) {
+  const RecordLayout& layout = records::kBookObservation;
+  const LayoutField& name = layout["点名"];
+  const Sjis written = field_text(layout, name, record);
+  if (static_cast<long>(written.size()) <= name.bytes()) return std::nullopt;
+  return shortened_message(name, written);
 }
 
 void parse_observation_record(Kalvori& k) {
