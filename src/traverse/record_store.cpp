@@ -137,22 +137,27 @@ double target_height_value(const Sjis& rec) {
   return answer_number(mid(rec, kTargetHeightField.start(), kTargetHeightField.width()));
 }
 
-// Whether the value written in a field's columns runs on past them, into the next field's
-// (a number one column wider than its field): the two would be read as one.
-bool runs_past_columns(const Sjis& record, const ObservationField& f) {
-  const auto first = static_cast<std::size_t>(f.start() - 1),
-             end = first + static_cast<std::size_t>(f.width());
-  std::size_t from = first;
-  while (from < std::min(end, record.size()) && record[from] == ' ') ++from;
-  if (from >= std::min(end, record.size())) return false;
-  return std::min(record.find(' ', from), record.size()) > end;
+// Whether a field's columns hold a blank between figures: a number of the field before run
+// into them (one column wider than its own, 12345.678 into the vertical angle), or two
+// numbers in one, which would be read as one number of both figures.
+bool holds_inner_blank(const Sjis& record, const ObservationField& f) {
+  return sjis_trim(mid(record, f.start(), f.width())).find(' ') != Sjis::npos;
 }
 
 }  // namespace
 
 std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
-  for (const ObservationField& f : {kDistanceField, kVerticalField, kHorizontalField, kTargetHeightField})
-    if (runs_past_columns(record, f)) return value_as_written(record, f.start(), f.width());
+  // The number that ran on is named as it is written, from its own columns on. (A level
+  // sight, its name and readings in the first 26 columns and blanks after them, has other
+  // fields.)
+  const ObservationField fields[] = {kDistanceField, kVerticalField, kHorizontalField, kTargetHeightField};
+  const bool level_sight = record.size() > 26 && sjis_trim(mid(record, 27, 8)).empty();
+  for (std::size_t i = 0; i < std::size(fields) && !level_sight; ++i) {
+    if (!holds_inner_blank(record, fields[i])) continue;
+    const ObservationField& f =
+        i > 0 && record[static_cast<std::size_t>(fields[i].start() - 2)] != ' ' ? fields[i - 1] : fields[i];
+    return value_as_written(record, f.start(), f.width());
+  }
   for (const ObservationField& f : {kDistanceField, kVerticalField, kHorizontalField}) {
     try {
       field_value(record, f);
