@@ -38,8 +38,8 @@ std::vector<SheetPoint> sheet_points(const Kalvori& k) {
   for (long i = 0; i < n; ++i) {
     double number = p.point_selection[i];
     const Sjis& name = p.point_names.at(number);
-    Sjis cut = left(name, 16);
-    if (name.size() > 16 && is_trail_position(name, 16)) cut.back() = ' ';
+    Sjis cut = left_whole_chars(name, 16);
+    if (cut.size() < std::min<std::size_t>(name.size(), 16)) cut += ' ';
     out.push_back({left(cut, 10), mid(cut, 11), round_coordinate(k, p.point_x.at(number)),
                    round_coordinate(k, p.point_y.at(number))});
   }

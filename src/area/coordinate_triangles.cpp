@@ -122,8 +122,8 @@ double side_between(Kalvori& k, double from, double to) {
 // A name in its two columns of the sheet row: bytes 1 to 8 and 9 to 16. A double-byte
 // character cut at the 16th byte is left out, a blank in its place.
 std::pair<Sjis, Sjis> name_columns(const Sjis& name) {
-  Sjis cut = left(name, 16);
-  if (name.size() > 16 && is_trail_position(name, 16)) cut.back() = ' ';
+  Sjis cut = left_whole_chars(name, 16);
+  if (cut.size() < std::min<std::size_t>(name.size(), 16)) cut += ' ';
   return {left(cut, 8), mid(cut, 9)};
 }
 

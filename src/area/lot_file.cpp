@@ -285,11 +285,7 @@ std::optional<Sjis> parcel_name_refusal(const Sjis& name) {
   return std::nullopt;
 }
 
-Sjis lot_name_of_answer(const Sjis& answer) {
-  Sjis rest = mid(answer, 2);
-  if (rest.size() > 20 && is_trail_position(rest, 20)) return left(rest, 19);
-  return left(rest, 20);
-}
+Sjis lot_name_of_answer(const Sjis& answer) { return left_whole_chars(mid(answer, 2), 20); }
 
 namespace {
 

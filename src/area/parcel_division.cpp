@@ -65,8 +65,9 @@ void show_division_target(Kalvori& k) {
   a.division_parcel_area = std::fabs(area);
   pf.print(nl);
   for (long i = 0; i < n; ++i) {
-    const Sjis& name = p.point_names.at(p.point_selection[i]);
-    pf.print(print_using(" &      &@", {name, mid(name, 9, 8)}));
+    // The name in two columns of 8 bytes side by side, shortened to them before a character.
+    const Sjis shown = left_whole_chars(p.point_names.at(p.point_selection[i]), 16);
+    pf.print(print_using(" &      &@", {shown, mid(shown, 9, 8)}));
   }
   p.point_selection.at(n) = p.point_selection[0];
   pf.print(nl);

@@ -49,10 +49,12 @@ const Question kNewHeight{.label = "ﾍﾝｶﾝｺﾞ Z=",
     prompt_point_list(k);
     if (w.selection_last == -1) repeat_last_program(k);
     double reference = p.point_selection.at(0);
-    const Sjis& reference_name = p.point_names.at(reference);
+    // The name in its columns of 10 and 6 bytes side by side, shortened to them before a
+    // character.
+    const Sjis shown = left_whole_chars(p.point_names.at(reference), 16);
     const Answer height = ask_labelled(k, kNewHeight, [&] {
       pf.print(print_using("&        &@Z=######.###   ﾍﾝｶﾝｺﾞ Z=",
-                           {left(reference_name, 10), mid(reference_name, 11, 6), p.point_z.at(reference)}));
+                           {left(shown, 10), mid(shown, 11, 6), p.point_z.at(reference)}));
       show_help(k);
     });
     if (height.leaves()) continue;

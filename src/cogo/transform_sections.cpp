@@ -165,8 +165,12 @@ void store_section_point(Kalvori& k, double n, const ListedPoint& source, double
   if (n > p.point_count) p.point_count = n;
 }
 
-// "&      &@": a name in 8 columns, then its characters 9 to 16.
-Sjis name_field(const Sjis& name) { return print_using("&      &@", {left(name, 8), mid(name, 9, 8)}); }
+// "&      &@": a name in 8 columns, then its characters 9 to 16 (shortened to them before a
+// character).
+Sjis name_field(const Sjis& name) {
+  const Sjis shown = left_whole_chars(name, 16);
+  return print_using("&      &@", {left(shown, 8), mid(shown, 9, 8)});
+}
 
 // The book lines: the base point and its direction, and a converted point's name.
 const BookField kName{"点名"};

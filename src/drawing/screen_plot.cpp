@@ -235,10 +235,11 @@ void print_plot_point_line(Kalvori& k) {
   const PointTable& p = k.points;
   compute_plot_position(k);
   const double n = w.occupied_y;
-  const Sjis& name = p.point_names.at(n);
+  // The name in its two columns of 8 bytes, shortened to them before a character.
+  const Sjis shown = left_whole_chars(p.point_names.at(n), 16);
   k.pf.print(
       print_using("##### &      &@ #######.### #######.### ######.###",
-                  {n, left(name, 8), mid(name, 9, 8), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n)}));
+                  {n, left(shown, 8), mid(shown, 9, 8), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n)}));
   k.pf.color(3);
   k.pf.print(" [+-/ZHQPM]", nl);
 }

@@ -243,7 +243,8 @@ void value_row(Kalvori& k, double row, double item) {
       const bool keeps_name = r.profile_plus_stake_names == 0 || last == "." || last == "P" ||
                               (last >= "0" && last <= "9" && !last.empty());
       if (keeps_name) {
-        w.annotation_text = string_to_fullwidth(left(name, n));
+        w.annotation_text =
+            string_to_fullwidth(left_whole_chars(name, static_cast<std::size_t>(std::max(n, 0L))));
       } else {
         const double past = chainage - std::floor(divide(chainage, w.station_interval)) * w.station_interval;
         w.annotation_text = "+" + sjis_trim(format_decimals_right(past, r.profile_item_decimals.at(3), n));

@@ -23,12 +23,7 @@ constexpr int kTransferProgram = 8;
 // A received line longer than any record is cut here (at a character boundary).
 constexpr std::size_t kMaxReceivedLine = 250;
 
-Sjis capped(const Sjis& line) {
-  if (line.size() <= kMaxReceivedLine) return line;
-  std::size_t n = kMaxReceivedLine;
-  if (is_trail_position(line, n)) --n;
-  return line.substr(0, n);
-}
+Sjis capped(const Sjis& line) { return left_whole_chars(line, kMaxReceivedLine); }
 
 // In the field-book mode a sight carries its note from column 45, as in a field-book
 // file; other records (a leg with its instrument height from column 45) stay whole. A
@@ -41,12 +36,11 @@ void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line,
     fb.field_book_records.at(index) = line;
     fb.field_book_notes.at(index).clear();
   } else {
-    const RecordLayout& layout = records::kBookReceivedLine;
-    const LayoutField& note = layout["備考"];
-    const Sjis whole_note = mid(line, note.place);
-    fb.field_book_records.at(index) = field_columns(layout["記録"], line);
-    fb.field_book_notes.at(index) = fitted_value(note, whole_note);
-    if (shortens(note, whole_note)) report.bad(received, shortened_message(note, whole_note));
+    const LayoutField& note = records::kBookReceivedLine["備考"];
+    const FieldBookLine sight = split_sight_line(line);
+    fb.field_book_records.at(index) = sight.record;
+    fb.field_book_notes.at(index) = fitted_value(note, sight.note);
+    if (shortens(note, sight.note)) report.bad(received, shortened_message(note, sight.note));
   }
 }
 
@@ -117,6 +111,10 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
     if (!whole_line && (line[0] == 'T' || line[0] == '\'')) {
       if (const auto bad = unreadable_observation_value(line)) {
         report.bad(received, "読めない数値のある観測を飛ばしました: " + *bad);
+        continue;
+      }
+      if (const auto cut = sight_cut_inside_character(line)) {
+        report.bad(received, *cut);
         continue;
       }
     }

@@ -157,7 +157,7 @@ std::optional<FieldBookLine> leg_with_note(const Sjis& line) {
       height.size() > static_cast<std::size_t>(figures.width) ? height.size() - figures.width : 0;
   const std::size_t at = static_cast<std::size_t>(note.place - 1) + run_on;
   if (line.size() <= at || !all_blank(line.substr(at - 8, 8))) return std::nullopt;
-  const Sjis record = left(line, layout["記録"].width);
+  const Sjis record = left_whole_chars(line, static_cast<std::size_t>(layout["記録"].width));
   if (height.empty())
     return all_blank(mid(line, layout["符号"].place, 1))
                ? std::optional(FieldBookLine{record, line.substr(at)})
@@ -176,10 +176,7 @@ const std::vector<FieldBookLineKind> kLineKinds = {
        return FieldBookLine{left(line, kLevelRecord), mid(line, filled ? 45 : kLevelRecord + 9)};
      }},
     {"traverse sight", [](const Sjis& line) { return !line.empty() && line[0] == '\''; },
-     [](const Sjis& line) {
-       const LayoutField& record = records::kBookFileLine["記録"];
-       return FieldBookLine{left(line, record.width), mid(line, records::kBookFileLine["備考"].place)};
-     }},
+     [](const Sjis& line) { return split_sight_line(line); }},
     // A leg with its note: the height after column 44 (a sign column and figures), eight
     // blanks and the note. A leg of a file written without its note is its line whole.
     {"leg with note", [](const Sjis& line) { return leg_with_note(line).has_value(); },
@@ -245,6 +242,24 @@ std::optional<Sjis> registered_record_station(const Kalvori& k, double index) {
 }
 
 const std::vector<FieldBookLineKind>& field_book_line_kinds() { return kLineKinds; }
+
+FieldBookLine split_sight_line(const Sjis& line) {
+  const RecordLayout& layout = records::kBookFileLine;
+  const auto width = static_cast<std::size_t>(layout["記録"].width);
+  const Sjis record = left_whole_chars(line, width);
+  if (record.size() == width || line.size() <= width) return {record, mid(line, layout["備考"].place)};
+  return {record + " ", line.substr(record.size())};
+}
+
+std::optional<Sjis> sight_cut_inside_character(const Sjis& line) {
+  if (line.empty() || line[0] != '\'' || is_level_line(line)) return std::nullopt;
+  const RecordLayout& layout = records::kBookFileLine;
+  const auto width = static_cast<std::size_t>(layout["記録"].width);
+  if (line.size() <= width || left_whole_chars(line, width).size() == width) return std::nullopt;
+  const LayoutField& name = records::kBookObservation["点名"];
+  return "記録の " + sjis_trim(number_to_string(static_cast<double>(width))) +
+         " バイト目が文字の途中なので観測を飛ばしました: " + sjis_trim(mid(line, name.place));
+}
 
 FieldBookLine split_field_book_line(const Sjis& line) {
   for (const FieldBookLineKind& kind : field_book_line_kinds())
@@ -327,6 +342,11 @@ void read_field_book_file(Kalvori& k) {
     if (moves_fields(line)) {
       if (const auto bad = unreadable_observation_value(line)) {
         report.bad(in.line_number(), "読めない数値のある観測を飛ばしました: " + *bad);
+        ++skipped;
+        continue;
+      }
+      if (const auto cut = sight_cut_inside_character(line)) {
+        report.bad(in.line_number(), *cut);
         ++skipped;
         continue;
       }

@@ -159,5 +159,12 @@ struct FieldBookLineKind {
 // The kinds in the order they are tried; the last takes any line.
 const std::vector<FieldBookLineKind>& field_book_line_kinds();
 FieldBookLine split_field_book_line(const Sjis& line);
+// A traverse sight's line (a file's or a received one) as its record of 44 columns and the
+// note after them, parted before a character (no piece of one on either side).
+FieldBookLine split_sight_line(const Sjis& line);
+// The words that say a traverse sight's line has a character across its record's last
+// column (a name longer than its field, run into the note), which the readers leave out
+// rather than take under a part of its name; none for any other line.
+std::optional<Sjis> sight_cut_inside_character(const Sjis& line);
 
 }  // namespace kal

@@ -9,8 +9,12 @@ namespace kal::fieldbook_detail {
 // The field-book program's number in the main menu (its own re-entry).
 constexpr int kFieldBookProgram = 10;
 
-// A text filled with blanks or cut to n bytes: a fixed-width record field.
-inline Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
+// A text filled with blanks or cut to n bytes (before a character, a blank for the part of
+// one): a fixed-width record field.
+inline Sjis padded(const Sjis& s, long n) {
+  const Sjis cut = left_whole_chars(s, static_cast<std::size_t>(n));
+  return cut + Sjis(static_cast<std::size_t>(n) - cut.size(), ' ');
+}
 
 // True when a number answered (a value's magnitude: a negative distance is recorded as
 // its length) goes whole into the sight record's field of that label; otherwise the field

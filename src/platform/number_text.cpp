@@ -917,10 +917,9 @@ void append_fitted_text(Sjis& out, std::string_view s, std::size_t width) {
     out.append(width - s.size(), ' ');
     return;
   }
-  const std::size_t last = width - 1;
-  const bool split = is_lead_byte(static_cast<unsigned char>(s[last])) && !is_trail_position(s, last);
-  out += s.substr(0, split ? last : width);
-  if (split) out += ' ';
+  const Sjis cut = left_whole_chars(s, width);
+  out += cut;
+  out.append(width - cut.size(), ' ');
 }
 
 }  // namespace

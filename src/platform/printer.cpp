@@ -39,10 +39,7 @@ void Printer::release() {
   device_ = false;
 }
 
-Sjis Printer::document_name(const Sjis& job) {
-  if (job.size() <= 30) return job;
-  return job.substr(0, is_trail_position(job, 30) ? 29 : 30);
-}
+Sjis Printer::document_name(const Sjis& job) { return left_whole_chars(job, 30); }
 
 void Printer::start_doc(const Sjis& name) {
   if (name.size() > 31) throw_error(5);

@@ -104,6 +104,14 @@ std::pair<std::size_t, std::size_t> field_span(const RecordLayout& layout, const
   return {at, static_cast<std::size_t>(field.width) + run_on};
 }
 
+// The `bytes` bytes of a line from byte `at` on, ending before a character that runs past
+// them (the characters reckoned from the line's start).
+Sjis whole_columns(std::string_view line, std::size_t at, std::size_t bytes) {
+  if (bytes == std::string_view::npos || at + bytes >= line.size()) return Sjis(line.substr(at));
+  const Sjis cut = left_whole_chars(line, at + bytes);
+  return cut.size() > at ? cut.substr(at) : Sjis();
+}
+
 }  // namespace
 
 const LayoutField& RecordLayout::operator[](std::string_view label) const {
@@ -194,7 +202,7 @@ Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::strin
   if (layout.fixed()) {
     const auto [at, bytes] = field_span(layout, field, line);
     if (at >= line.size()) return Sjis();
-    return sjis_trim(line.substr(at, bytes));
+    return sjis_trim(whole_columns(line, at, bytes));
   }
   if (has_open_fields(layout))
     return read_record(layout, line)[static_cast<std::size_t>(&field - layout.fields.data())];
@@ -206,8 +214,8 @@ Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::strin
 Sjis field_columns(const LayoutField& field, std::string_view line) {
   const auto at = static_cast<std::size_t>(field.place - 1);
   if (at >= line.size()) return Sjis();
-  return Sjis(
-      line.substr(at, field.width <= 0 ? std::string_view::npos : static_cast<std::size_t>(field.bytes())));
+  return whole_columns(line, at,
+                       field.width <= 0 ? std::string_view::npos : static_cast<std::size_t>(field.bytes()));
 }
 
 Sjis value_as_written(std::string_view line, long first, long width) {

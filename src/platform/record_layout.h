@@ -107,12 +107,13 @@ Sjis shortened_message(const LayoutField& field, std::string_view value);
 std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<const Sjis> values, Sjis& line);
 // The text of one field of a record line: its columns without the blanks at their ends
 // (past the columns a growing field before it took), or its slot (a slot past the line's
-// last is empty).
+// last is empty). Columns end before a character that runs past them.
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line);
 // The columns of a field of a fixed layout as the line holds them, blanks kept: from its
 // first column, as many bytes as a value of the field may have (a name's room, a number's
-// width); the last field of no width, to the line end. Readers that take a field's text
-// as it stands (a name compared with its blanks) read it so.
+// width), ending before a character that runs past them; the last field of no width, to
+// the line end. Readers that take a field's text as it stands (a name compared with its
+// blanks) read it so.
 Sjis field_columns(const LayoutField& field, std::string_view line);
 // A value of `width` columns from column `first` (from 1) as written: from its first byte
 // that is not a blank within them up to the blank after it, which may lie past the last

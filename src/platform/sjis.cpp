@@ -41,9 +41,9 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   // Converts s; an input sequence that has no form in the target set (or is malformed)
-  // is replaced by `substitute`, one input unit at a time (`unit` gives its length).
-  template <class Unit>
-  std::string run(std::string_view s, std::string_view substitute, Unit unit, bool* ok) {
+  // is replaced by `substitute` of it, one input unit at a time (`unit` gives its length).
+  template <class Unit, class Substitute>
+  std::string run(std::string_view s, Substitute substitute, Unit unit, bool* ok) {
     bool all = true;
     std::string out;
     out.reserve(s.size() * 3 / 2 + 8);
@@ -61,9 +61,9 @@ class Converter {
       // EILSEQ or EINVAL (an incomplete sequence at the end): skip one unit.
       all = false;
       std::size_t n = unit(std::string_view(in, in_left));
+      out += substitute(std::string_view(in, n));
       in += n;
       in_left -= n;
-      out += substitute;
       iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     }
     // Flush any shift state (none for these sets, but harmless).
@@ -79,7 +79,13 @@ class Converter {
   iconv_t cd_;
 };
 
-std::size_t sjis_unit(std::string_view rest) { return char_len(rest, 0); }
+bool is_trail_byte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
+// A lead byte and the trail byte after it are one unit; a lead byte before anything else
+// is a unit alone, so that the character after it is kept.
+std::size_t sjis_unit(std::string_view rest) {
+  return char_len(rest, 0) == 2 && is_trail_byte(static_cast<unsigned char>(rest[1])) ? 2 : 1;
+}
 
 std::size_t utf8_unit(std::string_view rest) {
   auto c = static_cast<unsigned char>(rest[0]);
@@ -263,10 +269,19 @@ long instr(std::string_view s, std::string_view what, long start) {
 }
 
 std::string sjis_to_utf8(std::string_view s, bool* ok) {
-  return to_utf8().run(s, "\xEF\xBF\xBD", sjis_unit, ok);  // U+FFFD for a byte with no form
+  // A whole double-byte code with no character is the geta mark (U+3013); a broken
+  // sequence (a lead byte without its trail byte, a byte that is no character alone) is
+  // the replacement character U+FFFD, which nothing whole converts to.
+  const auto substitute = [](std::string_view unit) -> std::string_view {
+    return unit.size() == 2 ? "\xE3\x80\x93" : "\xEF\xBF\xBD";
+  };
+  return to_utf8().run(s, substitute, sjis_unit, ok);
 }
 
-Sjis utf8_to_sjis(std::string_view s, bool* ok) { return to_sjis().run(s, "?", utf8_unit, ok); }
+Sjis utf8_to_sjis(std::string_view s, bool* ok) {
+  return to_sjis().run(
+      s, [](std::string_view) { return std::string_view("?"); }, utf8_unit, ok);
+}
 
 bool is_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {

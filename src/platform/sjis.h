@@ -64,7 +64,10 @@ void strip_utf8_byte_order_mark(std::string& text);
 bool is_utf8(std::string_view s);
 
 // Conversion at the edge. A text with no form in the target set converts as far as it can;
-// `ok` (when given) says whether everything converted.
+// `ok` (when given) says whether everything converted. To UTF-8, a broken Shift-JIS
+// sequence (a lead byte without its trail byte, a byte that is no character alone) becomes
+// U+FFFD and a whole code with no character the geta mark U+3013, so that a broken text
+// shows as such on the screen and in the headless run's screen and transcript.
 std::string sjis_to_utf8(std::string_view s, bool* ok = nullptr);
 Sjis utf8_to_sjis(std::string_view s, bool* ok = nullptr);
 

@@ -65,7 +65,13 @@ Sjis mark_text_of(const Sjis& code) {
     if (on(0)) line = right(Sjis(8, ' ') + number_to_string(n), float_to_int32(width(0)));
     if (on(1)) {
       if (name.size() <= 16) {
-        line += "  " + left(name + Sjis(16, ' '), float_to_int32(width(1) - 2));
+        // The name and 16 blanks in its column, shortened to it before a character (a blank
+        // for the part of one).
+        const Sjis text = name + Sjis(16, ' ');
+        const std::size_t room =
+            std::min(text.size(), static_cast<std::size_t>(std::max(float_to_int32(width(1) - 2), 0)));
+        const Sjis shown = left_whole_chars(text, room);
+        line += "  " + shown + Sjis(room - shown.size(), ' ');
       } else {
         // A long name takes a line of its own; the values follow under it.
         pf.fprint(5, line, "  ", name, nl);

@@ -356,10 +356,11 @@ int name_overflow(const Sjis& name) {
 
 Sjis browser_row(const Kalvori& k, double n) {
   const PointTable& p = k.points;
-  const Sjis& name = p.point_names.at(n);
-  int kk = name_overflow(name);
+  int kk = name_overflow(p.point_names.at(n));
+  // The name in its 12 columns and the kk after them, shortened to them before a character.
+  const Sjis shown = left_whole_chars(p.point_names.at(n), 12 + static_cast<std::size_t>(kk));
   return print_using("##### &          &@ #######.### #######.### #####.### @",
-                     {n, name, mid(name, 13, kk), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n),
+                     {n, shown, mid(shown, 13, kk), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n),
                       left(p.point_codes.at(n), 9 - kk)});
 }
 

@@ -485,12 +485,12 @@ void split_trailing_number(Kalvori& k) {
   w.cur_name = sjis_rtrim(w.cur_name);
   const Sjis& name = w.cur_name;
   if (name.empty() || name.back() < '0' || name.back() > '9') return;
-  // Only the first 16 bytes are scanned; a shorter name is scanned from its true end.
-  Sjis scan = name + "8888888888888888";
-  for (std::size_t pos = 16; pos >= 1; --pos) {
-    if (!is_scan_digit(static_cast<unsigned char>(scan[pos - 1]))) {
+  // The digits that end the whole name are its number, however long the name: the prefix
+  // is everything before them, so it ends at a character (no trail byte is a digit).
+  for (std::size_t pos = name.size(); pos >= 1; --pos) {
+    if (!is_scan_digit(static_cast<unsigned char>(name[pos - 1]))) {
       w.name_prefix = name.substr(0, pos);
-      // A number part beyond the range of numbers ("2E40") goes on from 0.
+      // (Up to 16 of its digits are read: a number part past them goes on from their value.)
       w.name_number = value_or_zero(mid(name, static_cast<long>(pos) + 1, 16));
       return;
     }

@@ -45,7 +45,7 @@ Sjis heading_segment(const Sjis& title, double width) {
   // A segment that ends inside a double-byte character keeps its width: the lone first
   // byte becomes a blank.
   std::size_t after = static_cast<std::size_t>(start - 1) + seg.size();
-  if (!seg.empty() && after < padded.size() && is_trail_position(padded, after)) seg.back() = ' ';
+  if (!seg.empty() && left_whole_chars(padded, after).size() < after) seg.back() = ' ';
   return seg;
 }
 

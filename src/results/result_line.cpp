@@ -142,7 +142,7 @@ void calculation_book_columns(Kalvori& k) {
   if (w.mark_char.size() == 1 && w.mark_char[0] >= '0' && w.mark_char[0] <= '9')
     w.mark_code_text = kMarkCodes[w.mark_char[0] - '0'];
   if (printed(k, 21)) line += left("  " + w.mark_code_text + Sjis(8, ' '), cint(width(k, 21)));
-  if (printed(k, 22)) line += "  " + mid(note, w.mark_code_text.empty() ? 2 : 3, 99);
+  if (printed(k, 22)) line += "  " + left_whole_chars(mid(note, w.mark_code_text.empty() ? 2 : 3), 99);
   k.pf.fprint(kResults, line, nl);
 }
 
@@ -169,7 +169,8 @@ void print_result_line(Kalvori& k) {
     // "#### &      &@ ": the number, the name in 8 bytes and the rest of a longer name.
     // A longer name is written whole, so that a double-byte character across the
     // eighth byte is never split; every other name gives the same bytes.
-    Sjis name = w.cur_name.size() < 8 ? left(w.cur_name + Sjis(8, ' '), 8) : left(w.cur_name, 107);
+    Sjis name = w.cur_name.size() < 8 ? w.cur_name + Sjis(8 - w.cur_name.size(), ' ')
+                                      : left_whole_chars(w.cur_name, 107);
     k.pf.fprint(kResults, print_using("#### ", {w.last_point}) + name + " ");
   }
   print_result_columns(k);

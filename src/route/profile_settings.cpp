@@ -530,6 +530,14 @@ void apply_default_profile_rows(Kalvori& k) {
   apply_preset(k, kPresets[0]);
 }
 
+namespace {
+// An item's name in its 10 columns, shortened to them before a character.
+Sjis padded_item(const Sjis& name) {
+  const Sjis cut = left_whole_chars(name, 10);
+  return cut + Sjis(10 - cut.size(), ' ');
+}
+}  // namespace
+
 void edit_profile_rows(Kalvori& k) {
   Platform& pf = k.pf;
   RouteTables& r = k.route;
@@ -541,8 +549,7 @@ void edit_profile_rows(Kalvori& k) {
     pf.print(" 項目一覧", nl);
     Sjis list;
     for (long code = 0; code <= kListedCodes; ++code)
-      list += right("   " + bare_number(static_cast<double>(code)), 3) + ":" +
-              left(names[code] + Sjis(10, ' '), 10);
+      list += right("   " + bare_number(static_cast<double>(code)), 3) + ":" + padded_item(names[code]);
     pf.print(list, nl);
     pf.color(7);
 

@@ -164,11 +164,11 @@ void stake_out_point(Kalvori& k) {
     pf.color(7);
     if (s.ZD < 3) {
       const Sjis b = stake_out_book_name(k, kBacksightRoom, station.backsight_name);
-      const Sjis st_name = stake_out_book_name(k, kStationRoom, station.name);
-      pf.fprint(5,
-                book_line(k, kStakeOutNames,
-                          {left(b, 8), mid(b, 9, 8), left(st_name, 8), mid(st_name, 9, 8), target_name}),
-                nl);
+      const Sjis st = stake_out_book_name(k, kStationRoom, station.name);  // fitted whole, and said
+      pf.fprint(
+          5,
+          book_line(k, kStakeOutNames, {left(b, 8), mid(b, 9, 8), left(st, 8), mid(st, 9, 8), target_name}),
+          nl);
     }
     if (s.ZE == 3 && w.saved_instrument_height != 0) {
       if (const Answer f = ask(k, kTargetHeight, w.saved_target_height); f.is_value())

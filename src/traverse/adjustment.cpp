@@ -221,9 +221,17 @@ void closing_row(Kalvori& k) {
   const Sjis blanks(12, ' ');
   Sjis& row = w.result_line;
   row.clear();
-  if (on(0)) row += left(sjis_trim(w.station_print_name) + Sjis(8, ' '), width(0));
+  // A name and eight blanks in its column, shortened to it before a character (a blank for
+  // the part of one).
+  const auto name_column = [](const Sjis& name, long room) {
+    const Sjis text = sjis_trim(name) + Sjis(8, ' ');
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(std::max(room, 0L)));
+    const Sjis cut = left_whole_chars(text, n);
+    return cut + Sjis(n - cut.size(), ' ');
+  };
+  if (on(0)) row += name_column(w.station_print_name, width(0));
   if (on(1)) row += left(Sjis(7, ' '), width(1));
-  if (on(2)) row += "  " + left(sjis_trim(t.closing_backsight_name) + Sjis(8, ' '), width(2) - 2);
+  if (on(2)) row += "  " + name_column(t.closing_backsight_name, width(2) - 2);
   if (on(3)) row += left(Sjis(7, ' '), width(3));
   if (on(4)) row += right(Sjis(6, ' ') + angle, width(4));
   if (on(5)) row += left(blanks, width(5));

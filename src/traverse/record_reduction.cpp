@@ -214,6 +214,11 @@ void reduce_record_observation(Kalvori& k) {
   parse_observation_record(k);
   w.print_name_field = w.cur_name;
   print_observation_line(k);
+  // A name longer than the computation takes is taken shortened before a character, and said.
+  if (const auto said = sight_name_shortened(k.fieldbook.field_book_records.at(w.field_book_index))) {
+    k.pf.print(" ", *said, nl);
+    if (k.settings.ZD <= 2 && w.calculation_print_mode <= 1) k.pf.fprint(kResults, " ", *said, nl);
+  }
   // A sight of no distance gives a direction only: no point is registered for it.
   if (w.annotation_text == "'" && w.drawing_scale == 0) {
     const Sjis said = " " + sjis_trim(w.cur_name) + " は距離の無い観測なので点にしません";

@@ -137,9 +137,27 @@ double target_height_value(const Sjis& rec) {
   return answer_number(mid(rec, kTargetHeightField.start(), kTargetHeightField.width()));
 }
 
+// Whether a field's columns hold a blank between figures: a number of the field before run
+// into them (one column wider than its own, 12345.678 into the vertical angle), or two
+// numbers in one, which would be read as one number of both figures.
+bool holds_inner_blank(const Sjis& record, const ObservationField& f) {
+  return sjis_trim(mid(record, f.start(), f.width())).find(' ') != Sjis::npos;
+}
+
 }  // namespace
 
 std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
+  // The number that ran on is named as it is written, from its own columns on. (A level
+  // sight, its name and readings in the first 26 columns and blanks after them, has other
+  // fields.)
+  const ObservationField fields[] = {kDistanceField, kVerticalField, kHorizontalField, kTargetHeightField};
+  const bool level_sight = record.size() > 26 && sjis_trim(mid(record, 27, 8)).empty();
+  for (std::size_t i = 0; i < std::size(fields) && !level_sight; ++i) {
+    if (!holds_inner_blank(record, fields[i])) continue;
+    const ObservationField& f =
+        i > 0 && record[static_cast<std::size_t>(fields[i].start() - 2)] != ' ' ? fields[i - 1] : fields[i];
+    return value_as_written(record, f.start(), f.width());
+  }
   for (const ObservationField& f : {kDistanceField, kVerticalField, kHorizontalField}) {
     try {
       field_value(record, f);
@@ -153,6 +171,14 @@ std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
     return value_as_written(record, kTargetHeightField.start(), kTargetHeightField.width());
   }
   return std::nullopt;
+}
+
+std::optional<Sjis> sight_name_shortened(const Sjis& record) {
+  const RecordLayout& layout = records::kBookObservation;
+  const LayoutField& name = layout["点名"];
+  const Sjis written = field_text(layout, name, record);
+  if (static_cast<long>(written.size()) <= name.bytes()) return std::nullopt;
+  return shortened_message(name, written);
 }
 
 void parse_observation_record(Kalvori& k) {

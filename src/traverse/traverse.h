@@ -148,6 +148,9 @@ void append_field_book_record(Kalvori& k, const Sjis& record);
 void get_record_kind(Kalvori& k);
 void parse_station_record(Kalvori& k);
 void parse_observation_record(Kalvori& k);
+// The words that say an observation record's sight name is longer than the computation
+// takes it (it is taken shortened before a character), none when it is taken whole.
+std::optional<Sjis> sight_name_shortened(const Sjis& record);
 // The text of the first numeric field of an observation record ("'" or "T") that the
 // calculation cannot read (a value beyond what it holds), none when every field reads.
 std::optional<Sjis> unreadable_observation_value(const Sjis& record);

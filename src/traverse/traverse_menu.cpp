@@ -55,7 +55,10 @@ const Question kNextInstrumentHeight{.label = "i=",
                                      .below_low = " 機械高が大きすぎます",
                                      .above_high = " 機械高が大きすぎます"};
 
-Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
+Sjis padded(const Sjis& s, long n) {
+  const Sjis cut = left_whole_chars(s, static_cast<std::size_t>(n));
+  return cut + Sjis(static_cast<std::size_t>(n) - cut.size(), ' ');
+}
 
 Step run_traverse_menu(Kalvori& k, bool again) {
   Work& w = k.work;

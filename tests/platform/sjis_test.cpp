@@ -94,5 +94,37 @@ TEST(Sjis, TellsUtf8FromShiftJis) {
   for (const Case& c : cases) EXPECT_EQ(is_utf8(c.text), c.utf8) << c.what;
 }
 
+// The conversion to UTF-8 marks a broken Shift-JIS sequence with U+FFFD, which nothing
+// whole converts to, so that a broken text can be told on the screen and in the headless
+// run's files; a whole code of no character is the geta mark, and the character after a
+// lone lead byte is kept.
+TEST(Sjis, ConversionToUtf8MarksABrokenSequence) {
+  const std::string broken = "\xEF\xBF\xBD", geta = "\xE3\x80\x93";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string utf8;
+  } cases[] = {
+      {"whole text", "A\x82\x60", "A\xEF\xBC\xA1"},
+      {"a lead byte at the end", "AB\x82", "AB" + broken},
+      {"a lead byte before a digit",
+       "\x82"
+       "1",
+       broken + "1"},
+      {"a lead byte before a control byte", "\x82\r\n", broken + "\r\n"},
+      {"bytes that are no character alone", std::string("\x80\xA0\xFD"), broken + broken + broken},
+      {"a whole code of no character", "\x85\x40", geta},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sjis_to_utf8(c.text), c.utf8) << c.what;
+}
+
+// The cut to a width keeps whole characters: one that would be split is left out whole.
+TEST(Sjis, LeftWholeCharsCutsBeforeACharacter) {
+  EXPECT_EQ(left_whole_chars("A測点ＡＢ", 8), "A測点Ａ");
+  EXPECT_EQ(left_whole_chars("A測点ＡＢ", 9), "A測点ＡＢ");
+  EXPECT_EQ(left_whole_chars("AＢＣＤＥＦＧＨＩ1", 16), "AＢＣＤＥＦＧＨ");
+  EXPECT_EQ(left_whole_chars("ｱｲｳ", 2), "ｱｲ");  // half-width katakana are one byte each
+}
+
 }  // namespace
 }  // namespace kal

@@ -1,6 +1,7 @@
 // Emptying the point table: every slot as start-up leaves it, whatever it held and
 // whether the capacity changed since.
 #include "point_table_raw.h"
+#include "points/auto_names.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 #include "points/point_fixture.h"
@@ -100,7 +101,7 @@ TEST(PointCount, ANameBeyondTheRangeOfNumbersLoads) {
 }
 
 // The automatic names go on from the last point's name, also when a number in it is
-// beyond the range of numbers: its number part after 16 bytes goes on from 0, a name
+// beyond the range of numbers: a name that ends in one goes on from its last digits, a name
 // that starts with one is split at its last digits.
 TEST(PointCount, AutomaticNamesGoOnFromANameBeyondTheRangeOfNumbers) {
   JobProgram p;
@@ -108,7 +109,7 @@ TEST(PointCount, AutomaticNamesGoOnFromANameBeyondTheRangeOfNumbers) {
     const char* name;
     const char* prefix;
     double number;
-  } cases[] = {{"ABCDEFGHIJKLMNOP2E40", "ABCDEFGHIJKLMNOP", 0}, {"2E40", " 2E", 40}};
+  } cases[] = {{"ABCDEFGHIJKLMNOP2E40", "ABCDEFGHIJKLMNOP2E", 40}, {"2E40", " 2E", 40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     p.k.work.cur_name = c.name;
@@ -116,6 +117,29 @@ TEST(PointCount, AutomaticNamesGoOnFromANameBeyondTheRangeOfNumbers) {
     EXPECT_NO_THROW(split_point_name(p.k));
     EXPECT_EQ(p.k.work.name_prefix, c.prefix);
     EXPECT_EQ(p.k.work.name_number, c.number);
+  }
+}
+
+// The next automatic name counts up the digits that end the whole name, however long it
+// is: the name proposed after one of more than 16 bytes is that name with its number one
+// more, never a piece of it with a part of a character.
+TEST(PointCount, AutomaticNamesCountUpTheWholeName) {
+  JobProgram p;
+  const struct {
+    const char* name;
+    const char* next;
+  } cases[] = {
+      {"AＢＣＤＥＦＧＨＩ1", "AＢＣＤＥＦＧＨＩ2"},  // 18 bytes, a character across byte 16
+      {"ABCDEFGHIJKLMNOPQ1", "ABCDEFGHIJKLMNOPQ2"},  // 18 bytes, a letter at byte 17
+      {"測点ＡＢＣＤＥＦＧＨ99", "測点ＡＢＣＤＥＦＧＨ100"},
+      {"A12", "A13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.k.work.cur_name = c.name;
+    split_point_name(p.k);
+    next_point_name(p.k);
+    EXPECT_EQ(p.k.work.cur_name, Sjis(c.next));
   }
 }
 

@@ -1,14 +1,18 @@
 #include "support/program.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -197,7 +201,90 @@ void record_road(const fs::path& home, const fs::path& start, const std::vector<
   }
 }
 
+// What the session's folders hold: every regular file by path, with its size and a hash
+// of its bytes, so that the files the session created or changed are told apart from the
+// ones the test put there.
+using FolderState = std::map<fs::path, std::pair<std::uintmax_t, std::size_t>>;
+
+void take_folder_state(const fs::path& root, FolderState& state) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code e;
+    if (!it->is_regular_file(e) || e) continue;
+    const std::string bytes = read_file(it->path());
+    state[it->path()] = {bytes.size(), std::hash<std::string>{}(bytes)};
+  }
+}
+
+// Files of kinds that hold no text: pictures, the printer's PDF files and sounds.
+bool holds_no_text(const fs::path& p) {
+  std::string ext = p.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* kind : {".BMP", ".PNG", ".JPG", ".JPEG", ".GIF", ".PDF", ".WAV"})
+    if (ext == kind) return true;
+  return false;
+}
+
+// The bytes around position `at`, in hexadecimal, for the failure's message.
+std::string bytes_around(const std::string& bytes, std::size_t at) {
+  const std::size_t from = at >= 12 ? at - 12 : 0, to = std::min(bytes.size(), at + 12);
+  std::string out;
+  char buf[4];
+  for (std::size_t i = from; i < to; ++i) {
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[i]));
+    out += (i == at ? "[" : i == from ? "" : " ") + std::string(buf) + (i == at ? "]" : "");
+  }
+  return out;
+}
+
+// The screen and the transcript as the backend wrote them (UTF-8): a broken Shift-JIS
+// sequence is the replacement character there.
+void expect_whole_utf8(const fs::path& file, const char* what) {
+  const std::string text = read_file(file);
+  const std::size_t at = text.find("\xEF\xBF\xBD");
+  if (at == std::string::npos) return;
+  const std::size_t a = text.rfind('\n', at), b = text.find('\n', at);
+  ADD_FAILURE() << "the session's " << what << " shows a broken Shift-JIS character (U+FFFD) in the line: "
+                << text.substr(
+                       a == std::string::npos ? 0 : a + 1,
+                       (b == std::string::npos ? text.size() : b) - (a == std::string::npos ? 0 : a + 1));
+}
+
+// Every text file the session created or changed under the folders taken before it ran.
+void expect_whole_files(const std::vector<fs::path>& roots, const FolderState& before,
+                        const std::vector<fs::path>& runner_files) {
+  FolderState after;
+  for (const fs::path& root : roots) take_folder_state(root, after);
+  for (const auto& [path, state] : after) {
+    const auto was = before.find(path);
+    if (was != before.end() && was->second == state) continue;
+    if (holds_no_text(path) ||
+        std::find(runner_files.begin(), runner_files.end(), path) != runner_files.end())
+      continue;
+    const std::string bytes = read_file(path);
+    const std::size_t at = broken_sjis_at(bytes);
+    if (at != std::string::npos)
+      ADD_FAILURE() << "the session " << (was == before.end() ? "created " : "changed ") << path.string()
+                    << ", which holds a broken Shift-JIS sequence at byte " << at << ": "
+                    << bytes_around(bytes, at);
+  }
+}
+
 }  // namespace
+
+std::size_t broken_sjis_at(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0x80 || c == 0xA0 || c >= 0xFD) return i;
+    if (!is_lead_byte(c)) continue;
+    if (i + 1 >= bytes.size()) return i;
+    const auto t = static_cast<unsigned char>(bytes[i + 1]);
+    if (t < 0x40 || t == 0x7F || t > 0xFC) return i;
+    ++i;
+  }
+  return std::string_view::npos;
+}
 
 SessionResult run_session(const std::vector<std::string>& script, const TempDir& home, const fs::path& start,
                           const std::vector<std::string>& args, SessionLimits limits) {
@@ -215,6 +302,14 @@ SessionResult run_session_in(const std::vector<std::string>& script, const fs::p
   record_road(home, start, args, limits);
   fs::path screen = home / "screen.out", transcript = home / "transcript.out", err = home / "stderr.out",
            pages = home / "pages.out";
+  std::vector<fs::path> roots{home};
+  {
+    std::error_code ec;
+    const fs::path h = fs::weakly_canonical(home, ec), st = fs::weakly_canonical(start, ec);
+    if (st.string().rfind(h.string(), 0) != 0) roots.push_back(start);
+  }
+  FolderState before;
+  for (const fs::path& root : roots) take_folder_state(root, before);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(start.c_str()) != 0) _exit(120);
@@ -253,6 +348,9 @@ SessionResult run_session_in(const std::vector<std::string>& script, const fs::p
   r.transcript = sjis(read_file(transcript));
   r.stderr_text = read_file(err);
   r.pages = sjis(read_file(pages));
+  expect_whole_utf8(screen, "screen");
+  expect_whole_utf8(transcript, "transcript");
+  expect_whole_files(roots, before, {script_file, screen, transcript, err, pages});
   return r;
 }
 

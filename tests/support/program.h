@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/kalvori.h"
@@ -113,8 +114,21 @@ struct SessionLimits {
   bool full_disk = false;
 };
 
+// Where a text stops being whole Shift-JIS: the position of the first lead byte without
+// its trail byte (at the end, or before a byte no character ends with) or of a byte that
+// is no character alone (0x80, 0xA0, 0xFD to 0xFF, as a trail byte cut from its lead
+// byte mostly is); npos when every character is whole.
+std::size_t broken_sjis_at(std::string_view bytes);
+
 // Runs the kalvori binary headless on the script lines with `home` as KALVORI_HOME and
 // `start` as the working folder; extra arguments follow (a job file).
+// Every session is held to whole text: the test fails where the screen or the transcript
+// shows a broken character (the backend writes them in UTF-8, a broken sequence as
+// U+FFFD) or where a file the session created or changed in the home or the start folder
+// holds a broken Shift-JIS sequence. Files of other kinds are not read for it: pictures
+// (.BMP, .PNG, .JPG, .JPEG, .GIF), the printer's PDF and sound (.WAV) files, and the
+// runner's own files in the home (the script, the UTF-8 screen, transcript and pages, the
+// standard error).
 SessionResult run_session(const std::vector<std::string>& script, const TempDir& home,
                           const std::filesystem::path& start, const std::vector<std::string>& args = {},
                           SessionLimits limits = {});
