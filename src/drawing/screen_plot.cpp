@@ -235,7 +235,8 @@ void print_plot_point_line(Kalvori& k) {
   const PointTable& p = k.points;
   compute_plot_position(k);
   const double n = w.occupied_y;
-  const Sjis& name = p.point_names.at(n);
+  // The name's first 16 bytes, shortened before a character.
+  const Sjis name = left_whole_chars(p.point_names.at(n), 16);
   k.pf.print(
       print_using("##### &      &@ #######.### #######.### ######.###",
                   {n, left(name, 8), mid(name, 9, 8), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n)}));
@@ -374,7 +375,8 @@ void run_plot(Kalvori& k) {
       pf.be.idle_pass();
       continue;
     }
-    const Sjis key = sjis_upper(Sjis(1, static_cast<char>(code)));
+    // A double-byte character is one key and no command.
+    const Sjis key = sjis_upper(pf.key_character());
     w.work_text_b = key;
     w.cur_z = code;
     auto move = [&] {
