@@ -98,7 +98,7 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   std::vector<RenamedPoint> renamed = points_to_rename(k, on_line ? NameFile::SerialSima : NameFile::Sima);
   if (!on_line) tell_renamed_points(k, renamed);
   std::size_t next_renamed = 0;
-  pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
+  pf.fprint(1, file_head_record(k, records::kSimaHead, {"G00", "1", k.settings.ZA}), nl);
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
   long cut = 0;
@@ -461,7 +461,11 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       if (!in.ended_line()) in.field();
       // Received records end here: no parcel lines are taken from the serial line.
       if (in.eof() || records == SimaRecords::Line) break;
-      while (!in.eof()) pf.fprint(4, parcel_line_after(in.line(), points_before), nl);
+      // A parcel's name is kept as K.D holds it: shortened where it is longer, and told.
+      while (!in.eof()) {
+        const Sjis line = in.line();
+        pf.fprint(4, parcel_line_after(fitted_lot_head(line, report, in.line_number()), points_before), nl);
+      }
       break;
     }
   }
