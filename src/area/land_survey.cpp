@@ -85,6 +85,8 @@ Sjis& cell(Kalvori& k, long column, double row) { return k.lots.survey_table[col
 
 long menu_choice(double v) { return static_cast<long>(std::floor(v + 0.5)); }
 
+Sjis csv_cell(const Sjis& text);
+
 // The template of a new table: the display flags, the column names (with an empty 17th
 // field, so that the rows after it are read in their columns), ten parcel rows and the
 // instructions for the user.
@@ -106,7 +108,8 @@ std::vector<Sjis> survey_template(const Sjis& path) {
           " 項目に * "
           "を付けるとその場面で出力します,,,,,書込終了は、右上の[×]で[はい][保存][はい][はい]"
           "で終了保存します",
-          " Ａ列に * を入れると *行 だけ出力,,,,,ﾌｧｲﾙは必ず " + path + " で保存して下さい",
+          // The folder's path may hold a comma: its cell is quoted as any cell is.
+          " Ａ列に * を入れると *行 だけ出力,,,,," + csv_cell("ﾌｧｲﾙは必ず " + path + " で保存して下さい"),
           " 実測面積は計算のあと3:読込&書込で書込,,,,,3:読込&書込で読み込まないと反映しません",
           " 用地は地番の後に (A)(B)･･･を付ける,,,,,用途は元地，用地，残地の何れかを入れてください",
           " 地番に枝番がある時は、頭にスペースを付けてください。(付けないと日付になる時がある）",

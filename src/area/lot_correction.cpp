@@ -196,9 +196,14 @@ void register_parcel(Kalvori& k) {
   }
   w.file_path = answer;
   if (answer.empty()) return;
-  // Parcel numbers are found by their first 20 bytes only: a longer one is cut so that
-  // the registered parcel can be found again.
+  // A parcel is recorded and found by its first 20 bytes: a longer number is shortened
+  // before a character, and said.
   const Sjis number = lot_name_of_answer("@" + answer);
+  if (const std::optional<Sjis> said = lot_name_shortening(answer)) {
+    pf.color(10);
+    pf.print(" ", *said, nl);
+    pf.color(7);
+  }
   w.file_path = number;
   const Answer type = ask_labelled(k, kParcelType, [&] { pf.print(kParcelType.label, w.lot_type); });
   if (type.is_value()) w.lot_type = type.value == 2 ? "2" : "1";

@@ -285,7 +285,30 @@ std::optional<Sjis> parcel_name_refusal(const Sjis& name) {
   return std::nullopt;
 }
 
-Sjis lot_name_of_answer(const Sjis& answer) { return left_whole_chars(mid(answer, 2), 20); }
+Sjis fitted_lot_name(std::string_view name) {
+  return left_whole_chars(name, static_cast<std::size_t>(records::kLotHead["地番"].bytes()));
+}
+
+Sjis lot_name_of_answer(const Sjis& answer) { return fitted_lot_name(mid_view(answer, 2)); }
+
+std::optional<Sjis> lot_name_shortening(std::string_view name) {
+  const Sjis fitted = fitted_lot_name(name);
+  if (fitted.size() == name.size()) return std::nullopt;
+  return shortened_message(records::kLotHead["地番"], name) + " → " + fitted;
+}
+
+Sjis fitted_lot_head(std::string_view line, ReadReport& report, long line_number) {
+  if (!line.starts_with("D00,")) return Sjis(line);
+  // The name's slot: between the second comma and the third (or the line's end).
+  const std::size_t from = line.find(',', 4);
+  if (from == std::string_view::npos) return Sjis(line);
+  const std::size_t to = std::min(line.find(',', from + 1), line.size());
+  const std::string_view name = line.substr(from + 1, to - from - 1);
+  const std::optional<Sjis> said = lot_name_shortening(name);
+  if (!said) return Sjis(line);
+  report.bad(line_number, *said);
+  return Sjis(line.substr(0, from + 1)) + fitted_lot_name(name) + Sjis(line.substr(to));
+}
 
 namespace {
 

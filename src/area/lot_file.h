@@ -13,6 +13,8 @@
 
 namespace kal {
 
+struct ReadReport;
+
 struct Kalvori;
 
 Sjis lot_file_path(const Kalvori& k);    // work_folder + "K.D"
@@ -88,9 +90,18 @@ std::vector<LotBlock> parse_lot_blocks(std::string_view bytes);
 // by hand).
 void check_lot_file(Kalvori& k);
 
-// The parcel name a parcel prompt answer ("@" + name) stands for: its bytes 2 to 21, a
-// double-byte character cut at the end dropped whole.
+// A parcel name as the head record in K.D holds it: its first 20 bytes, shortened before
+// a character. A parcel is recorded, and found, by that name.
+Sjis fitted_lot_name(std::string_view name);
+// The parcel name a parcel prompt answer ("@" + name) stands for: the name after the
+// mark, fitted.
 Sjis lot_name_of_answer(const Sjis& answer);
+// The words that say a parcel name was shortened to be recorded ("地番 … を 20 バイトまで
+// に縮めました → …"); none when it fits whole.
+std::optional<Sjis> lot_name_shortening(std::string_view name);
+// A head record (D00) of a parcel file read from elsewhere, its name fitted; a name that
+// was shortened is told in `report` with its line.
+Sjis fitted_lot_head(std::string_view line, ReadReport& report, long line_number);
 // The words that refuse a parcel name its head record in K.D cannot hold (a comma, a
 // double quote or a control byte would read back as other fields); none when it fits.
 std::optional<Sjis> parcel_name_refusal(const Sjis& name);

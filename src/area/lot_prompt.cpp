@@ -118,7 +118,9 @@ Search search_lot_file(Kalvori& k) {
         a.heading_parcel_name = name;
         print_lot_heading(k);
       }
-    } else if (lot_name_of_answer(w.file_path) != name) {
+    } else if (lot_name_of_answer(w.file_path) != fitted_lot_name(name)) {
+      // (A parcel is found by the name it is recorded under, a longer one as it is
+      // shortened to be recorded.)
       continue;
     }
     if (!take_block_points(k, b)) return Search::PointMissing;
@@ -266,6 +268,13 @@ bool select_lot(Kalvori& k) {
       pf.color(7);
       w.file_path.clear();
       continue;
+    }
+    // A longer name is recorded shortened before a character, and said.
+    const std::string_view recorded = mid_view(w.file_path, left(w.file_path, 2) == "@@" ? 3 : 2);
+    if (const std::optional<Sjis> said = lot_name_shortening(recorded)) {
+      pf.color(10);
+      pf.print(" ", *said, nl);
+      pf.color(7);
     }
     const char answer = command_letter(ask(k, kNewLot));
     w.lot_type = answer == 'W' ? "2" : "1";

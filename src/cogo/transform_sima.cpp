@@ -139,7 +139,7 @@ void write_sima_profile(Kalvori& k) {
   ask_sort(k);
   select_points_for_output(k);
   sort_list_by_y(k, 0);
-  pf.fprint(1, "G00,02,", file_name, ",", nl);
+  pf.fprint(1, file_head_record(k, records::kSimaHead, {"G00", "02", file_name}), nl);
   pf.fprint(1, "Z00,/  縦断面  /", nl);
   pf.fprint(1, "H00,,,", nl);
   const std::vector<Sjis> names = record_names(k, "#####.###", records::kSimaProfilePoint);

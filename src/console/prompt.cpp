@@ -110,7 +110,7 @@ void show_edit_line(Kalvori& k, const Sjis& tail = "") {
   pf.print(k.work.edit_line + tail);
 }
 
-// The next key byte, waiting for it.
+// The next key, waiting for it (a double-byte character is one key).
 int wait_for_key(Platform& pf) {
   for (;;) {
     pf.pause(1);
@@ -120,14 +120,9 @@ int wait_for_key(Platform& pf) {
   }
 }
 
-// The character whose first key byte is `key`: a double-byte character comes as its lead
-// byte and then its trail byte, which is taken with it here (a trail byte can read as
-// "\", "[" or "]" and must never act as a key of its own).
-Sjis read_character(Platform& pf, int key) {
-  Sjis typed(1, static_cast<char>(key));
-  if (is_lead_byte(static_cast<unsigned char>(key))) typed.push_back(static_cast<char>(wait_for_key(pf)));
-  return typed;
-}
+// The character of the key just read: its byte, or a double-byte character whole (a
+// trail byte can read as "\", "[" or "]" and never acts as a key of its own).
+Sjis read_character(Platform& pf) { return pf.key_character(); }
 
 // Screen editing: a highlight moves over the text on the screen; Enter takes the word.
 // The highlight always covers a whole character (both cells of a double-byte one), so
@@ -162,7 +157,7 @@ void screen_editing(Kalvori& k) {
     pf.locate(hl, -1);
     pf.color(7);
     const int key = wait_for_key(pf);
-    w.screen_cursor_key = Sjis(1, static_cast<char>(key));
+    w.screen_cursor_key = read_character(pf);
     int next = hl;  // where the highlight goes
     if (key == 28 && hl + width <= last_col) {
       pf.print(w.edit_cursor_char);
@@ -176,7 +171,7 @@ void screen_editing(Kalvori& k) {
     } else if (key == 13) {
       break;
     } else if (key >= 32 && key != 127) {
-      Sjis typed = read_character(pf, key);
+      Sjis typed = read_character(pf);
       const int end = hl + static_cast<int>(typed.size());
       // A trail byte after the new character is what is left of the one it half covered.
       if (end < TextScreen::kCols && is_trail_position(cells, static_cast<std::size_t>(end)))
@@ -303,14 +298,14 @@ void prompt_body(Kalvori& k) {
         if (w.answer_ready != 1 && w.redraw_request != 1) pf.be.idle_pass();
         r = waiting_pass(k);
       } else {
-        w.prompt_key = Sjis(1, static_cast<char>(key));
+        w.prompt_key = read_character(pf);
         w.prompt_key_code = key;
         w.redraw_request = 1;
-        // The first byte of a double-byte character brings its trail byte with it. Once an
-        // answer has begun, a view key that is a character is part of it ("A1:2", "0:ﾅｼ"),
-        // and any other view key keeps what is typed, as the screen keeps showing it.
+        // A double-byte character is typed, never a view key. Once an answer has begun, a
+        // view key that is a character is part of it ("A1:2", "0:ﾅｼ"), and any other view
+        // key keeps what is typed, as the screen keeps showing it.
         const bool typed_character = !w.edit_line.empty() && view_character(key);
-        if (!is_lead_byte(static_cast<unsigned char>(key)) && !typed_character && view_key(k, key)) {
+        if (key != Platform::kCharacterKey && !typed_character && view_key(k, key)) {
           kept_line = w.edit_line;
           r = waiting_pass_from_redraw(k);
         } else {
@@ -342,7 +337,7 @@ void prompt_body(Kalvori& k) {
           } else if (key == 8) {
             continue;
           } else {
-            w.edit_line += read_character(pf, key);
+            w.edit_line += read_character(pf);
             pf.color(7);
             show_edit_line(k);
             continue;
@@ -598,7 +593,7 @@ Sjis line_input(Kalvori& k) {
       continue;
     }
     if (key < 32 || key == 127) continue;
-    line.push_back(static_cast<char>(key));
+    line += read_character(pf);
     pf.locate(col, -1);
     pf.print(line);
   }

@@ -375,7 +375,8 @@ void run_plot(Kalvori& k) {
       pf.be.idle_pass();
       continue;
     }
-    const Sjis key = sjis_upper(Sjis(1, static_cast<char>(code)));
+    // A double-byte character is one key and no command.
+    const Sjis key = sjis_upper(pf.key_character());
     w.work_text_b = key;
     w.cur_z = code;
     auto move = [&] {

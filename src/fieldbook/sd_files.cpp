@@ -303,7 +303,7 @@ void write_sd_file(Kalvori& k) {
   k.pf.files.recreate(w.file_path, kChannel, WritePurpose::UserOutput);
   write_line(k, "A00NM,1,SET3000 Ver 01-10," + date + "," + time + ",11311," +
                     sjis_trim(number_to_string(w.field_book_count + 100)));
-  write_line(k, "B00NM," + file_stem_of(w.file_path) + ",3,2111,");
+  write_line(k, file_head_record(k, records::kSdFileHead, {"B00NM", file_stem_of(w.file_path), "3", "2111"}));
   write_line(k, "B10NM,1.00000000,0");
   write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
   write_line(k, "B20NM,:,SET3000,022222,1,0");

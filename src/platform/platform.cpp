@@ -21,6 +21,26 @@ Platform::Platform(Backend& backend) : be(backend), rt(backend), serial(rt), fil
 
 Platform::~Platform() = default;
 
+int Platform::read_key() {
+  safe_point();
+  const int key = be.read_key();
+  if (key < 0) return key;
+  key_character_.assign(1, static_cast<char>(key));
+  if (!is_lead_byte(static_cast<unsigned char>(key))) return key;
+  // The trail byte comes with its lead byte; a desktop that hands them over apart is
+  // waited for.
+  for (;;) {
+    const int trail = be.read_key();
+    if (trail >= 0) {
+      key_character_.push_back(static_cast<char>(trail));
+      return kCharacterKey;
+    }
+    be.pause(1);
+    be.idle_pass();
+    safe_point();
+  }
+}
+
 void Backend::wait_on_device(int fd, short events, int ms) {
   pollfd p{fd, events, 0};
   ::poll(&p, 1, std::clamp(ms, 1, 10));

@@ -69,11 +69,16 @@ class Platform {
     screen.clear();
   }
 
-  // Key byte or -1.
-  int read_key() {
-    safe_point();
-    return be.read_key();
-  }
+  // The key a double-byte character typed is: a value no byte has, so that no command
+  // key is ever taken for one.
+  static constexpr int kCharacterKey = 0x100;
+  // The next key typed into the main window, or -1; it waits for no key. A double-byte
+  // character is one key, kCharacterKey: its trail byte is taken with it (waited for
+  // when it has not come yet), since a trail byte can read as a letter or a sign and must
+  // never act as a key of its own. Any other key is its byte.
+  int read_key();
+  // The character of the key read last: its byte, or both bytes of a double-byte one.
+  const Sjis& key_character() const { return key_character_; }
   void pause(int units_10ms) { be.pause(units_10ms); }
 
   // Graphics.
@@ -104,6 +109,8 @@ class Platform {
   void fprint_item(int ch, N v) {
     files.print(ch, number_to_string(static_cast<double>(v)) + " ");
   }
+
+  Sjis key_character_;
 };
 
 // Lines of a long file gathered and handed to their channel a block at a time, so that

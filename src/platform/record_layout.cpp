@@ -158,6 +158,12 @@ bool shortens(const LayoutField& field, std::string_view value) {
   return field.shortened && field.bytes() > 0 && static_cast<long>(value.size()) > field.bytes();
 }
 
+Sjis value_without_delimiters(const RecordLayout& layout, const LayoutField& field, std::string_view value) {
+  Sjis out(value);
+  while (const auto at = loose_byte(layout, field, out)) out[*at] = '_';
+  return out;
+}
+
 Sjis shortened_message(const LayoutField& field, std::string_view value) {
   return Sjis(field.label) + " " + Sjis(value) + " を " + decimal_text(field.bytes()) +
          " バイトまでに縮めました";

@@ -96,6 +96,11 @@ std::optional<FieldMisfit> check_field(const RecordLayout& layout, const LayoutF
 // The value as the field takes it: a shortened field's value cut at a character boundary
 // to its room; any other as it is.
 Sjis fitted_value(const LayoutField& field, std::string_view value);
+// The value with every byte the field cannot hold (the delimiter of a record without
+// quotes, a double quote that a reader of comma fields takes for an opening one, a line
+// end or another control byte) written as "_", so that the record keeps its fields; the
+// caller says so. The value as it is when it holds none.
+Sjis value_without_delimiters(const RecordLayout& layout, const LayoutField& field, std::string_view value);
 // Whether fitted_value would cut the value (the caller says so).
 bool shortens(const LayoutField& field, std::string_view value);
 // The words that say so: "記号 ABC… を 50 バイトまでに縮めました".

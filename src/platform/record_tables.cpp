@@ -509,12 +509,29 @@ const RecordLayout kPointSheetRow{"表計算 x.csv",
                                   false,
                                   " "};
 
+const RecordLayout kSimaHead{
+    "SIMA G00",
+    ',',
+    {{"記録", FieldKind::Code, 1, 3}, {"版", FieldKind::Code, 2, 2}, {"仕事名", FieldKind::Text, 3}},
+    0,
+    true};
+const RecordLayout kSdFileHead{"SD B00NM",
+                               ',',
+                               {{"記録", FieldKind::Code, 1, 5},
+                                {"ファイル名", FieldKind::Text, 2},
+                                {"単位", FieldKind::Code, 3, 1},
+                                {"設定", FieldKind::Code, 4, 4}},
+                               0,
+                               true,
+                               true};
+
 namespace {
 const RecordLayoutEntry kFileEntries[] = {
     RecordLayoutEntry(&kSimaProfilePoint), RecordLayoutEntry(&kSimaSectionCentre),
     RecordLayoutEntry(&kSimaSectionPoint), RecordLayoutEntry(&kSettingsRow),
     RecordLayoutEntry(&kPointSheetRow),
 };
+const RecordLayoutEntry kHeadEntries[] = {RecordLayoutEntry(&kSimaHead), RecordLayoutEntry(&kSdFileHead)};
 }  // namespace
 
 }  // namespace kal::records

@@ -157,6 +157,15 @@ namespace kal::records {
 extern const RecordLayout kSimaBoundary;
 extern const RecordLayout kSimaTriangle;
 
+// The head records of the comma-separated files, which name the job or the file, each
+// guarded as its format guards its point records: the SIMA files' G00 (its version "1",
+// "02" for a profile, and the job's or the file's name), where nothing is quoted (a name
+// holding a comma or a control byte is written with "_" for it, and said), and the SD
+// file's B00NM (the file's name in quotes where it holds a comma or a quote, then its
+// units and settings).
+extern const RecordLayout kSimaHead;
+extern const RecordLayout kSdFileHead;
+
 }  // namespace kal::records
 
 namespace kal::records {

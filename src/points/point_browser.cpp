@@ -38,8 +38,6 @@ struct Browser {
   int bottom = 0;
   // The cells (column, row) a character was typed into since edit mode was entered.
   std::set<std::pair<int, int>> typed_cells;
-  // The first byte of a double-byte character typed, waiting for its second (-1: none).
-  int lead = -1;
   // The key of the pass, or the one a mouse button stands for: "+" for the next row,
   // Enter to take the point. When the browser returns, the key that closed it.
   Sjis key_text;
@@ -86,7 +84,7 @@ struct Browser {
   Next wait_keys() {
     for (;;) {
       int key = read_pass();
-      key_text = key < 0 ? Sjis() : Sjis(1, static_cast<char>(key));
+      key_text = key < 0 ? Sjis() : pf().key_character();
       if (key < 0) pf().be.idle_pass();
       pf().be.activate(Win::Main);
       pf().safe_point();
@@ -133,7 +131,6 @@ struct Browser {
     w().help_topic = 238;
     show_help(k);
     typed_cells.clear();
-    lead = -1;
     int under = highlight(col, row);
     for (;;) {
       int key = read_pass();
@@ -159,14 +156,8 @@ struct Browser {
       } else if (key == 13) {
         return take_edited_row(row);
       } else if (key >= 32) {
-        // A double-byte character comes as two keys: its first byte waits for the second.
-        if (lead < 0 && is_lead_byte(static_cast<unsigned char>(key))) {
-          lead = key;
-          continue;
-        }
-        Sjis typed(1, static_cast<char>(key));
-        if (lead >= 0) typed.insert(typed.begin(), static_cast<char>(lead));
-        lead = -1;
+        // A double-byte character is one key.
+        const Sjis typed = p.key_character();
         // A character the row has no room left for is not typed.
         if (col + static_cast<int>(typed.size()) - 1 > kLastEditColumn) {
           under = highlight(col, row);
@@ -370,7 +361,7 @@ void browse_points(Kalvori& k) {
 }
 
 Sjis browse_points_from(Kalvori& k) {
-  Browser b{k, 0, {}, -1, {}};
+  Browser b{k, 0, {}, {}};
   b.run();
   return b.key_text;
 }

@@ -609,6 +609,24 @@ void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed, b
   ask(k, kRenamedPoints);
 }
 
+Sjis file_head_record(Kalvori& k, const RecordLayout& layout, std::vector<Sjis> values) {
+  for (std::size_t i = 0; i < values.size() && i < layout.fields.size(); ++i) {
+    const LayoutField& field = layout.fields[i];
+    const Sjis written = value_without_delimiters(layout, field, values[i]);
+    if (written == values[i]) continue;
+    // (A control byte is shown as "?": the screen would act on it.)
+    Sjis shown = values[i];
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    k.pf.print(" ", field.label, " ", shown, " は区切りや制御の文字を含むので ", written, " にしました", nl);
+    values[i] = written;
+  }
+  Sjis line;
+  if (const auto misfit = write_record(layout, values, line))
+    throw std::logic_error(Sjis(layout.format) + ": " + misfit->message());
+  return line;
+}
+
 void log_cut_name(Kalvori& k, long position, const Sjis& name, const Sjis& sent, bool full_stop) {
   // Both names cut at a character boundary.
   k.pf.fprint(

@@ -30,6 +30,10 @@ std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameFile file);
 // Names them on the screen with the names they are saved under (`sending`: sent under),
 // and waits for Enter.
 void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed, bool sending = false);
+// The head record of a comma-separated file (the job's or the file's name in it) by its
+// table. A value holding what would split the record (a comma, a control byte) is written
+// with "_" for each such byte, and that is said on the screen.
+Sjis file_head_record(Kalvori& k, const RecordLayout& layout, std::vector<Sjis> values);
 // The results-file line of a name longer than the 8 bytes of a send: its place in the
 // list, the name and the name `sent`, "で送りました" with a full stop when `full_stop`.
 void log_cut_name(Kalvori& k, long position, const Sjis& name, const Sjis& sent, bool full_stop);

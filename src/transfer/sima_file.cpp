@@ -98,7 +98,7 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   std::vector<RenamedPoint> renamed = points_to_rename(k, on_line ? NameFile::SerialSima : NameFile::Sima);
   if (!on_line) tell_renamed_points(k, renamed);
   std::size_t next_renamed = 0;
-  pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
+  pf.fprint(1, file_head_record(k, records::kSimaHead, {"G00", "1", k.settings.ZA}), nl);
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
   long cut = 0;
@@ -488,6 +488,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       if (!in.ended_line()) in.line_view();
       // Received records end here: no parcel lines are taken from the serial line.
       if (in.eof() || records == SimaRecords::Line) break;
+      // A parcel's name is kept as K.D holds it: shortened where it is longer, and told.
       while (!in.eof()) {
         const std::string_view line = in.line_view();
         // A point record after the end of the points (a file put together by hand) is
@@ -497,7 +498,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           report.bad(in.line_number(), "点の終わり " + Sjis(f) + " の後の点の記録は点として読みませんでした");
           not_read(in.line_number());
         }
-        pf.fprint(4, parcel_line_after(line, points_before), nl);
+        pf.fprint(4, parcel_line_after(fitted_lot_head(line, report, in.line_number()), points_before), nl);
       }
       break;
     }

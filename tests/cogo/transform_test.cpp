@@ -278,6 +278,23 @@ TEST_F(Transform, SimaProfileAndCrossSections) {
   }
 }
 
+// The profile file's head record names the file chosen: a name holding a comma is
+// written with "_" for it (as a point's name is) and said, so that the record keeps its
+// three fields.
+TEST_F(Transform, AFileNameWithACommaGoesIntoTheProfileHeadRecordAsOneField) {
+  Kalvori& k =
+      start({"answer 7", "dialog s,c.SIM", "answer N", "answer 1", "answer 2", "answer", "answer N"});
+  set_point(1, "N1", 1, 10, 0.1);
+  set_point(2, "N2", 2, 20, 0.2);
+  k.settings.ZA = "job";
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  const std::string text = test::read_file(p->home.path() / "s,c.SIM");
+  EXPECT_EQ(text.substr(0, text.find("Z00")), "G00,02,s_c,\r\n") << text;
+  EXPECT_TRUE(
+      test::contains(p->backend.transcript(), " 仕事名 s,c は区切りや制御の文字を含むので s_c にしました"))
+      << p->backend.transcript();
+}
+
 // The profile and cross-section records written from names and coordinates the prompts
 // take and read back by the program's own SIMA reader: a name whose "," or ":" would end
 // its field is written as the coordinate SIMA save writes it ("P_1"), a name of zeros

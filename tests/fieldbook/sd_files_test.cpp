@@ -209,6 +209,25 @@ TEST_F(SdFiles, NamesAndNotesWithSeparatorsComeBackWhole) {
   }
 }
 
+// The file's name is the B00NM record's second field: one holding a comma or a quote is
+// written in quotes, as the SD records write a name, and the file reads back whole.
+TEST_F(SdFiles, AFileNameWithACommaIsQuotedInItsHeadRecord) {
+  for (const char* stem : {"x,y", "q\"1"}) {
+    SCOPED_TRACE(stem);
+    const std::string sd = file((std::string(stem) + ".SD").c_str());
+    with_memory(kMemory, {"answer 7", "answer 1", "dialog " + sd, "answer 7", "answer 2", "dialog " + sd,
+                          "answer", "answer 1"});
+    EXPECT_EQ(rerun(), Entry::MainMenu) << transcript();
+    const std::string quoted = std::string(stem) == "x,y" ? "\"x,y\"" : "\"q\"\"1\"";
+    std::string want = kSd;
+    want.replace(want.find(",job,"), 5, "," + quoted + ",");
+    EXPECT_EQ(test::read_file(sd), want);
+    ASSERT_EQ(p->k.work.field_book_count, 5) << transcript();
+    EXPECT_EQ(record(2), kSight1);
+    EXPECT_EQ(record(5), kSight3);
+  }
+}
+
 TEST_F(SdFiles, SdReaderTakesZeroDistancesAndStopsWhereTheFileOrTheMemoryEnds) {
   struct Case {
     const char* what;

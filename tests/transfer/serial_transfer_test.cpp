@@ -330,6 +330,34 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesThePointsBack) {
   EXPECT_DOUBLE_EQ(t.point_z.at(6), -7.5);
 }
 
+// A job named with a comma goes into the head record with "_" for the comma, said before
+// anything is sent; the program's own receive of the stream takes its point and tells
+// nothing (the comma would have made a fourth field "A01", a nameless point record).
+TEST_F(SerialTransfer, AJobNameWithACommaIsSentWholeInTheHeadRecordAndReceivedBack) {
+  Kalvori& sender = begin({"answer 3", "answer 1", "answer 1", "answer", "answer", "answer"});
+  sender.settings.ZA = test::sjis("現場,A01");
+  set_point(1, "P1", 1, 2, 3);
+  sim.run({Sim::expect("A99,\r\n")});
+  run_program_8();
+  ASSERT_EQ(sim.fault(), "");
+  const std::string sent = sim.received();
+  EXPECT_EQ(sent.substr(0, sent.find("A00,")), test::sjis("G00,1,現場_A01,\r\n")) << test::utf8(sent);
+  EXPECT_TRUE(
+      shown_before_sending(test::sjis(" 仕事名 現場,A01 は区切りや制御の文字を含むので 現場_A01 にしました")))
+      << transcript();
+
+  Kalvori& k = begin({"answer 3", "answer 2", "answer", "answer", "answer"});
+  device_sends(sent + "\x1a");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_FALSE(shown(test::sjis("行目"))) << transcript();
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, 1);
+  EXPECT_EQ(t.point_names.at(1), "P1");
+  EXPECT_DOUBLE_EQ(t.point_x.at(1), 1);
+  EXPECT_DOUBLE_EQ(t.point_y.at(1), 2);
+  EXPECT_DOUBLE_EQ(t.point_z.at(1), 3);
+}
+
 // The end record stands as a record of its own: a point named A99 is a point, and the
 // points after it are received too.
 TEST_F(SerialTransfer, SimaReceiveTakesAPointNamedA99AsAPoint) {

@@ -363,6 +363,31 @@ TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
   test::expect_named_points(q, written);
 }
 
+// The job's name is the head record's third field: one holding a comma is written with
+// "_" for it, as a point's name is, and said; the file reads back with every point and
+// nothing to tell (the comma would have split the record into a fourth field "A01").
+TEST(Sima, AJobNameWithACommaIsWrittenIntoTheHeadRecordAsItsOwnField) {
+  test::TempDir dir;
+  const std::string sim = dir.str() + "現場,A01.SIM";
+  JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
+  test::set_named_points(p, {"P1", "P2"});
+  EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
+  const std::string text = test::read_file(sim);
+  EXPECT_EQ(text.substr(0, text.find("A00,")), test::sjis("G00,1,現場_A01,\r\n")) << test::utf8(text);
+  EXPECT_TRUE(test::contains(p.backend.transcript(),
+                             " 仕事名 現場,A01 は区切りや制御の文字を含むので 現場_A01 にしました"))
+      << p.backend.transcript();
+  JobProgram q;
+  q.k.work.point_index = 1;
+  q.pf.files.open(q.home.str() + "kd", FileMode::Append, 4);
+  ReadReport report;
+  read_sima_records(q.k, text, report);
+  q.pf.files.close();
+  EXPECT_TRUE(report.notes.empty()) << test::utf8(report.notes.front());
+  ASSERT_EQ(q.k.work.point_index, 3);
+  test::expect_named_points(q, {"P1", "P2"});
+}
+
 TEST(Sima, AppendReadKeepsTheJob) {
   test::TempDir dir;
   std::string sim = dir.str() + "more.SIM";
