@@ -10,6 +10,7 @@
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
 #include "points/point_list.h"
+#include "results/finish.h"
 #include "results/results.h"
 
 namespace kal {
@@ -60,7 +61,7 @@ void ask_sort(Kalvori& k) { k.transform.sima_sort_answer = ask_yes_or_no(k, kSor
 void close_sima_file(Kalvori& k) {
   Files& f = k.pf.files;
   f.close({1});
-  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
+  keep_results_file_open(k);
 }
 
 // The cross-section part, from the sort question on, into the open channel 1.
