@@ -20,6 +20,7 @@
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
+#include "results/finish.h"
 #include "results/results.h"
 
 namespace kal {
@@ -205,7 +206,7 @@ void convert_datum_external(Kalvori& k) {
     f.copy(out_path, results_file_name(k), WritePurpose::ProgramFile);
     fit_view_to_all_points(k);
   }
-  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
+  keep_results_file_open(k);
 
   pf.print(nl);
   pf.print(in_path, nl);

@@ -13,6 +13,7 @@
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
 #include "points/point_list.h"
+#include "results/finish.h"
 #include "results/results.h"
 
 namespace kal {
@@ -78,7 +79,7 @@ Sjis sima_record(const RecordLayout& layout, const char* code, const Sjis& name,
 void close_sima_file(Kalvori& k) {
   Files& f = k.pf.files;
   f.close({1});
-  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
+  keep_results_file_open(k);
 }
 
 // The cross-section part, from the sort question on, into the open channel 1.

@@ -78,6 +78,9 @@ struct FileMenuValues {
 // true when saved, false when the dialog was cancelled.
 bool save_whole_job(Kalvori& k);
 void delete_work_files(Kalvori& k);
+// The work files' channels closed as the run ends: a last write that fails there is told on
+// the screen, and the run ends all the same (the work files end with it).
+void close_work_files_at_end(Kalvori& k);
 void play_sound(Kalvori& k, const Sjis& file_name);
 
 }  // namespace kal

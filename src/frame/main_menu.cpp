@@ -94,6 +94,8 @@ const Question kProgramNumber{.label = "  プログラムＮＯ=",
     } else {
       write_work_file(k, results, [&] { empty_results_file(k); });
     }
+    // Without the file, the computations' results are dropped, and each says so.
+    drop_results_where_not_open(k);
   }
   for (;;) {
     windows_topmost(k);

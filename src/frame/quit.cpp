@@ -123,6 +123,17 @@ void delete_work_files(Kalvori& k) {
   }
 }
 
+void close_work_files_at_end(Kalvori& k) {
+  for (const Files::Failure& failure : k.pf.files.close_work_files_at_end()) {
+    k.pf.screen.newline();
+    k.pf.screen.put(
+        " 作業ファイルの最後の書込ができませんでした（作業ファイルは終了で消えるので、このまま終了します）"
+        "。" +
+        failure.reason + ": " + failure.name);
+    k.pf.screen.newline();
+  }
+}
+
 void close_request(Kalvori& k, Win w) {
   // The dynamic view and the navigator live as long as the program.
   if (w != Win::Main) return;
@@ -131,6 +142,7 @@ void close_request(Kalvori& k, Win w) {
   complete_broken_off_dxf(k);
   // A save the close request broke into is unfinished: its job file stays as it was.
   k.pf.files.abandon_job_writes();
+  close_work_files_at_end(k);
   k.pf.files.close_all();
   delete_work_files(k);
   throw EndProgram{0};
@@ -138,6 +150,7 @@ void close_request(Kalvori& k, Win w) {
 
 [[noreturn]] void quit_program(Kalvori& k) {
   if (!may_end(k, kEndQuestion)) go_to(Entry::FinishComputation);
+  close_work_files_at_end(k);
   k.pf.files.close_all();
   delete_work_files(k);
   play_sound(k, "tada.wav");

@@ -102,6 +102,7 @@ void report_untrapped(Kalvori& k, const ProgramError& e) {
 // that cannot be written) is reported as an error no handler takes, with its reason and
 // its file, and the run ends all the same, with the status of such an error.
 int close_files_at_end(Kalvori& k, int status) {
+  close_work_files_at_end(k);
   try {
     k.pf.files.close_all();
   } catch (const ProgramError& e) {

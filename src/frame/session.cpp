@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +21,25 @@ namespace {
 std::string with_slash(std::string p) {
   if (p.empty() || p.back() != '/') p += '/';
   return p;
+}
+
+// Why a work folder's lock file could not be opened, in words.
+Sjis lock_failure_words(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return "書込む権限がありません";
+    case EROFS:
+      return "書込禁止のディスクです";
+    case ENOSPC:
+    case EDQUOT:
+      return "ディスクがいっぱいです";
+    case ENOENT:
+    case ENOTDIR:
+      return "その場所がありません";
+    default:
+      return "ｴﾗ-" + std::to_string(err);
+  }
 }
 
 bool to_sjis(const std::string& utf8, Sjis& out) {
@@ -42,6 +62,8 @@ FolderSetup prepare_folders(const std::string& home_in, const std::string& progr
     return s;
   }
   std::string work;
+  // Each folder passed over, and why.
+  Sjis passed_over;
   for (int n = 1; n <= kWorkFolderCount; ++n) {
     std::string candidate = home + work_folder_name(n) + "/";
     fs::create_directories(candidate, ec);
@@ -50,9 +72,15 @@ FolderSetup prepare_folders(const std::string& home_in, const std::string& progr
       return s;
     }
     int fd = native_files::open_run_lock(candidate + ".lock");
-    if (fd < 0) continue;
+    if (fd < 0) {
+      passed_over += "作業フォルダ " + utf8_to_sjis(candidate) +
+                     " はロックファイル .lock を開けないので使いません（" + lock_failure_words(errno) +
+                     "）。";
+      continue;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
+      passed_over += "作業フォルダ " + utf8_to_sjis(candidate) + " はほかの実行が使っています。";
       continue;
     }
     s.lock_fd = fd;
@@ -68,6 +96,8 @@ FolderSetup prepare_folders(const std::string& home_in, const std::string& progr
   bool ok = to_sjis(home, s.folders.home) && to_sjis(windows, s.folders.windows) &&
             to_sjis(work, s.folders.work) && to_sjis(with_slash(program), s.folders.program) &&
             to_sjis(with_slash(start), s.folders.start);
+  if (ok && !passed_over.empty())
+    s.folders.work_passed_over = passed_over + "この実行は作業フォルダ " + s.folders.work + " を使います";
   if (!ok) {
     s.error = "a folder name has no Shift-JIS form; choose another folder";
     return s;

@@ -210,7 +210,14 @@ void startup(Kalvori& k) {
   pf.print("ﾃﾞ-ﾀﾁｮｳ=    ", static_cast<double>(k.points.point_capacity), nl);
   if (!k.frame.refused_setting.empty()) unreadable.push_back(k.frame.refused_setting);
   for (const Sjis& text : unreadable) tell_unreadable_file(k, text);
-  if (!unreadable.empty()) pf.pause(300);
+  // A run that could not take the first work folder says which it took and why: the
+  // land-survey table and the field-book memory of the first are not in it.
+  if (!pf.folders.work_passed_over.empty()) {
+    pf.color(10);
+    pf.print(" ", pf.folders.work_passed_over, nl);
+    pf.color(2);
+  }
+  if (!unreadable.empty() || !pf.folders.work_passed_over.empty()) pf.pause(300);
 
   dimension_shared_tables(k);
   set_start_values(k);

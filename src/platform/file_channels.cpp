@@ -224,7 +224,8 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
     fd = ::open(n->path.c_str(), flags, 0666);
   }
   if (fd < 0) {
-    fail_system(errno, n->path, at);
+    const int err = errno;
+    if (!fail_if_folder_missing(err, n->path, at)) fail_system(err, n->path, at);
     return;
   }
   if (mode == FileMode::Append) {
@@ -254,7 +255,9 @@ int Files::close_one(int n, Loc at) {
     int finished = finish_job_file(*c, at);
     return err ? err : finished;
   }
-  if (::close(c->fd) != 0 && !c->failed) err = system_failure(errno, c->path, at);
+  int closed = ::close(c->fd) == 0 ? 0 : errno;
+  if (const int e = injected_fault(Step::Close, c->path)) closed = e;
+  if (closed != 0 && !c->failed) err = system_failure(closed, c->path, at);
   // A job file this run changed in place (appended to) is as this run saved it.
   if (known_.count(resolved_name(c->path).value_or(c->path))) know_as_saved(c->path);
   return err;
@@ -273,6 +276,57 @@ void Files::close(std::initializer_list<int> channels, Loc at) {
     for (int n : channels) one(n);
   }
   if (err) rt_.fail(err, at);
+}
+
+namespace {
+
+// The output of a channel open to nowhere: counted, and dropped.
+class Dropping : public ChannelDevice {
+ public:
+  void write(std::string_view bytes, Loc) override { dropped += bytes.size(); }
+  std::optional<Sjis> read_line(Loc) override { return std::nullopt; }
+  std::optional<Sjis> read_field(Loc) override { return std::nullopt; }
+  std::optional<Sjis> read_chars(std::size_t, Loc) override { return std::nullopt; }
+  std::size_t waiting() override { return 0; }
+  std::uintmax_t dropped = 0;
+};
+
+}  // namespace
+
+void Files::open_dropping(int channel, Loc at) {
+  if (channel < 1 || channel > kChannels) {
+    rt_.fail(50, at);
+    return;
+  }
+  if (channels_[channel]) {
+    rt_.fail(52, at);
+    return;
+  }
+  auto c = std::make_unique<Channel>();
+  c->mode = FileMode::Output;
+  c->device = std::make_unique<Dropping>();
+  channels_[channel] = std::move(c);
+}
+
+std::uintmax_t Files::dropped_bytes(int channel) const {
+  if (!is_open(channel)) return 0;
+  const auto* d = dynamic_cast<const Dropping*>(channels_[channel]->device.get());
+  return d ? d->dropped : 0;
+}
+
+std::vector<Files::Failure> Files::close_work_files_at_end() {
+  std::vector<Failure> failed;
+  if (work_native_.empty()) return failed;
+  const std::optional<Failure> kept = last_failure_;
+  for (int n = 1; n <= kChannels; ++n) {
+    const Channel* c = channels_[n].get();
+    if (!c || c->device || c->mode == FileMode::Input || file_detail::parent_of(c->path) != work_native_)
+      continue;
+    last_failure_.reset();
+    if (close_one(n, Loc::current()) != 0 && last_failure_) failed.push_back(*last_failure_);
+  }
+  last_failure_ = kept;
+  return failed;
 }
 
 Sjis Files::capture_output(int channel, const std::function<void()>& write) {

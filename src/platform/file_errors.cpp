@@ -136,6 +136,15 @@ void Files::fail_for(int number, Sjis reason, const std::string& path, Loc at) {
   rt_.fail(number, at);
 }
 
+bool Files::fail_if_folder_missing(int err, const std::string& path, Loc at) {
+  if (err != ENOENT && err != ENOTDIR) return false;
+  const std::string folder = file_detail::parent_of(path);
+  struct stat st;
+  if (folder.empty() || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return false;
+  fail_for(76, "フォルダがありません", folder, at);
+  return true;
+}
+
 int Files::system_failure(int err, const std::string& path, Loc at) {
   Failure f;
   f.number = error_from_errno(err);

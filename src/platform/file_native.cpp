@@ -65,7 +65,14 @@ bool cut_log(std::FILE* log, long size) {
 }
 
 int open_run_lock(const std::string& path) {
-  return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) return fd;
+  // A lock file that is there is locked all the same where it cannot be opened for writing
+  // (a read-only folder or disk, a full disk): the lock takes no write.
+  const int err = errno;
+  const int read_only = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (read_only < 0) errno = err;
+  return read_only;
 }
 
 bool copy_over(const std::string& from, const std::string& to) {

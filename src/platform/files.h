@@ -140,6 +140,13 @@ class Files {
   // afterwards, also when `write` breaks off with an error or a jump.
   Sjis capture_output(int channel, const std::function<void()>& write);
 
+  // A channel open for output to nowhere, for a work file that cannot be made: what is
+  // printed there goes through and is dropped, its bytes counted (dropped_bytes). 52 when
+  // the channel is open, 50 for a bad channel.
+  void open_dropping(int channel, Loc at = Loc::current());
+  // The bytes dropped on `channel` since it was opened so; 0 for any other channel.
+  std::uintmax_t dropped_bytes(int channel) const;
+
   // Devices ("COMn:..." names) open through this hook and then share the channel table:
   // prints write to them, line and field input read from them, eof is true while no
   // received byte waits. A device channel is open for reading and writing.
@@ -425,6 +432,9 @@ class Files {
   };
   const std::optional<Failure>& last_failure() const { return last_failure_; }
   void clear_last_failure() { last_failure_.reset(); }
+  // Every channel open on a file of the work folder, closed as the run ends (those files
+  // end with it): a close that fails raises nothing, and its failure is given back.
+  std::vector<Failure> close_work_files_at_end();
 
   // For tests: called before each step of writing a file with the file's native path; a
   // result other than 0 makes the step fail with that errno.
@@ -436,8 +446,23 @@ class Files {
   // the reading of a line file that goes aside, before a look reads a file a list names
   // and before a reading takes the other file of a job's pair, List before a look lists
   // the job's folder. Remove comes before each removal of a file by name, Cut before a
-  // file is cut back.
-  enum class Step { Create, Write, Sync, Rename, Commit, Settle, Lock, FlushFolder, Read, List, Remove, Cut };
+  // file is cut back, Close before a file's channel is closed (after its last bytes were
+  // handed over).
+  enum class Step {
+    Create,
+    Write,
+    Sync,
+    Rename,
+    Commit,
+    Settle,
+    Lock,
+    FlushFolder,
+    Read,
+    List,
+    Remove,
+    Cut,
+    Close
+  };
   std::function<int(Step step, const std::string& path)> fault_for_test;
   // For tests: the file calls of this layer that change what is on the disk are counted,
   // one by one: every creation (a file, a temporary file, a list of renames), write,
@@ -634,6 +659,10 @@ class Files {
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.
   int system_failure(int err, const std::string& path, Loc at);
   void fail_system(int err, const std::string& path, Loc at);
+  // A file that cannot be made (errno `err`) because its folder is not there (removed, or
+  // never made): 76 raised naming the folder, never passed over as a missing file is, and
+  // true; false for any other failure.
+  bool fail_if_folder_missing(int err, const std::string& path, Loc at);
   // The failure `number` on `path` for a reason of this layer's own.
   void fail_for(int number, Sjis reason, const std::string& path, Loc at);
   // The bytes of a file for input (see read_file). `raise`: every failure is raised; else

@@ -106,8 +106,8 @@ void Files::set_work_folder(const Sjis& folder) {
 }
 
 int Files::injected_fault(Step step, const std::string& path) const {
-  if (step != Step::Lock && step != Step::Read && step != Step::List && ++calls_ == fault_call_ &&
-      fault_call_ != 0) {
+  if (step != Step::Lock && step != Step::Read && step != Step::List && step != Step::Close &&
+      ++calls_ == fault_call_ && fault_call_ != 0) {
     if (fault_what_ == CallFault::Kill) ::raise(SIGKILL);
     return ENOSPC;
   }
@@ -179,7 +179,7 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
       rt_.fail(last_failure_->number, at);
       return;
     }
-    fail_system(err, target, at);
+    if (!fail_if_folder_missing(err, target, at)) fail_system(err, target, at);
     return;
   }
   // The file keeps what the old one was given: its group (where this user may give it)

@@ -26,6 +26,9 @@ struct Folders {
   Sjis work;     // home + "work/" (or work-2/ ... for a second instance)
   Sjis program;  // the installed data folder
   Sjis start;    // the process's working directory at launch
+  // Why the run took a work folder after the first: each folder passed over and why, told
+  // at the start ("" when it took the first).
+  Sjis work_passed_over;
 };
 
 Sjis number_to_string(double v);  // free-format number text (number_text.h)

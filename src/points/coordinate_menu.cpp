@@ -39,6 +39,8 @@ const Question kCoordinateItem{.label = "11:新規 ",
   double& menu_choice = w.direction_angle;
   for (;;) {  // the editor, the file manager and the settings come back here
     show_status_line(k);
+    // A save or a read of the last item closed every file: the items print their results.
+    keep_results_file_open(k);
     menu_choice = 0;
     w.lot_block_flag = 0;
     pf.print(" 1:座標入力  2:座標ﾘｽﾄ  3:座標ﾌﾟﾘﾝﾄ  4:ﾌｧｲﾙ(PRN)  5:ﾌｧｲﾙ(SIMA)", nl);

@@ -60,6 +60,19 @@ void warn_refused_name(Kalvori& k, const Sjis& why) {
   k.pf.print(nl);
 }
 
+// The folder of a native path (no trailing "/" but for the root).
+Sjis folder_of(const Sjis& path) {
+  const std::size_t slash = sjis_rfind_char(path, '/');
+  if (slash == Sjis::npos) return ".";
+  return slash == 0 ? Sjis("/") : path.substr(0, slash);
+}
+
+// Whether the chosen name, which no file has in these letters, stands for a file of other
+// letters (Y.SIM for y.SIM): the file layer takes a missing name case-blind.
+bool names_another_file(Files& f, const Sjis& path) {
+  return f.exists(path) && file_name_of(f.resolve(path)) != file_name_of(path);
+}
+
 // The extension of a file name: from its last "." on, "" when it has none.
 Sjis extension_of(const Sjis& path) {
   const Sjis name = file_name_of(path);
@@ -203,6 +216,11 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
       warn_refused_name(k, *why);
       continue;
     }
+    // A folder that is not there (typed in the dialog, or removed since) holds no file.
+    if (const Sjis folder = folder_of(k.pf.files.resolve(w.file_path)); !k.pf.files.folder_exists(folder)) {
+      warn_refused_name(k, "フォルダがありません: " + folder);
+      continue;
+    }
     // The line file written after it would take the chosen file's place.
     if (with_line_file && sjis_upper(extension_of(w.file_path)) == ".SEN") {
       warn_refused_name(k, ".SEN は結線ファイルの名前です");
@@ -217,8 +235,11 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
       warn_refused_name(k, *why);
       continue;
     }
-    // The dialog asked about the name as typed, not about the file the program writes.
-    if (extension_added && !replace_asked(k, road, w.file_path)) continue;
+    // The dialog asked about the name as typed, not about the file the program writes; nor
+    // about the file a name in other letters stands for (a missing name is found case-blind).
+    if ((extension_added || names_another_file(k.pf.files, w.file_path)) &&
+        !replace_asked(k, road, w.file_path))
+      continue;
     if (!save_over_another_save(k, w.file_path)) continue;
     // Neither the chosen file nor the line file written beside it replaces a file this run
     // did not read whole untold.

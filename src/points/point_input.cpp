@@ -217,6 +217,8 @@ void enter_point_run(Kalvori& k) {
     entry_name = w.cur_name;
     int mode = menu_number(float_to_int16(w.calculation_mode));
     if (mode == 6) {
+      // The correction proposes the point after the one it was given: the point shown.
+      w.cur_y = w.direction_angle - 1;
       correct_point(k);
       return;
     }

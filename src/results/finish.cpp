@@ -74,6 +74,7 @@ const Question kShortResultMenu{.label = " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞ
     width.r = 1;
     pf.draw(Win::View, width);
     pf.printer.release();
+    note_dropped_results(k);
     pf.files.close_all();
     if (k.settings.ZD >= 3) to_main_menu(k, 0);
     // A results file that cannot be opened holds no results to offer: the main menu tells why.

@@ -12,6 +12,16 @@ void reset_results_file(Kalvori& k);
 // so that the last computation's results are never shown as the next one's; the failure is
 // raised all the same.
 void empty_results_file(Kalvori& k);
+// The results file open on channel 5 for appending where it is not (a save or a read
+// closed every file): the results that follow are written there. Where it cannot be opened
+// (its work file cannot be made), the failure is told at the main menu, and channel 5 takes
+// the results and drops them, so that the computation goes on and ends.
+void keep_results_file_open(Kalvori& k);
+// Channel 5 left open as keep_results_file_open leaves it where the results file cannot be
+// opened.
+void drop_results_where_not_open(Kalvori& k);
+// The computation ends: results it printed that were dropped are told at the main menu.
+void note_dropped_results(Kalvori& k);
 // The results file cut back to its first `size` bytes (where a station's block began), then
 // open on channel 5 for appending.
 void cut_results_file(Kalvori& k, long size);

@@ -1,5 +1,6 @@
 // The results file PRINTR.DAT: emptied between computations, open on channel 5 while a
 // program runs.
+#include "frame/work_files.h"
 #include "results/finish.h"
 #include "results/results.h"
 
@@ -26,6 +27,24 @@ void empty_results_file(Kalvori& k) {
     }
     throw;
   }
+}
+
+void keep_results_file_open(Kalvori& k) {
+  Files& f = k.pf.files;
+  if (f.is_open(5)) return;
+  const Sjis name = results_file_name(k);
+  write_work_file(k, name, [&] { f.open(name, FileMode::Append, 5, WritePurpose::ProgramFile); });
+  drop_results_where_not_open(k);
+}
+
+void drop_results_where_not_open(Kalvori& k) {
+  if (!k.pf.files.is_open(5)) k.pf.files.open_dropping(5);
+}
+
+void note_dropped_results(Kalvori& k) {
+  if (k.pf.files.dropped_bytes(5) == 0) return;
+  k.frame.work_file_words.push_back(
+      " この計算の結果は作業ファイルに書けませんでした（画面に出したものだけです）: " + results_file_name(k));
 }
 
 // The results file cut back to where the station's block began.

@@ -355,7 +355,8 @@ bool save_sima_file(Kalvori& k) {
     }
     parcels_written = every_point;
   }
-  pf.files.close_all();
+  // The files of the save; the results file stays open for the computation's results.
+  pf.files.close({1, 4});
   pf.files.commit_job_save();
   if (whole) job.saved();
   if (parcels_written) note_parcels_kept(k);

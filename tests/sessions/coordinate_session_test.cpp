@@ -512,5 +512,25 @@ TEST_F(CoordinateSession, APointTypedInsideAPointListTakesNoListOfItsOwn) {
   }
 }
 
+// P at the coordinate list in correction mode (2.6) corrects the point listed: P3 (Y 1)
+// proposes P3, and P1 (Y -20) proposes P1, where the build before proposed the point
+// numbered by the listed point's Y + 1 (P2) or ended in "error 9".
+TEST_F(CoordinateSession, PAtTheCorrectionListTakesTheListedPoint) {
+  test::write_file(home.path() / "J.PRN",
+                   "P1                     10.0000      -20.0000        0.0000 90\r\n"
+                   "P2                     30.0000       40.0000        0.0000 90\r\n"
+                   "P3                     50.0000        1.0000        0.0000 90\r\n\x1a\r\n");
+  auto r = run_session({"answer 5", "answer 2.6", "answer 3", "answer P", "answer", "answer", "answer 99",
+                        "answer", "answer", "answer", "answer", "answer Q", "answer 2.6", "answer P"},
+                       home, home.path(), {(home.path() / "J.PRN").string()});
+  EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(contains(r.transcript, "P3    ｲﾝ NO. 3")) << test::utf8(r.transcript);
+  EXPECT_TRUE(contains(r.transcript, " NO. 3  ﾃﾝﾒｲ= P3")) << test::utf8(r.transcript);
+  EXPECT_TRUE(contains(r.transcript, " X=  50 ? 99")) << test::utf8(r.transcript);
+  EXPECT_TRUE(contains(r.transcript, "P1    ｲﾝ NO. 1")) << test::utf8(r.transcript);
+  EXPECT_FALSE(contains(r.transcript, "P2    ｲﾝ NO. 2")) << test::utf8(r.transcript);
+  EXPECT_FALSE(contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+}
+
 }  // namespace
 }  // namespace kal

@@ -192,5 +192,71 @@ TEST_F(FileFailuresSession, AFolderTooDeepForTheProgramsNamesIsNamedAtTheStart) 
       << r.stderr_text;
 }
 
+// A save into a folder that is not there: every save road's dialog names the folder and is
+// shown again (here answered into a folder that is there), where the build before went on
+// into the missing folder and ended in "error 57, file not open".
+TEST_F(FileFailuresSession, ASaveIntoAFolderThatIsNotThereNamesItAndAsksAgain) {
+  const fs::path missing = home.path() / "nosuch", out = home.path() / "out";
+  const std::string book =
+      "\r\n*ST1              BS1                1.500\r\n"
+      "'  25.500  90.0000 120.0000  1.500 P1       \r\n";
+  struct Road {
+    const char* what;
+    std::vector<std::string> before;  // up to the save dialog
+    std::string file;                 // the file the dialog is answered with
+    std::vector<std::string> after;   // the answers after the dialog
+  };
+  const std::vector<Road> roads = {
+      {"job save", {"answer 5", "answer 4", "answer 1"}, "x.PRN", {}},
+      {"SIMA save", {"answer 5", "answer 5", "answer 1"}, "x.SIM", {}},
+      {"alignment", {"answer 3", "answer 7", "answer 1"}, "x.RSN", {}},
+      {"field book",
+       {"answer 10", "answer 6", "answer 2", "dialog " + (home.path() / "J.Y").string(), "answer 6",
+        "answer 1"},
+       "x.Y",
+       {}},
+      {"DXF", {"answer 9", "answer 6"}, "x.DXF", {"answer", "answer", "answer"}},
+      {"settings", {"key F4", "click main 11 365"}, "x.DEF", {}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    test::write_file(home.path() / "J.PRN",
+                     "K1                     10.0000       20.0000        0.0000 10\r\n"
+                     "K2                     40.0000       50.0000        0.0000 10\r\n\x1a\r\n");
+    test::write_file(home.path() / "J.Y", book);
+    std::vector<std::string> script = road.before;
+    script.push_back("dialog " + (missing / road.file).string());
+    script.push_back("dialog " + (out / road.file).string());
+    script.insert(script.end(), road.after.begin(), road.after.end());
+    script.insert(script.end(), {"answer", "answer"});
+    auto r = run_session(script, home, home.path(), {(home.path() / "J.PRN").string()});
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_TRUE(contains(r.transcript, "フォルダがありません: " + missing.string()))
+        << test::utf8(r.transcript);
+    EXPECT_FALSE(contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_TRUE(fs::exists(out / road.file)) << test::utf8(r.transcript);
+  }
+}
+
+// The mouse calibration after the job was saved as a SIMA file (with its parcels): the
+// point answered by typed coordinates is written to the results, as it is without the
+// save first, where the build before had closed the results file at the save and ended
+// in "error 57, file not open".
+TEST_F(FileFailuresSession, TheMouseCalibrationAfterASimaSaveWritesItsResults) {
+  test::write_file(home.path() / "job.PRN", kJob);
+  const std::string sima = (home.path() / "x.SIM").string();
+  auto r = run_session({"answer 5", "answer 5", "answer 1", "dialog " + sima, "answer 12", "answer 9",
+                        "answer 20", "answer", "answer", "answer", "answer 11", "msgbox cancel"},
+                       home, home.path(), {(home.path() / "job.PRN").string()});
+  EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(fs::exists(sima));
+  EXPECT_TRUE(contains(r.transcript, "マウスポインタを ＋ の中心に合わせてクリックしてください"))
+      << test::utf8(r.transcript);
+  EXPECT_FALSE(contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+}
+
 }  // namespace
 }  // namespace kal

@@ -139,5 +139,47 @@ TEST_F(LandSurveyTableSession, AWriteKeepsTheRowsTheTableCouldNotHold) {
   EXPECT_EQ(back[2000].substr(0, back[2000].find(",,,")), test::sjis("町,1997-1"));
 }
 
+// A run whose work folder's lock file cannot be opened for writing (here a folder stands
+// in its place; a read-only folder or disk, or a full disk at that call, refuses it the
+// same way): the lock is taken by reading, the run keeps the work folder, and END asks
+// about the table an earlier run left there, where the build before silently took
+// work-2, whose table is none. A lock file that cannot be opened at all (a link to no
+// folder) gives way to work-2, and the start says which folder the run took and why.
+TEST_F(LandSurveyTableSession, ARunWhoseLockFileCannotBeWrittenKeepsTheWorkFoldersTable) {
+  fs::create_directories(jobs);
+  test::write_file(jobs / "job.PRN", kJob);
+  struct Case {
+    const char* what;
+    bool lock_is_a_folder;  // else a link to a folder that is not there
+    bool keeps_work;
+  };
+  for (const Case& c : {Case{"a folder in the lock file's place", true, true},
+                        Case{"a link to a folder that is not there", false, false}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(work());
+    fs::remove_all(home.path() / "work-2");
+    fs::create_directories(work());
+    test::write_file(work() / "K.csv", kTable);
+    if (c.lock_is_a_folder) fs::create_directories(work() / ".lock");
+    else fs::create_symlink(home.path() / "nosuch" / "lock", work() / ".lock");
+    // Asked about the table: not saved, and ended; else the plain END.
+    const std::vector<std::string> end =
+        c.keeps_work ? std::vector<std::string>{"answer 11", "msgbox cancel", "msgbox ok"}
+                     : std::vector<std::string>{"answer 11", "msgbox ok"};
+    auto r = run_session(end, home, home.path(), {(jobs / "job.PRN").string()});
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string took = "この実行は作業フォルダ " + (home.path() / "work-2").string() + "/ を使います";
+    EXPECT_EQ(contains(r.transcript, kAskEnd), c.keeps_work) << test::utf8(r.transcript);
+    EXPECT_EQ(contains(r.transcript, took), !c.keeps_work) << test::utf8(r.transcript);
+    if (!c.keeps_work)
+      EXPECT_TRUE(contains(r.transcript, "作業フォルダ " + work().string() +
+                                             "/ はロックファイル .lock を開けないので使いません"))
+          << test::utf8(r.transcript);
+    EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]")) << test::utf8(r.transcript);
+    // The table the run could not see is where it was.
+    if (!c.keeps_work) EXPECT_EQ(test::read_file(work() / "K.csv"), kTable);
+  }
+}
+
 }  // namespace
 }  // namespace kal

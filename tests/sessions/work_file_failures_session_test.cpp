@@ -159,6 +159,64 @@ TEST_F(WorkFileFailures, AWorkFileThatCannotBeWrittenIsToldOnceAndTheJobIsSavedA
   }
 }
 
+// The results file that cannot be made (no free inode in the work folder) or whose closes
+// fail (a disk that reports a write it could not finish): the coordinate print, a
+// computation that prints results, runs to its end and says that its results were not
+// written; END ends the run, and so does the end of the script, where the build before
+// stopped every such computation at "error 57, file not open" and broke END off with
+// "error 67" (or ended the run "untrapped").
+TEST_F(WorkFileFailures, AComputationWhoseResultsCannotBeWrittenSaysSoAndTheRunEnds) {
+  const std::string results = (work / "PRINTR.DAT").string();
+  const std::vector<std::string> print = {"answer 5", "answer 3", "answer 1", "answer 2",
+                                          "answer",   "answer",   "answer"};
+  const std::vector<std::string> save = {"answer 5", "answer 4", "answer 1", "dialog " + out};
+  struct Case {
+    const char* what;
+    Fault fault;
+    std::vector<std::string> end;  // after the print and the save
+    bool dropped;                  // the print's results were dropped
+    bool tada;                     // END was reached
+  };
+  const std::vector<Case> cases = {
+      {"no file can be made in the work folder, then END",
+       [&](Files::Step s, const std::string& p) {
+         return s == Files::Step::Create && in_work(p) ? ENOSPC : 0;
+       },
+       {"answer 11", "msgbox ok"},
+       true,
+       true},
+      {"every close of the results file fails, then END",
+       [&](Files::Step s, const std::string& p) { return s == Files::Step::Close && p == results ? EIO : 0; },
+       {"answer 11", "msgbox ok"},
+       false,
+       true},
+      {"every close of the results file fails, and the script ends",
+       [&](Files::Step s, const std::string& p) { return s == Files::Step::Close && p == results ? EIO : 0; },
+       {},
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::remove(out);
+    std::vector<std::string> script = print;
+    script.insert(script.end(), save.begin(), save.end());
+    script.insert(script.end(), c.end.begin(), c.end.end());
+    const Outcome r = run_with(home, script, job, c.fault);
+    EXPECT_EQ(r.status, 0) << test::utf8(r.transcript);
+    EXPECT_FALSE(contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+    EXPECT_FALSE(contains(r.transcript, "Kalvori [")) << test::utf8(r.transcript);
+    EXPECT_EQ(contains(r.transcript, "この計算の結果は作業ファイルに書けませんでした"), c.dropped)
+        << test::utf8(r.transcript);
+    EXPECT_EQ(contains(r.transcript, "[sound tada.wav]"), c.tada) << test::utf8(r.transcript);
+    // The coordinate print ran through both points, and the job was saved after it.
+    EXPECT_TRUE(contains(r.transcript, "K2")) << test::utf8(r.transcript);
+    EXPECT_EQ(test::saved_points(test::read_file(out)).size(), 2u) << test::utf8(r.transcript);
+  }
+}
+
 // A job of 2,000 points opened and saved: the only steps that wait for the disk are the
 // job's save (its point file and line file, the list of their renames, its folder before
 // and after the renames); the results file emptied at each pass of the main menu and the

@@ -19,8 +19,9 @@ bool write_whole(const std::string& path, std::string_view bytes);
 std::FILE* open_log(const std::string& path);
 // The log cut back to its first `size` bytes (flushed first): false on a failure.
 bool cut_log(std::FILE* log, long size);
-// The lock file of a work folder, opened (made where missing) for reading and writing:
-// the descriptor, or -1.
+// The lock file of a work folder, opened (made where missing) for reading and writing, or
+// where that is refused and the file is there, for reading (a lock takes no write): the
+// descriptor, or -1 with errno telling why it could not be opened for writing.
 int open_run_lock(const std::string& path);
 // The file `to` replaced by a copy of `from`, made beside it and put in its place whole:
 // false on a failure (`to` as it was).
