@@ -88,7 +88,11 @@ void refuse_sima_points_not_fitting(Kalvori& k, SimaRecords records) {
   refuse_names_not_fitting(k, points_to_rename(k, NameFile::Sima), records::kSimaPoint);
 }
 
-long write_sima_points(Kalvori& k, SimaRecords records) {
+Sjis sima_head_record(Kalvori& k) {
+  return file_head_record(k, records::kSimaHead, {"G00", "1", k.settings.ZA});
+}
+
+long write_sima_points(Kalvori& k, SimaRecords records, const Sjis& head) {
   Platform& pf = k.pf;
   PointTable& p = k.points;
   const bool on_line = records == SimaRecords::Line;
@@ -98,7 +102,7 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   std::vector<RenamedPoint> renamed = points_to_rename(k, on_line ? NameFile::SerialSima : NameFile::Sima);
   if (!on_line) tell_renamed_points(k, renamed);
   std::size_t next_renamed = 0;
-  pf.fprint(1, file_head_record(k, records::kSimaHead, {"G00", "1", k.settings.ZA}), nl);
+  pf.fprint(1, head.empty() ? sima_head_record(k) : head, nl);
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
   long cut = 0;

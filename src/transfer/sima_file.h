@@ -35,7 +35,10 @@ void refuse_sima_points_not_fitting(Kalvori& k, SimaRecords records = SimaRecord
 // The header, the point records of point_selection 0..selection_last and "A99," on
 // channel 1. Returns how many names were cut (always 0 for the file); each cut name is
 // logged in the results file with its place in the list.
-long write_sima_points(Kalvori& k, SimaRecords records = SimaRecords::File);
+long write_sima_points(Kalvori& k, SimaRecords records = SimaRecords::File, const Sjis& head = {});
+// The head record G00 naming the job (a comma in the name written as "_", said): a send
+// makes it, and says so, before its port is opened.
+Sjis sima_head_record(Kalvori& k);
 // The parcel section from K.D (`kd_bytes`) on channel 1. Boundary and triangle points
 // whose names no point bears are left out and listed in `unresolved`.
 void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unresolved);

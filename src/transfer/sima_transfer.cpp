@@ -66,8 +66,9 @@ const Question kSimaCommMenu{.label = " 1:SIMAｿｳｼﾝ  2:SIMAｼﾞｭｼ�
   // is sent under, before the port is opened.
   refuse_sima_points_not_fitting(k, SimaRecords::Line);
   tell_renamed_points(k, points_to_rename(k, NameFile::SerialSima), true);
+  const Sjis head = sima_head_record(k);
   open_com_port(k);
-  end_cut_name_log(k, write_sima_points(k, SimaRecords::Line));
+  end_cut_name_log(k, write_sima_points(k, SimaRecords::Line, head));
   // Only the port is closed: the results file stays open for the program.
   k.pf.files.close({kChannel});
   go_to(Entry::RepeatLastProgram);

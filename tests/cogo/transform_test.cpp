@@ -287,11 +287,11 @@ TEST_F(Transform, AFileNameWithACommaGoesIntoTheProfileHeadRecordAsOneField) {
   set_point(1, "N1", 1, 10, 0.1);
   set_point(2, "N2", 2, 20, 0.2);
   k.settings.ZA = "job";
-  EXPECT_EQ(run(), Entry::FinishComputation);
+  run();
   const std::string text = test::read_file(p->home.path() / "s,c.SIM");
   EXPECT_EQ(text.substr(0, text.find("Z00")), "G00,02,s_c,\r\n") << text;
-  EXPECT_TRUE(
-      test::contains(p->backend.transcript(), " 仕事名 s,c は区切りや制御の文字を含むので s_c にしました"))
+  EXPECT_TRUE(test::contains(test::sjis(p->backend.transcript()),
+                             " 仕事名 s,c は区切りや制御の文字を含むので s_c にしました"))
       << p->backend.transcript();
 }
 

@@ -35,7 +35,7 @@ TEST(ParcelNamesSession, ALongNumberTypedIsRecordedShortenedAndSaidAndFoundByIts
     test::TempDir home;
     test::write_file(home.path() / "sq.PRN", kRectangle);
     std::vector<std::string> script = kToParcelPrompt;
-    const std::string typed = std::string("answer @") + c.typed;
+    const std::string typed = test::utf8(std::string("answer @") + c.typed);
     for (const std::string& a : {typed, std::string("answer"), std::string("answer 1"),
                                  std::string("answer 2"), std::string("answer 3"), std::string("answer 4"),
                                  std::string("answer"), typed, std::string("answer Q")})
@@ -43,13 +43,13 @@ TEST(ParcelNamesSession, ALongNumberTypedIsRecordedShortenedAndSaidAndFoundByIts
     const auto r = test::run_session(script, home, home.path(), {(home.path() / "sq.PRN").string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     const std::string said =
-        test::sjis(std::string(" 地番 ") + c.typed + " を 20 バイトまでに縮めました → " + c.recorded);
+        std::string(" 地番 ") + c.typed + " を 20 バイトまでに縮めました → " + c.recorded;
     EXPECT_TRUE(test::contains(r.transcript, said)) << test::utf8(r.transcript);
-    EXPECT_LT(r.transcript.find(said), r.transcript.find(test::sjis("新規")));
-    EXPECT_EQ(test::occurrences(r.transcript, test::sjis("新規")), 1u) << test::utf8(r.transcript);
+    EXPECT_LT(r.transcript.find(said), r.transcript.find("新規"));
+    EXPECT_EQ(test::occurrences(r.transcript, "新規"), 1u) << test::utf8(r.transcript);
     EXPECT_EQ(test::occurrences(r.transcript, "S=       800.0000000"), 2u) << test::utf8(r.transcript);
     const std::string kd = test::read_file(home.path() / "work" / "K.D");
-    EXPECT_TRUE(test::contains(kd, "D00, 1 ," + test::sjis(c.recorded) + ",1,\r\n")) << test::utf8(kd);
+    EXPECT_TRUE(test::contains(kd, std::string("D00, 1 ,") + c.recorded + ",1,\r\n")) << test::utf8(kd);
   }
 }
 
@@ -60,27 +60,27 @@ TEST(ParcelNamesSession, ALongNumberReadFromASimaFileIsShortenedToldAndFoundByIt
   test::TempDir home;
   const std::string name = "測量現場ＡＢＣＤＥＦＧＨＩＪ";  // 24 bytes
   test::write_file(home.path() / "peer.SIM",
-                   test::sjis("G00,1,job,\r\nA00,\r\n"
-                              "A01,1,P1,0.000,0.000,0.000,\r\n"
-                              "A01,2,P2,10.000,0.000,0.000,\r\n"
-                              "A01,3,P3,10.000,10.000,0.000,\r\n"
-                              "A99,\r\n"
-                              "D00,1," +
-                              name + ",1,\r\nB01,1,P1,\r\nB01,2,P2,\r\nB01,3,P3,\r\nD99,\r\n"));
+                   std::string("G00,1,job,\r\nA00,\r\n"
+                               "A01,1,P1,0.000,0.000,0.000,\r\n"
+                               "A01,2,P2,10.000,0.000,0.000,\r\n"
+                               "A01,3,P3,10.000,10.000,0.000,\r\n"
+                               "A99,\r\n"
+                               "D00,1," +
+                               name + ",1,\r\nB01,1,P1,\r\nB01,2,P2,\r\nB01,3,P3,\r\nD99,\r\n"));
   std::vector<std::string> script = {"answer"};  // the read's report
   script.insert(script.end(), kToParcelPrompt.begin(), kToParcelPrompt.end());
-  script.push_back("answer @" + name);
+  script.push_back(test::utf8("answer @" + name));
   script.push_back("answer Q");
   const auto r = test::run_session(script, home, home.path(), {(home.path() / "peer.SIM").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  const std::string t = test::utf8(r.transcript);
+  const std::string& t = r.transcript;
   EXPECT_TRUE(
       test::contains(t, " 7行目: 地番 " + name + " を 20 バイトまでに縮めました → 測量現場ＡＢＣＤＥＦ"))
       << t;
-  EXPECT_FALSE(test::contains(t, "新規")) << t;
-  EXPECT_TRUE(test::contains(t, "S=        50.0000000")) << t;
+  EXPECT_FALSE(test::contains(t, "新規")) << test::utf8(t);
+  EXPECT_TRUE(test::contains(t, "S=        50.0000000")) << test::utf8(t);
   const std::string kd = test::read_file(home.path() / "work" / "K.D");
-  EXPECT_TRUE(test::contains(kd, test::sjis("D00,1,測量現場ＡＢＣＤＥＦ,1,\r\n"))) << test::utf8(kd);
+  EXPECT_TRUE(test::contains(kd, "D00,1,測量現場ＡＢＣＤＥＦ,1,\r\n")) << test::utf8(kd);
 }
 
 }  // namespace

@@ -335,21 +335,20 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesThePointsBack) {
 // nothing (the comma would have made a fourth field "A01", a nameless point record).
 TEST_F(SerialTransfer, AJobNameWithACommaIsSentWholeInTheHeadRecordAndReceivedBack) {
   Kalvori& sender = begin({"answer 3", "answer 1", "answer 1", "answer", "answer", "answer"});
-  sender.settings.ZA = test::sjis("現場,A01");
+  sender.settings.ZA = "現場,A01";
   set_point(1, "P1", 1, 2, 3);
   sim.run({Sim::expect("A99,\r\n")});
   run_program_8();
   ASSERT_EQ(sim.fault(), "");
   const std::string sent = sim.received();
-  EXPECT_EQ(sent.substr(0, sent.find("A00,")), test::sjis("G00,1,現場_A01,\r\n")) << test::utf8(sent);
-  EXPECT_TRUE(
-      shown_before_sending(test::sjis(" 仕事名 現場,A01 は区切りや制御の文字を含むので 現場_A01 にしました")))
+  EXPECT_EQ(sent.substr(0, sent.find("A00,")), "G00,1,現場_A01,\r\n") << test::utf8(sent);
+  EXPECT_TRUE(shown_before_sending(" 仕事名 現場,A01 は区切りや制御の文字を含むので 現場_A01 にしました"))
       << transcript();
 
   Kalvori& k = begin({"answer 3", "answer 2", "answer", "answer", "answer"});
   device_sends(sent + "\x1a");
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
-  EXPECT_FALSE(shown(test::sjis("行目"))) << transcript();
+  EXPECT_FALSE(shown("行目")) << transcript();
   const PointTable& t = k.points;
   ASSERT_EQ(t.point_count, 1);
   EXPECT_EQ(t.point_names.at(1), "P1");

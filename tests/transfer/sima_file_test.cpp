@@ -368,13 +368,13 @@ TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
 // nothing to tell (the comma would have split the record into a fourth field "A01").
 TEST(Sima, AJobNameWithACommaIsWrittenIntoTheHeadRecordAsItsOwnField) {
   test::TempDir dir;
-  const std::string sim = dir.str() + "現場,A01.SIM";
+  const std::string sim = dir.str() + test::utf8("現場,A01.SIM");
   JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
   test::set_named_points(p, {"P1", "P2"});
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
   const std::string text = test::read_file(sim);
-  EXPECT_EQ(text.substr(0, text.find("A00,")), test::sjis("G00,1,現場_A01,\r\n")) << test::utf8(text);
-  EXPECT_TRUE(test::contains(p.backend.transcript(),
+  EXPECT_EQ(text.substr(0, text.find("A00,")), "G00,1,現場_A01,\r\n") << test::utf8(text);
+  EXPECT_TRUE(test::contains(test::sjis(p.backend.transcript()),
                              " 仕事名 現場,A01 は区切りや制御の文字を含むので 現場_A01 にしました"))
       << p.backend.transcript();
   JobProgram q;
