@@ -147,17 +147,6 @@ bool holds_inner_blank(const Sjis& record, const ObservationField& f) {
 }  // namespace
 
 std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
-  // The number that ran on is named as it is written, from its own columns on. (A level
-  // sight, its name and readings in the first 26 columns and blanks after them, has other
-  // fields.)
-  const ObservationField fields[] = {kDistanceField, kVerticalField, kHorizontalField, kTargetHeightField};
-  const bool level_sight = record.size() > 26 && sjis_trim(mid(record, 27, 8)).empty();
-  for (std::size_t i = 0; i < std::size(fields) && !level_sight; ++i) {
-    if (!holds_inner_blank(record, fields[i])) continue;
-    const ObservationField& f =
-        i > 0 && record[static_cast<std::size_t>(fields[i].start() - 2)] != ' ' ? fields[i - 1] : fields[i];
-    return value_as_written(record, f.start(), f.width());
-  }
   for (const ObservationField& f : {kDistanceField, kVerticalField, kHorizontalField}) {
     try {
       field_value(record, f);
@@ -169,6 +158,18 @@ std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
     target_height_value(record);
   } catch (const ProgramError&) {
     return value_as_written(record, kTargetHeightField.start(), kTargetHeightField.width());
+  }
+  // A number that ran on into the next field's columns (every field reading as a number, the
+  // two taken as one) is named as it is written, from its own columns on. (A level
+  // sight, its name and readings in the first 26 columns and blanks after them, has other
+  // fields.)
+  const ObservationField fields[] = {kDistanceField, kVerticalField, kHorizontalField, kTargetHeightField};
+  const bool level_sight = record.size() > 26 && sjis_trim(mid(record, 27, 8)).empty();
+  for (std::size_t i = 0; i < std::size(fields) && !level_sight; ++i) {
+    if (!holds_inner_blank(record, fields[i])) continue;
+    const ObservationField& f =
+        i > 0 && record[static_cast<std::size_t>(fields[i].start() - 2)] != ' ' ? fields[i - 1] : fields[i];
+    return value_as_written(record, f.start(), f.width());
   }
   return std::nullopt;
 }

@@ -42,10 +42,11 @@ TEST(WholeTextSession, TheNameProposedAfterALongNameCountsUpTheWholeName) {
                                                 prn_line("T1", 1030, 2040, 3) + prn_line("T2", 990, 1995, 4) +
                                                 "\x1a\r\n");
     const test::SessionResult r =
-        test::run_session({"answer 7", "answer 1", "answer A",  "answer B",       "answer A", "answer B",
-                           "answer",   "answer 1", "answer T1", "answer " + name, "answer",   "answer T2",
-                           "answer",   "answer",   "answer",    "answer",         "answer",   "answer",
-                           "answer 5", "answer 4", "answer 1",  "dialog o.PRN",   "answer",   "answer"},
+        test::run_session({"answer 7", "answer 1",     "answer A", "answer B",  "answer A",
+                           "answer B", "answer",       "answer 1", "answer T1", "answer " + test::utf8(name),
+                           "answer",   "answer T2",    "answer",   "answer",    "answer",
+                           "answer",   "answer",       "answer",   "answer 5",  "answer 4",
+                           "answer 1", "dialog o.PRN", "answer",   "answer"},
                           home, home.path(), {(home.path() / "j.PRN").string()}, {.seconds = 60});
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     EXPECT_TRUE(test::contains(r.transcript, "ﾃﾝﾒｲ= " + next)) << r.transcript;
