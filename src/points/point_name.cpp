@@ -129,10 +129,12 @@ bool WrittenNames::taken(std::string_view own, std::string_view candidate, std::
     if (same_name(name, candidate) && other(name)) return true;
   for (long i : points_named(points_, candidate, NameLookup::Record))
     if (other(points_.point_names[i])) return true;
-  // A reader that finds no point of the name takes one whose name the file would cut or
-  // write so.
-  for (long i : points_written_as(points_, candidate, width))
-    if (other(points_.point_names[i])) return true;
+  // A file of names cut to a width is read against the job's own points (the field book's
+  // calculation, a receiving job): where no point bears the name as it stands, one whose
+  // name is cut to it is taken.
+  if (width > 0)
+    for (long i : points_written_as(points_, candidate, width))
+      if (other(points_.point_names[i])) return true;
   return false;
 }
 

@@ -143,8 +143,8 @@ TEST_F(SerialTransfer, SimaSendWritesTheLineRecordsAndLogsTheCutNames) {
 }
 
 TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
-  // Blanks around a field are dropped, a blank inside a name is kept; an exponent is
-  // read as a number; the Ctrl+Z after the end record ends the receive.
+  // Blanks around a field and inside a name are dropped (the receive shows "P 1" as P1);
+  // an exponent is read as a number; the Ctrl+Z after the end record ends the receive.
   Kalvori& k = begin({"answer 3", "answer 2", "answer 3", "answer", "answer"});
   set_point(1, "OLD", 9, 9, 9);
   points_up_to(2, 2);  // 3 is the next free number
@@ -155,7 +155,7 @@ TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
   EXPECT_EQ(sim.fault(), "");
   const PointTable& t = k.points;
   EXPECT_EQ(t.point_count, 4);
-  EXPECT_EQ(t.point_names.at(3), "P 1");
+  EXPECT_EQ(t.point_names.at(3), "P1");
   EXPECT_DOUBLE_EQ(t.point_x.at(3), 100.5);
   EXPECT_DOUBLE_EQ(t.point_y.at(3), -20);
   EXPECT_DOUBLE_EQ(t.point_z.at(3), 150);
@@ -190,7 +190,8 @@ TEST_F(SerialTransfer, SimaReceiveEndsAfterTheEndRecordWhenTheDeviceFallsSilent)
   EXPECT_EQ(k.pf.rt.com_failed, 0);
 }
 
-// Blanks inside a received number are dropped, as the screen shows the field: "1 2.5" is
+// Blanks inside a received number are dropped, as the screen shows the field (and those
+// of a name: "P 9" is P9): "1 2.5" is
 // 12.5 and "12 345.678" 12345.678, not the 1 and 12 before the blank. A field that is no
 // number without its blanks either keeps the leading number ("1.5 m" is 1.5) and is
 // named with its line, as the SIMA file's reader names it.
@@ -203,7 +204,7 @@ TEST_F(SerialTransfer, SimaReceiveReadsANumberWithBlanksInsideIt) {
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   const PointTable& t = k.points;
   ASSERT_EQ(t.point_count, 7);
-  expect_received(t, 5, {{"S1", 10.5, 20, 30}, {"P 9", 12.5, -3, 0}, {"Q", 12345.678, -4.5, 1.5}});
+  expect_received(t, 5, {{"S1", 10.5, 20, 30}, {"P9", 12.5, -3, 0}, {"Q", 12345.678, -4.5, 1.5}});
   EXPECT_TRUE(shown(" 5行目: 数値でない欄があります: 1.5 m")) << transcript();
   EXPECT_FALSE(shown("数値でない欄があります: 1 2.5")) << transcript();
 }
