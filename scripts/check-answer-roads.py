@@ -148,8 +148,8 @@ WORD_FOR_WORD = {
         "double number = rest.empty() ? 0 : string_to_number(rest);",
     ],
     "src/station/rod_readings.cpp": [
-        "const double v = string_to_number(mid(reply, 9, 8)) / 10000;",
-        "const double h = string_to_number(mid(reply, 17, 8)) / 10000;",
+        'const double v = string_to_number(field_columns(layout[""], reply)) / 10000;',
+        'const double h = string_to_number(field_columns(layout[""], reply)) / 10000;',
     ],
     "src/transfer/digitizer.cpp": ["const double v = full_value(text);"],
     "src/transfer/dxf_import.cpp": [

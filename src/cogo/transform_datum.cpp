@@ -6,6 +6,7 @@
 // deleted before the tool starts) and holds exactly one data line per point, each of
 // values a coordinate can hold; otherwise no point changes.
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "results/finish.h"
@@ -30,6 +32,18 @@ namespace {
 // The tool as programs.ini knows it.
 constexpr const char* kDatumTool = "tky2jgd.exe";
 
+// The data line of point n in the tool's input file (records::kDatumInputLine): X and Y
+// to 5 decimals, the name whole. A value the line cannot hold (a coordinate wider than
+// its columns, a name holding a control byte) is given back, and `line` left as it was.
+std::optional<FieldMisfit> datum_input_line(const Kalvori& k, double n, Sjis& line) {
+  const PointTable& p = k.points;
+  // (A value wider than the picture is written by it after a "%", which the line refuses.)
+  const std::vector<Sjis> values{sjis_trim(print_using("#######.#####", {p.point_x.at(n)})),
+                                 sjis_trim(print_using("#######.#####", {p.point_y.at(n)})),
+                                 p.point_names.at(n)};
+  return write_record(records::kDatumInputLine, values, line);
+}
+
 void write_datum_input(Kalvori& k, const Sjis& in_path) {
   Platform& pf = k.pf;
   const PointTable& p = k.points;
@@ -40,54 +54,45 @@ void write_datum_input(Kalvori& k, const Sjis& in_path) {
   if (p.point_count != 0) {
     pf.fprint(1, "#実用成果  日本測地系，ベッセル楕円体", nl);
     pf.fprint(1, "#  X(m)       Y(m)       点名", nl);
-    for (double n = 1; n <= p.point_count; ++n)
-      pf.fprint(1,
-                print_using("#######.##### #######.##### @",
-                            {p.point_x.at(n), p.point_y.at(n), p.point_names.at(n)}),
-                nl);
+    Sjis line;
+    for (double n = 1; n <= p.point_count; ++n) {
+      datum_input_line(k, n, line);
+      pf.fprint(1, line, nl);
+    }
   }
   pf.files.close({1});
 }
 
-// The text of `s` from `from` up to the next blank (or its end), and the position after it.
-Sjis word_at(const Sjis& s, std::size_t& from) {
-  std::size_t end = s.find(' ', from);
-  if (end == Sjis::npos) end = s.size();
-  Sjis word = s.substr(from, end - from);
-  from = end;
-  return word;
-}
-
-// The data lines of the tool's output, X and Y each. A line whose first word is no
-// number (a header or comment) is passed over; a point at X 0 has its line like any
-// other. False when a data line has no Y.
+// The data lines of the tool's output, X and Y each, read by the line's table
+// (records::kDatumOutputLine). A line whose first word is no number (a header or
+// comment) is passed over; a point at X 0 has its line like any other. False when a data line has no Y.
 // Lines end in CR LF, CR or LF alone, as the tool or an editor left them.
 bool read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<double, double>>& xy) {
   Work& w = k.work;
   bool whole = true;
+  const RecordLayout& layout = records::kDatumOutputLine;
   TextCursor in(read_file_bytes(k, out_path));
   while (!in.eof()) {
     w.read_line = in.line();
-    const Sjis line = sjis_ltrim(w.read_line);
-    std::size_t at = 0;
-    const Sjis x_text = word_at(line, at);
+    const std::vector<Sjis> f = read_record(layout, records::datum_output_fields(w.read_line));
+    const Sjis& x_text = f[0];
     if (x_text.empty() || !spells_number(x_text)) continue;
     const double x = string_to_number(x_text);
-    while (at < line.size() && line[at] == ' ') ++at;
-    const Sjis y_text = word_at(line, at);
+    const Sjis& y_text = f[1];
     if (y_text.empty()) whole = false;
     xy.emplace_back(x, string_to_number(y_text));
   }
   return whole;
 }
 
-// The first point whose X or Y is too long for its column of the input file (written
-// there after a "%", which the tool cannot read); 0 when every point fits.
-double point_beyond_input_columns(const Kalvori& k) {
+// The first point whose line of the input file cannot hold its values (an X or Y too
+// long for its columns, which the tool could not read), with the refusal; 0 when every
+// point fits.
+double point_beyond_input_columns(const Kalvori& k, std::optional<FieldMisfit>& misfit) {
   const PointTable& p = k.points;
+  Sjis line;
   for (double n = 1; n <= p.point_count; ++n)
-    for (double v : {p.point_x.at(n), p.point_y.at(n)})
-      if (print_using("#######.#####", {v}).find('%') != Sjis::npos) return n;
+    if ((misfit = datum_input_line(k, n, line))) return n;
   return 0;
 }
 
@@ -113,9 +118,11 @@ void convert_datum_external(Kalvori& k) {
   PointTable& p = k.points;
   Files& f = pf.files;
   // A point the tool could not read is named before anything is written or run.
-  if (const double n = point_beyond_input_columns(k); n != 0) {
+  std::optional<FieldMisfit> misfit;
+  if (const double n = point_beyond_input_columns(k, misfit); n != 0) {
     pf.color(10);
-    pf.print(" 座標が大きすぎて変換できない点があります: ", sjis_trim(p.point_names.at(n)), nl);
+    if (misfit->field == &records::kDatumInputLine["点名"]) pf.print(" ", misfit->message(), nl);
+    else pf.print(" 座標が大きすぎて変換できない点があります: ", sjis_trim(p.point_names.at(n)), nl);
     pf.print(" 座標は変更しません。", nl);
     pf.color(7);
     play_sound(k, "chord.wav");

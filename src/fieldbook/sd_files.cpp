@@ -97,30 +97,58 @@ Sjis target_name(const Sjis& record) {
   return field_text(records::kBookObservation, records::kBookObservation["点名"], record);
 }
 
-// The names of stations and sights the file of `file` is written with (records
-// `written` says are), each that the file's reader would not give back as it stands,
-// with the name written instead (the name rule); entry: twice the record's index, one
-// more for a sight.
-std::vector<RenamedPoint> book_names_to_rename(const Kalvori& k, NameFile file,
+// The bytes a name has in each place of a file's records: a station's, its backsight's
+// and a sight's (0: any).
+struct BookNameWidths {
+  std::size_t station, backsight, sight;
+};
+
+// The places of a record's names: its station, its backsight, its sight.
+enum class NamePlace { Station, Backsight, Sight };
+
+long name_entry(double i, NamePlace place) { return static_cast<long>(i) * 3 + static_cast<long>(place); }
+
+// The names of stations, backsights and sights the file of `file` is written with
+// (records `written` says are), each that the file's reader would not give back as it
+// stands (the name rule, or longer than its place in `widths`), with the name written
+// instead: one no point of the job and no other name of the file bears (WrittenNames);
+// entry: name_entry.
+std::vector<RenamedPoint> book_names_to_rename(const Kalvori& k, NameFile file, const BookNameWidths& widths,
                                                const std::function<bool(double)>& written) {
   const NameFileKind& kind = name_file_kind(file);
-  std::vector<RenamedPoint> renamed;
+  struct Name {
+    double record;
+    NamePlace place;
+    Sjis name;
+    std::size_t width;
+  };
+  std::vector<Name> names;
   for (double i = 1; i <= k.work.field_book_count; ++i) {
     const Sjis& r = k.fieldbook.field_book_records.at(i);
     if (!written(i)) continue;
-    const bool station = left(r, 1) == "*";
-    if (!station && left(r, 1) != "'") continue;
-    const Sjis name = station ? station_name(r) : target_name(r);
-    if (name.empty()) continue;
-    Sjis instead = name_to_write_instead(kind, name, 0);
-    if (!instead.empty()) renamed.push_back({static_cast<long>(i) * 2 + (station ? 0 : 1), name, instead});
+    if (left(r, 1) == "*") {
+      names.push_back({i, NamePlace::Station, station_name(r), widths.station});
+      names.push_back({i, NamePlace::Backsight, sjis_trim(station_fields(r).backsight), widths.backsight});
+    } else if (left(r, 1) == "'") {
+      names.push_back({i, NamePlace::Sight, target_name(r), widths.sight});
+    }
+  }
+  WrittenNames given(k.points);
+  for (const Name& n : names) given.hold(n.name);
+  std::vector<RenamedPoint> renamed;
+  for (const Name& n : names) {
+    if (n.name.empty()) continue;
+    const Sjis instead = name_to_write_instead(kind.cuts, n.name, 0, n.width);
+    if (!instead.empty())
+      renamed.push_back({name_entry(n.record, n.place), n.name, given.written_for(n.name, instead, n.width)});
   }
   return renamed;
 }
 
-// The name a record's station or sight is written under: the one told, or its own.
-Sjis book_name(const std::vector<RenamedPoint>& renamed, double i, bool station, const Sjis& own) {
-  const long entry = static_cast<long>(i) * 2 + (station ? 0 : 1);
+// The name a record's station, backsight or sight is written under: the one told, or its
+// own.
+Sjis book_name(const std::vector<RenamedPoint>& renamed, double i, NamePlace place, const Sjis& own) {
+  const long entry = name_entry(i, place);
   for (const RenamedPoint& r : renamed)
     if (r.entry == entry) return r.written;
   return own;
@@ -185,6 +213,19 @@ Sjis room_message(const Kalvori& k) {
          sjis_trim(number_to_string(static_cast<double>(k.fieldbook.field_book_records.bound()))) +
          ")なので、ここから後は読みませんでした";
 }
+
+// A number field of an SD record as the field-book record takes it: a number written with
+// an exponent is the plain decimal it spells where `field` holds that (else it stays as
+// written, and is told where it is checked), in every field alike.
+Sjis plain_number(const LayoutField& field, const Sjis& text) {
+  if (field_number(text)) return text;
+  const auto plain = exponent_as_plain_decimal(text);
+  if (!plain || (field.bytes() > 0 && static_cast<long>(plain->size()) > field.bytes())) return text;
+  return *plain;
+}
+
+// The vertical angle the field book gives a sight typed without one.
+const Sjis kLevelSight = "90.0000";
 
 // The SD file ended inside a record.
 struct CutShort {};
@@ -254,8 +295,13 @@ void write_sd_file(Kalvori& k) {
   choose_file(k, ".SD", 274, true);
   // A name longer than the record's field it is read back into, or cut by the reader, is
   // written under the name told here first.
-  const std::vector<RenamedPoint> renamed = book_names_to_rename(
-      k, NameFile::SdFile, [&](double i) { return !level[static_cast<std::size_t>(i)]; });
+  // (A station's and a backsight's name is read back into the long station record.)
+  const std::vector<RenamedPoint> renamed =
+      book_names_to_rename(k, NameFile::SdFile,
+                           {static_cast<std::size_t>(records::kBookStationLong["器械点"].bytes()),
+                            static_cast<std::size_t>(records::kBookStationLong["後視点"].bytes()),
+                            static_cast<std::size_t>(records::kBookObservation["点名"].bytes())},
+                           [&](double i) { return !level[static_cast<std::size_t>(i)]; });
   tell_renamed_points(k, renamed);
   // The records' lines, each field placed by its record's table; `write` false only
   // checks them, so that a value the file cannot hold refuses the save before the file
@@ -274,8 +320,8 @@ void write_sd_file(Kalvori& k) {
       std::optional<FieldMisfit> bad;
       if (left(r, 1) == "*") {
         StationFields s = station_fields(r);
-        station = book_name(renamed, i, true, station_name(r));
-        const Sjis backsight = sjis_trim(s.backsight);
+        station = book_name(renamed, i, NamePlace::Station, station_name(r));
+        const Sjis backsight = book_name(renamed, i, NamePlace::Backsight, sjis_trim(s.backsight));
         bad = put(records::kSdStation, {"C00TP", station, "0.000", "0.000", "0.000", s.height});
         if (bad) return bad;
         if (write) {
@@ -287,7 +333,7 @@ void write_sd_file(Kalvori& k) {
         if (!bad) bad = put(records::kSdBacksight, {"D00TP", station, backsight, "0.0000", "0.0000"});
       } else if (left(r, 1) == "'") {
         bad = put(records::kSdObservation,
-                  {"E00TP", station, book_name(renamed, i, false, target_name(r)),
+                  {"E00TP", station, book_name(renamed, i, NamePlace::Sight, target_name(r)),
                    is_left_face(r) ? "L" : "R", sight_field(r, "水平角"), sight_field(r, "鉛直角"),
                    sight_field(r, "斜距離"), sight_field(r, "目標高"), sjis_trim(fb.field_book_notes.at(i))});
       }
@@ -383,7 +429,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         station_line = in.line_number();
         station = field();
         for (int ignored = 0; ignored < 3; ++ignored) field();
-        height = field();
+        height = plain_number(records::kBookStationLong["器械高"], field());
         if (w.field_book_count >= last) {
           report_stop(k, in.line_number(), room_message(k));
           break;
@@ -428,16 +474,14 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         field();
         Sjis h = field(), v = field(), s = field(), target = field();
         const RecordLayout& book = records::kBookObservation;
-        // A number written with an exponent is the plain decimal it spells, where its field
-        // holds that (else it is told as written).
         for (const auto& [label, number] : {std::pair<const char*, Sjis*>{"水平角", &h},
                                             {"鉛直角", &v},
                                             {"斜距離", &s},
                                             {"目標高", &target}})
-          if (!field_number(*number))
-            if (const auto plain = exponent_as_plain_decimal(*number);
-                plain && !check_field(book, book[label], *plain))
-              *number = *plain;
+          *number = plain_number(book[label], *number);
+        // A sight without its vertical angle is a level sight, as the field book takes an
+        // empty one: never one straight up.
+        if (sjis_trim(v).empty()) v = kLevelSight;
         // A line without its note has none; the next line's first field is no note.
         const Sjis note = in.left_on_line() > 0 ? field() : Sjis();
         if (skipping) continue;
@@ -485,7 +529,11 @@ void write_sdr3p_file(Kalvori& k) {
   // A name longer than its column is written under the name told here first.
   const std::vector<bool> level = levelling_records(k);
   const std::vector<RenamedPoint> renamed =
-      book_names_to_rename(k, NameFile::Sdr3p, [&](double i) { return !level[static_cast<std::size_t>(i)]; });
+      book_names_to_rename(k, NameFile::Sdr3p,
+                           {static_cast<std::size_t>(records::kSdr3pStation["器械点"].bytes()),
+                            static_cast<std::size_t>(records::kSdr3pBacksight["後視点"].bytes()),
+                            static_cast<std::size_t>(records::kSdr3pSight["点名"].bytes())},
+                           [&](double i) { return !level[static_cast<std::size_t>(i)]; });
   tell_renamed_points(k, renamed);
   // Every line with values placed by its table; `write` false only checks them, so that
   // a value the file cannot hold refuses the save before the file is touched. The records
@@ -516,8 +564,8 @@ void write_sdr3p_file(Kalvori& k) {
       if (skipped) {
       } else if (left(r, 1) == "*") {
         StationFields s = station_fields(r);
-        bad = put(records::kSdr3pStation,
-                  {"K01", book_name(renamed, i, true, station_name(r)), sjis_trim(s.height), "B=P=C"});
+        bad = put(records::kSdr3pStation, {"K01", book_name(renamed, i, NamePlace::Station, station_name(r)),
+                                           sjis_trim(s.height), "B=P=C"});
         if (bad) return bad;
         const Sjis midnight = "00:00:00";
         for (const auto& [layout, values] :
@@ -532,13 +580,14 @@ void write_sdr3p_file(Kalvori& k) {
                  {&records::kSdr3pNumbers, {"K09", "0", "0", "0", "0", "0"}}})
           if (auto misfit = put(*layout, values)) return misfit;
         // The short layout's backsight as its columns hold it, the long one's whole.
-        const Sjis backsight = long_station_layout(r) ? s.backsight : sjis_rtrim(s.backsight);
+        const Sjis backsight = book_name(renamed, i, NamePlace::Backsight,
+                                         long_station_layout(r) ? s.backsight : sjis_rtrim(s.backsight));
         bad =
             put(records::kSdr3pBacksight, {"D27R", digits, backsight, "0.000", "0.0000", "90.0000", "0.000"});
       } else if (left(r, 1) == "'") {
         const std::vector<Sjis> f = read_record(book, r);
         bad = put(sight, {is_left_face(r) ? "D27L" : "D27R", digits,
-                          book_name(renamed, i, false, target_name(r)), f[4], f[3], f[2], f[1]});
+                          book_name(renamed, i, NamePlace::Sight, target_name(r)), f[4], f[3], f[2], f[1]});
       }
       if (bad) return bad;
       if (i < w.field_book_count && left(fb.field_book_records.at(i + 1), 1) == "*" &&

@@ -189,3 +189,35 @@ extern const RecordLayout kSettingsRow;
 extern const RecordLayout kPointSheetRow;
 
 }  // namespace kal::records
+
+namespace kal::records {
+
+// The SD transfer's coordinate record, sent and received over the serial line:
+// "E30SO," then the name, X, Y and Z (free format) and the code, and a closing comma.
+// Nothing is quoted: the name ends at its comma (a name holding one, or beginning with a
+// double quote, is sent under another name), the code is the text up to the closing
+// comma, commas and all. A record is known by its first three bytes ("E30"); each field
+// is read whole, whatever the length of the others.
+extern const RecordLayout kSdCoordinate;
+
+// The datum-conversion tool's input file (.in): each point's X and Y right-aligned in 13
+// columns with 5 decimals, a blank between, and its name whole from column 29.
+extern const RecordLayout kDatumInputLine;
+// The tool's output file (.out) as the program reads it: after the leading blanks, X,
+// Y and the rest of the line (the name, not read), each run of blanks one separator.
+// A line whose X is no number is no data line.
+extern const RecordLayout kDatumOutputLine;
+// That line as the reader splits it: leading blanks off, each run of blanks one.
+Sjis datum_output_fields(std::string_view line);
+
+// The instruments' replies on the serial link: the total station's one field of digits,
+// the slope distance in millimetres in columns 1-8, the zenith and the horizontal angle
+// (DDD.MMSS times 10000) in 9-16 and 17-24 ("E" in column 1 or 17 an error); the digital
+// level's line, the staff reading in columns 4-12 ("E" in column 4 an error) and the
+// distance after its comma, whole (the line's first 9 columns without one).
+extern const RecordLayout kTotalStationReply;
+extern const RecordLayout kLevelReply;
+extern const RecordLayout kLevelReplyDistance;
+extern const RecordLayout kLevelReplyNoComma;
+
+}  // namespace kal::records

@@ -585,12 +585,14 @@ std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameFile file) {
   const NameFileKind& kind = name_file_kind(file);
   const PointTable& p = k.points;
   std::vector<RenamedPoint> renamed;
+  // Each written under a name no other point bears.
+  WrittenNames names(p);
   const long last = static_cast<long>(k.work.selection_last);
   for (long e = 0; e <= last; ++e) {
     const long i = p.point_selection[e];
     const Sjis& name = p.point_names[i];
-    Sjis written = name_to_write_instead(kind, name, i);
-    if (!written.empty()) renamed.push_back({e, name, std::move(written)});
+    const Sjis written = name_to_write_instead(kind, name, i);
+    if (!written.empty()) renamed.push_back({e, name, names.written_for(name, written, kind.width)});
   }
   return renamed;
 }

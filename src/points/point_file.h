@@ -25,7 +25,8 @@ struct RenamedPoint {
 };
 // The points of point_selection 0..selection_last that need a name of their own in a
 // file of that kind: names cut by its reader get "_" for the bytes that cut them, a
-// point of no name the text of its number.
+// point of no name the text of its number, a name longer than the file's names its
+// first bytes; each a name no other point bears (WrittenNames).
 std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameFile file);
 // Names them on the screen with the names they are saved under (`sending`: sent under),
 // and waits for Enter.

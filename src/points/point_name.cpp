@@ -16,11 +16,11 @@ const std::vector<NameFileKind>& name_file_kinds() {
       {NameFile::SurveyTable, "land-survey table K.csv", NameCuts::Control},
       {NameFile::FieldBook, "field-book file .Y", NameCuts::CommaControl},
       {NameFile::SdFile, "SD file .SD", NameCuts::Control, 8},
-      {NameFile::SdSend, "SD coordinate records", NameCuts::CommaControl},
+      {NameFile::SdSend, "SD coordinate records", NameCuts::CommaControlQuote},
       {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::Control, 8},
       {NameFile::PointList, "point list .DD", NameCuts::CommaControl},
       {NameFile::SerialD, "D stream", NameCuts::ControlQuote, 8},
-      {NameFile::SerialSima, "SIMA stream", NameCuts::CommaControlQuote, 8},
+      {NameFile::SerialSima, "SIMA stream", NameCuts::BlankCommaControlQuote, 8},
       {NameFile::Spreadsheet, "spreadsheet pass", NameCuts::Control},
       {NameFile::Dxf, "DXF texts", NameCuts::Control, 0, false},
       {NameFile::Observation, "observation record", NameCuts::Control, 9},
@@ -63,6 +63,8 @@ bool cuts_name(NameCuts cuts, unsigned char c, std::size_t at) {
       return c == ',';
     case NameCuts::CommaControlQuote:
       return c == ',' || (at == 0 && c == '"');
+    case NameCuts::BlankCommaControlQuote:
+      return c == ' ' || c == ',' || (at == 0 && c == '"');
     case NameCuts::Control:
       return false;
     case NameCuts::ControlQuote:
@@ -112,6 +114,43 @@ Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number, st
 
 Sjis name_to_write_instead(const NameFileKind& kind, std::string_view held, long number) {
   return name_to_write_instead(kind.cuts, held, number, kind.width);
+}
+
+void WrittenNames::hold(std::string_view name) {
+  if (!sjis_trim_view(name).empty()) held_.push_back(held_name(name));
+}
+
+bool WrittenNames::taken(std::string_view own, std::string_view candidate, std::size_t width) const {
+  const bool named = !sjis_trim_view(own).empty();
+  auto other = [&](std::string_view name) { return !named || !same_name(name, own); };
+  for (const auto& [name, written] : given_)
+    if (same_name(written, candidate) && other(name)) return true;
+  for (const Sjis& name : held_)
+    if (same_name(name, candidate) && other(name)) return true;
+  for (long i : points_named(points_, candidate, NameLookup::Record))
+    if (other(points_.point_names[i])) return true;
+  // A file of names cut to a width is read against the job's own points (the field book's
+  // calculation, a receiving job): where no point bears the name as it stands, one whose
+  // name is cut to it is taken.
+  if (width > 0)
+    for (long i : points_written_as(points_, candidate, width))
+      if (other(points_.point_names[i])) return true;
+  return false;
+}
+
+Sjis WrittenNames::written_for(std::string_view own, const Sjis& instead, std::size_t width) {
+  const bool named = !sjis_trim_view(own).empty();
+  if (named)
+    for (const auto& [name, written] : given_)
+      if (same_name(name, own) && (width == 0 || written.size() <= width)) return written;
+  Sjis written = instead;
+  for (long n = 1; taken(own, written, width); ++n) {
+    const Sjis suffix = "_" + std::to_string(n);
+    const std::size_t room = width > suffix.size() ? width - suffix.size() : 0;
+    written = sjis_rtrim(width > 0 ? left_whole_chars(instead, room) : instead) + suffix;
+  }
+  given_.emplace_back(held_name(own), written);
+  return written;
 }
 
 Sjis point_file_name(std::string_view held) {

@@ -23,6 +23,7 @@
 // with a name, or puts a name into its held form by hand (scripts/check-name-lookups.py).
 #pragma once
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sjis.h"
@@ -33,11 +34,12 @@ struct PointTable;
 
 // The bytes at which a file's reader ends a name.
 enum class NameCuts {
-  BlankCommaControl,  // a blank, a comma or a control byte (the point file's name field)
-  CommaControl,       // a comma or a control byte (a record of comma-separated fields)
-  CommaControlQuote,  // the same, and a double quote as the first byte (SIMA)
-  Control,            // only a control byte (a record of one field per line, a CSV cell)
-  ControlQuote,       // a control byte, and a double quote as the first byte (the D stream)
+  BlankCommaControl,       // a blank, a comma or a control byte (the point file's name field)
+  CommaControl,            // a comma or a control byte (a record of comma-separated fields)
+  CommaControlQuote,       // the same, and a double quote as the first byte (SIMA)
+  BlankCommaControlQuote,  // and a blank too (the SIMA receive drops the blanks of a name)
+  Control,                 // only a control byte (a record of one field per line, a CSV cell)
+  ControlQuote,            // a control byte, and a double quote as the first byte (the D stream)
 };
 
 // Every kind of file or stream the program writes point names to and reads them back
@@ -50,7 +52,7 @@ enum class NameFile {
   SurveyTable,  // the land-survey table K.csv
   FieldBook,    // the field-book file .Y
   SdFile,       // the SD field-book file .SD (a sight read back into the field book's 8 bytes)
-  SdSend,       // the SD coordinate records sent over the serial line
+  SdSend,       // the SD coordinate records sent and received over the serial line
   Sdr3p,        // the SDR3P file .S3P (a sight's target in 8 columns)
   PointList,    // a saved point list .DD
   SerialD,      // the D stream sent and received over the serial line (8-byte names)
@@ -151,6 +153,30 @@ bool bears_written_name(std::string_view held, std::string_view written, std::si
 // index (a run of them costs no scan of the table each). It is asked only for a name that
 // no point bears as it stands (points_named).
 std::vector<long> points_written_as(const PointTable& p, std::string_view written, std::size_t width);
+
+// The names a file is written with, where a name it cannot hold as it stands is written
+// as another (name_to_write_instead): that other name is one no other point of the job
+// and no other name of the file bears, so that the file's reader never takes one point
+// for another. A name the file cannot hold is always written as one name.
+class WrittenNames {
+ public:
+  explicit WrittenNames(const PointTable& p) : points_(p) {}
+  // A name the file holds as it stands that may be no point's (a station or sight of the
+  // field book).
+  void hold(std::string_view name);
+  // The name written for the point or name `own`, which the file cannot hold as it stands,
+  // in place of `instead` (name_to_write_instead cut to the `width` bytes of the field, 0:
+  // any): the one given to `own` before where it fits; else `instead` where nobody else
+  // bears it; else its first bytes (cut at a character) with "_" and the first number
+  // from 1 that makes a name of at most `width` bytes nobody bears.
+  Sjis written_for(std::string_view own, const Sjis& instead, std::size_t width);
+
+ private:
+  bool taken(std::string_view own, std::string_view candidate, std::size_t width) const;
+  const PointTable& points_;
+  std::vector<Sjis> held_;
+  std::vector<std::pair<Sjis, Sjis>> given_;  // the name, the name written for it
+};
 
 // Replaces the first occurrence of `find` in `name` that starts on a character (never
 // inside a double-byte one) by `replacement`; an empty `find` puts `replacement` before

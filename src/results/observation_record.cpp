@@ -23,12 +23,14 @@ Sjis observation_field(Kalvori& k, double v, int before_point, int decimals) {
 }
 
 // The point's name in the record's 9 columns: as typed, or where it is longer, cut at a
-// character (never inside a double-byte one) and told before the record is written.
+// character (never inside a double-byte one) to a name no other point bears, and told
+// before the record is written.
 Sjis observation_name(Kalvori& k, const Sjis& typed) {
-  const Sjis instead = sjis_trim(typed).empty()
-                           ? Sjis()
-                           : name_to_write_instead(name_file_kind(NameFile::Observation), typed,
-                                                   static_cast<long>(k.work.next_point_no));
+  const NameFileKind& kind = name_file_kind(NameFile::Observation);
+  const Sjis cut = sjis_trim(typed).empty()
+                       ? Sjis()
+                       : name_to_write_instead(kind, typed, static_cast<long>(k.work.next_point_no));
+  const Sjis instead = cut.empty() ? cut : WrittenNames(k.points).written_for(typed, cut, kind.width);
   // (A name that fits without the blanks at its ends is written without them.)
   if (instead.empty()) return left((typed.size() > 9 ? sjis_trim(typed) : typed) + Sjis(9, ' '), 9);
   k.pf.print(" 観測記録の点名は9桁までなので、次の名前で記録します", nl);

@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_input.h"
 #include "points/target_height.h"
 #include "station/saved_station.h"
@@ -175,8 +176,9 @@ bool read_instrument_angles(Kalvori& k) {
   reply = k.pf.files.input_text_field(kInstrumentChannel);
   k.pf.files.close({kInstrumentChannel});
   if (k.pf.rt.com_failed == 1 || reply.find('E') != Sjis::npos) return false;
-  const double v = string_to_number(mid(reply, 9, 8)) / 10000;
-  const double h = string_to_number(mid(reply, 17, 8)) / 10000;
+  const RecordLayout& layout = records::kTotalStationReply;
+  const double v = string_to_number(field_columns(layout["鉛直角"], reply)) / 10000;
+  const double h = string_to_number(field_columns(layout["水平角"], reply)) / 10000;
   // A zenith angle of 0 is no sighting: a reply without digits reads so.
   if (v == 0) return false;
   w.obs_vertical_angle = v;

@@ -9,6 +9,7 @@
 #include "frame/help.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/auto_names.h"
 #include "points/coordinate_menu.h"
 #include "points/point_file.h"
@@ -23,19 +24,6 @@ constexpr int kChannel = 1;
 constexpr char kStx = 2;
 constexpr char kEtx = 3;
 constexpr char kDc2 = 18;
-// The parts of a received "E30" line are read at most this long.
-constexpr std::size_t kPartBytes = 99;
-
-// The text after the first comma of `s` (empty without one), at most 99 bytes, cut at a
-// character boundary.
-Sjis after_comma(const Sjis& s) {
-  std::size_t c = s.find(',');
-  if (c == Sjis::npos) return {};
-  return left_whole_chars(std::string_view(s).substr(c + 1), kPartBytes);
-}
-
-// The text before the first comma of `s` (all of it without one).
-std::string_view before_comma(const Sjis& s) { return std::string_view(s).substr(0, s.find(',')); }
 
 // The SD menu: Enter, 0 or a number past the items goes back to the transfer menu.
 const Question kSdMenu{.label = " 1:ﾃﾞｰﾀ受信  2:ﾃﾞｰﾀ送信  3:座標受信  4:座標送信  5:SDﾌｧｲﾙ ",
@@ -91,27 +79,30 @@ const Question kSentPoints{.label = "no.",
   coordinate_menu(k);
 }
 
-Sjis sd_coordinate_line(const Kalvori& k, double i, const Sjis& name) {
+std::optional<FieldMisfit> sd_coordinate_line(const Kalvori& k, double i, const Sjis& name, Sjis& line) {
   const PointTable& p = k.points;
-  return "E30SO," + name + "," + number_to_string(p.point_x.at(i)) + "," + number_to_string(p.point_y.at(i)) +
-         "," + number_to_string(p.point_z.at(i)) + "," + p.point_codes.at(i) + ",";
+  const std::vector<Sjis> values{"E30SO",
+                                 name,
+                                 number_to_string(p.point_x.at(i)),
+                                 number_to_string(p.point_y.at(i)),
+                                 number_to_string(p.point_z.at(i)),
+                                 p.point_codes.at(i)};
+  return write_record(records::kSdCoordinate, values, line);
 }
 
+bool is_sd_coordinate_record(std::string_view line) { return line.substr(0, 3) == "E30"; }
+
 void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number) {
-  PointTable& p = k.points;
-  Sjis rest = after_comma(line);
-  if (rest.find(',') == Sjis::npos) throw_error(5);
-  const Sjis name(before_comma(rest));
+  // Each field read whole by its slot: a long name moves no other.
+  const RecordLayout& layout = records::kSdCoordinate;
+  const std::vector<Sjis> f = read_record(layout, line);
   double xyz[3];
-  for (double& v : xyz) {
-    rest = after_comma(rest);
-    v = received_coordinate(before_comma(rest), report, line_number);
-  }
-  store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
-  Sjis code = after_comma(rest);
-  // The comma the send writes after the code is not part of it.
-  if (!code.empty() && code.back() == ',') code.pop_back();
-  p.point_codes.at(i) = code;
+  const char* labels[] = {"X", "Y", "Z"};
+  for (int j = 0; j < 3; ++j)
+    xyz[j] = received_coordinate(f[static_cast<std::size_t>(&layout[labels[j]] - layout.fields.data())],
+                                 report, line_number);
+  store_point(k, i, f[1], xyz[0], xyz[1], xyz[2]);
+  k.points.point_codes.at(i) = f[5];
 }
 
 [[noreturn]] void receive_sd_coordinates(Kalvori& k) {
@@ -138,8 +129,8 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
       show_read_report(k, report);
       after_point_file_read(k);
     }
-    if (line.compare(0, 3, "E30") != 0) continue;
-    if (after_comma(line).find(',') == Sjis::npos) {
+    if (!is_sd_coordinate_record(line)) continue;
+    if (slots_in(records::kSdCoordinate, line) < 3) {
       report.bad(received, "点名の後にコンマがない E30 を飛ばしました");
       continue;
     }
@@ -161,16 +152,30 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   // A name the receiver would cut (at a comma) is sent under the name told here first.
   const std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::SdSend);
   tell_renamed_points(k, renamed, true);
-  open_com_port(k);
-  pf.fprint(kChannel, Sjis(1, kStx), nl);
+  // Every record made before the port is opened: a value its record cannot hold (a code
+  // holding a line end) is named, and nothing is sent.
+  std::vector<Sjis> lines;
   std::size_t next_renamed = 0;
   for (double e = 0; e <= w.selection_last; ++e) {
-    double i = k.points.point_selection.at(e);
-    pf.print(i, zone, k.points.point_names.at(i), nl);
+    const double i = k.points.point_selection.at(e);
     const bool other = next_renamed < renamed.size() && renamed[next_renamed].entry == static_cast<long>(e);
-    pf.fprint(kChannel,
-              sd_coordinate_line(k, i, other ? renamed[next_renamed++].written : k.points.point_names.at(i)),
-              nl);
+    Sjis line;
+    if (const auto bad = sd_coordinate_line(
+            k, i, other ? renamed[next_renamed++].written : k.points.point_names.at(i), line)) {
+      pf.color(2);
+      pf.print(" ", bad->message(), "。何も送りません", nl);
+      pf.color(7);
+      play_sound(k, "chord.wav");
+      go_to(Entry::RepeatLastProgram);
+    }
+    lines.push_back(std::move(line));
+  }
+  open_com_port(k);
+  pf.fprint(kChannel, Sjis(1, kStx), nl);
+  for (double e = 0; e <= w.selection_last; ++e) {
+    const double i = k.points.point_selection.at(e);
+    pf.print(i, zone, k.points.point_names.at(i), nl);
+    pf.fprint(kChannel, lines[static_cast<std::size_t>(e)], nl);
   }
   pf.fprint(kChannel, Sjis(1, kEtx), nl);
   play_sound(k, "notify.wav");

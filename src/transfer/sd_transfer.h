@@ -2,7 +2,11 @@
 // in the data frame (a line of STX, the elements, a line of ETX), and points as "E30"
 // coordinate lines in the same frame.
 #pragma once
+#include <optional>
+#include <string_view>
+
 #include "frame/kalvori.h"
+#include "platform/record_layout.h"
 #include "points/point_file.h"
 
 namespace kal {
@@ -18,13 +22,16 @@ namespace kal {
 // Sends the points chosen in the point-list input as "E30" lines in the frame.
 [[noreturn]] void send_sd_coordinates(Kalvori& k);
 
-// The "E30" coordinate line of point i under `name`: "E30SO," name, X, Y, Z in free
-// format and the code text, each followed by a comma.
-Sjis sd_coordinate_line(const Kalvori& k, double i, const Sjis& name);
-// Reads an "E30" line into point i: the name, X, Y, Z and the code text (one trailing
-// comma taken off, so that a sent code comes back as it was). A line without a comma
-// after the name is error 5. A coordinate that is no number is named in the report by the
-// line's number in the receive and taken as 0.
+// The "E30" coordinate record of point i under `name` (records::kSdCoordinate): the name,
+// X, Y, Z in free format and the code text, each followed by a comma. A value the record
+// cannot hold is given back, and `line` left as it was.
+std::optional<FieldMisfit> sd_coordinate_line(const Kalvori& k, double i, const Sjis& name, Sjis& line);
+// Whether a received line is a coordinate record: its first three bytes are "E30".
+bool is_sd_coordinate_record(std::string_view line);
+// Reads an "E30" record into point i by its table: the name, X, Y, Z and the code text
+// (without the closing comma, so that a sent code comes back as it was), each field
+// whole. A coordinate that is no number is named in the report by the line's number in
+// the receive and taken as 0.
 void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number);
 
 }  // namespace kal

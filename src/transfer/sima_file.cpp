@@ -483,7 +483,11 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         }
       }
       double i = w.point_index;
-      store_point(k, i, Sjis(v[name_at]), xyz[0], xyz[1], xyz[2]);
+      // Blanks that came down the line inside a name are no part of it either: the
+      // receive shows "P 1" as P1, and the point is the P1 it shows.
+      Sjis name(v[name_at]);
+      if (records == SimaRecords::Line) std::erase(name, ' ');
+      store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
       w.point_index += 1;
     } else if (f == "H99") {
       // The end of a profile file's points: cross sections may follow.

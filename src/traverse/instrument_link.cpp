@@ -5,6 +5,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_input.h"
 #include "points/target_height.h"
 #include "traverse/traverse.h"
@@ -73,10 +74,12 @@ void read_digital_level(Kalvori& k) {
   k.pf.color(4);
   k.pf.print(w.read_line, nl);
   k.pf.color(7);
-  w.target_height = number_of(mid(w.read_line, 4, 9));
-  std::size_t comma = w.read_line.find(',');
-  Sjis distance =
-      comma == Sjis::npos ? left(w.read_line, 9) : mid(w.read_line, static_cast<long>(comma) + 2, 9);
+  // The reply's fields by its table: the distance after the comma read whole.
+  w.target_height = number_of(field_columns(records::kLevelReply["標尺"], w.read_line));
+  const Sjis distance =
+      w.read_line.find(',') == Sjis::npos
+          ? field_columns(records::kLevelReplyNoComma["距離"], w.read_line)
+          : field_text(records::kLevelReplyDistance, records::kLevelReplyDistance["距離"], w.read_line);
   level_distance = round_6_decimals(number_of(distance));
   if (w.field_book_data_type == 1) level_distance = 0;
   k.pf.files.close({kInstrument});
@@ -88,7 +91,8 @@ bool read_barcode_level(Kalvori& k) {
   k.pf.print("  ﾊﾞ-ｺ-ﾄﾞｶﾝｿｸﾁｭｳ (=_*)  ");
   w.distance_mode = 0;
   read_digital_level(k);
-  if (char_is(w.read_line, 4, 'E') || k.pf.rt.com_failed == 1) {
+  if (char_is(w.read_line, static_cast<std::size_t>(records::kLevelReply["標尺"].place), 'E') ||
+      k.pf.rt.com_failed == 1) {
     k.pf.color(2);
     k.pf.print(" 　　ｼｯﾊﾟｲｼﾏｼﾀ(^o~;)>", nl);
     play_sound(k, "chord.wav");
@@ -135,12 +139,14 @@ bool measure_with_total_station(Kalvori& k, bool recorded) {
   send_line(k, w.name_scan_text);
   k.pf.files.close({kInstrument});
   k.pf.print(reply, nl);
-  slope_distance = number_of(left(reply, 8)) / 1000;
-  vertical_angle = number_of(mid(reply, 9, 8)) / 10000;
-  horizontal_angle = number_of(mid(reply, 17, 8)) / 10000;
-  w.vertical_answer = mid(reply, 9, 8);
+  const RecordLayout& layout = records::kTotalStationReply;
+  slope_distance = number_of(field_columns(layout["斜距離"], reply)) / 1000;
+  vertical_angle = number_of(field_columns(layout["鉛直角"], reply)) / 10000;
+  horizontal_angle = number_of(field_columns(layout["水平角"], reply)) / 10000;
+  w.vertical_answer = field_columns(layout["鉛直角"], reply);
   if (w.field_command == "^") slope_distance += 0.03f;
-  if (vertical_angle == 0 || char_is(reply, 1, 'E') || char_is(reply, 17, 'E') || k.pf.rt.com_failed == 1) {
+  if (vertical_angle == 0 || char_is(reply, static_cast<std::size_t>(layout["斜距離"].place), 'E') ||
+      char_is(reply, static_cast<std::size_t>(layout["水平角"].place), 'E') || k.pf.rt.com_failed == 1) {
     k.pf.color(2);
     k.pf.print("ｼｯﾊﾟｲｼﾏｼﾀ (^o^;)", nl);
     k.pf.color(7);

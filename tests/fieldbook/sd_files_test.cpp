@@ -228,6 +228,71 @@ TEST_F(SdFiles, AFileNameWithACommaIsQuotedInItsHeadRecord) {
   }
 }
 
+// A station's name of 9 bytes is written whole: the long station record it is read back
+// into holds 16. A sight's name longer than the 8 bytes its record holds is written under
+// a name no point of the job and no other name of the file bears, and told: ABCDEFGH is
+// another point of the job, so the sights ABCDEFGHJ and ABCDEFGHK become ABCDEF_1 and
+// ABCDEF_2, never ABCDEFGH. The SDR3P file the same (its station line holds 9 bytes,
+// its backsight 8: a backsight of ten bytes is renamed and told, not the file refused).
+TEST_F(SdFiles, NamesTheRecordsCannotHoldAreWrittenUnderNamesNoPointBears) {
+  const std::string station = "*" + pad("ABCDEFGHI", 17) + pad("BS1", 17) + " 1.500   ";
+  const std::string wide_backsight = "*" + pad("ST2", 17) + pad("ＡＢＣＤＥ", 17) + " 1.500   ";
+  const std::vector<std::pair<std::string, std::string>> memory = {
+      {station, ""},
+      {"'  10.000  90.0000  30.0000  1.500 ABCDEFGHJ", ""},
+      {"'  20.000  90.0000  40.0000  1.500 ABCDEFGHK", ""},
+      {"'  30.000  90.0000  50.0000  1.500 ABCDEFGHJ", ""},
+      {wide_backsight, ""},
+      {"'   5.000  90.0000  60.0000  1.500 Q1       ", ""}};
+  for (const char* item : {"1", "4"}) {
+    const bool sd = std::string(item) == "1";
+    SCOPED_TRACE(sd ? "SD" : "SDR3P");
+    const std::string out = file(sd ? "job.SD" : "job.S3P");
+    Kalvori& k = with_memory(memory, {"answer 7", std::string("answer ") + item, "dialog " + out, "answer"});
+    store_point(k, 1, "ABCDEFGH", 0, 100, 0);
+    k.points.point_count = 1;
+    EXPECT_EQ(rerun(), Entry::MainMenu) << transcript();
+    const std::string text = test::read_file(out);
+    const std::string t = test::sjis(transcript());
+    EXPECT_NE(t.find(" ABCDEFGHJ → ABCDEF_1"), std::string::npos) << transcript();
+    EXPECT_NE(t.find(" ABCDEFGHK → ABCDEF_2"), std::string::npos) << transcript();
+    EXPECT_EQ(text.find("ABCDEFGH,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ABCDEFGH "), std::string::npos) << text;
+    if (sd) {
+      EXPECT_NE(text.find("C00TP,ABCDEFGHI,0.000,0.000,0.000, 1.500,\r\n"), std::string::npos) << text;
+      EXPECT_NE(text.find("E00TP,ABCDEFGHI,ABCDEF_1,R,30.0000,"), std::string::npos) << text;
+      EXPECT_NE(text.find("E00TP,ABCDEFGHI,ABCDEF_2,R,40.0000,"), std::string::npos) << text;
+      EXPECT_NE(text.find("E00TP,ABCDEFGHI,ABCDEF_1,R,50.0000,"), std::string::npos) << text;
+      EXPECT_NE(text.find("D00TP,ST2,ＡＢＣＤＥ,0.0000,0.0000\r\n"), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find("K01        ABCDEFGHI        1.500 B=P=C"), std::string::npos) << text;
+      EXPECT_NE(text.find("D27R0002   ABCDEF_1         1.500    30.0000"), std::string::npos) << text;
+      EXPECT_NE(text.find("D27R0003   ABCDEF_2         1.500    40.0000"), std::string::npos) << text;
+      // The backsight's first 8 bytes, no point's name.
+      EXPECT_NE(t.find(" ＡＢＣＤＥ → ＡＢＣＤ"), std::string::npos) << transcript();
+      EXPECT_NE(text.find("D27R0005   ＡＢＣＤ         0.000"), std::string::npos) << text;
+    }
+  }
+}
+
+// The SD reader takes a number written with an exponent as the number it spells in every
+// field alike: a station's height "1e1" as in a sight's distance "1E1" (the station and
+// its sights were refused for it). A sight without its vertical angle is a level sight.
+TEST_F(SdFiles, EveryNumberFieldReadsByOneRule) {
+  test::write_file(file("in.SD"),
+                   "A00NM,1\r\nC00TP,ST1,0,0,0,1e1,\r\nD00TP,ST1,BS1,0,0\r\n"
+                   "E00TP,ST1,M2,R,90.0000,90.0000,1E1,1.5,,\r\n"
+                   "E00TP,ST1,N6,R,90.0000,,10.000,1.5,,\r\n\x03"
+                   "00000\r\n");
+  with_memory({}, {"answer 7", "answer 2", "dialog " + file("in.SD"), "answer 1", "answer"});
+  rerun();
+  ASSERT_EQ(p->k.work.field_book_count, 3) << transcript();
+  EXPECT_EQ(record(1), "*" + pad("ST1", 9) + pad("BS1", 10) + pad("10", 7));
+  EXPECT_EQ(record(2), "'      10  90.0000  90.0000    1.5 M2       ");
+  EXPECT_EQ(record(3), "'  10.000  90.0000  90.0000    1.5 N6       ");
+  EXPECT_EQ(transcript().find(test::utf8("行目")), std::string::npos) << transcript();
+}
+
 TEST_F(SdFiles, SdReaderTakesZeroDistancesAndStopsWhereTheFileOrTheMemoryEnds) {
   struct Case {
     const char* what;

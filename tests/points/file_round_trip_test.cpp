@@ -212,10 +212,13 @@ void expect_book_names(const Kalvori& k, const std::string& told,
   }
 }
 
-// A name read back into the field book: the station's field of the short layout a read
-// gives (9 characters), a sight's target.
+// A name read back into the field book: the station's field of the layout a read gives
+// (the short record's 9 characters, the long record's 17 for a longer name: one past 27
+// characters), a sight's target.
 Sjis book_name_at(const Kalvori& k, double at, bool station) {
-  return sjis_trim(mid(k.fieldbook.field_book_records.at(at), station ? 2 : 36, 9));
+  const Sjis& record = k.fieldbook.field_book_records.at(at);
+  const bool long_station = station && sjis_trim(record).size() > 27;
+  return sjis_trim(mid(record, station ? 2 : 36, long_station ? 17 : 9));
 }
 
 // The SD file written from the field book of every name and read back in its place.

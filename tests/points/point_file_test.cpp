@@ -744,9 +744,10 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
       {"T\tX", "T_X"},
       {"0012", "0012"},
       {"点 名", "点_名"},
-      // A lead byte with no trail byte after it does not take the blank or comma along.
+      // A lead byte with no trail byte after it does not take the blank or comma along;
+      // the second name written so is one no other point bears.
       {"A\x82 B", "A\x82_B"},
-      {"A\x82,B", "A\x82_B"},
+      {"A\x82,B", "A\x82_B_1"},
   };
   std::vector<std::string> names, written;
   for (const Case& c : cases) {

@@ -58,16 +58,17 @@ test::SessionResult sdr3p_session(const test::TempDir& home, const test::TempDir
                            home, start.path());
 }
 
-TEST(RecordFilesSession, Sdr3pBacksightLongerThanItsColumnsRefusesTheFile) {
+// A backsight longer than the 8 columns of its line is written under its first 8 bytes
+// and told, as a sight's name is: the file is written, not refused.
+TEST(RecordFilesSession, Sdr3pBacksightLongerThanItsColumnsIsRenamedAndTold) {
   test::TempDir home, start;
   test::write_file(start.path() / "a.S3P", "OLD\r\n");
   const test::SessionResult r = sdr3p_session(home, start, "BS-000012", "1.5", "1.5", "a.S3P");
   ASSERT_EQ(r.status, 0) << r.stderr_text;
-  EXPECT_TRUE(
-      test::contains(r.transcript, "後視点 BS-000012 は 8 バイトの欄に入りません。SDR3Pファイルは書きません"))
-      << r.transcript;
-  // The file there is left as it was.
-  EXPECT_EQ(test::read_file(start.path() / "a.S3P"), "OLD\r\n");
+  EXPECT_TRUE(test::contains(r.transcript, " BS-000012 → BS-00001")) << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "SDR3Pファイルは書きません")) << r.transcript;
+  EXPECT_TRUE(test::contains(test::read_file(start.path() / "a.S3P"),
+                             "\r\nD27R0001   BS-00001         0.000     0.0000    90.0000      0.000"));
 }
 
 TEST(RecordFilesSession, Sdr3pLinesHoldTheirValuesWholeAndTheJobNameShortenedAtACharacter) {

@@ -143,8 +143,8 @@ TEST_F(SerialTransfer, SimaSendWritesTheLineRecordsAndLogsTheCutNames) {
 }
 
 TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
-  // Blanks around a field are dropped, a blank inside a name is kept; an exponent is
-  // read as a number; the Ctrl+Z after the end record ends the receive.
+  // Blanks around a field and inside a name are dropped (the receive shows "P 1" as P1);
+  // an exponent is read as a number; the Ctrl+Z after the end record ends the receive.
   Kalvori& k = begin({"answer 3", "answer 2", "answer 3", "answer", "answer"});
   set_point(1, "OLD", 9, 9, 9);
   points_up_to(2, 2);  // 3 is the next free number
@@ -155,7 +155,7 @@ TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
   EXPECT_EQ(sim.fault(), "");
   const PointTable& t = k.points;
   EXPECT_EQ(t.point_count, 4);
-  EXPECT_EQ(t.point_names.at(3), "P 1");
+  EXPECT_EQ(t.point_names.at(3), "P1");
   EXPECT_DOUBLE_EQ(t.point_x.at(3), 100.5);
   EXPECT_DOUBLE_EQ(t.point_y.at(3), -20);
   EXPECT_DOUBLE_EQ(t.point_z.at(3), 150);
@@ -190,7 +190,8 @@ TEST_F(SerialTransfer, SimaReceiveEndsAfterTheEndRecordWhenTheDeviceFallsSilent)
   EXPECT_EQ(k.pf.rt.com_failed, 0);
 }
 
-// Blanks inside a received number are dropped, as the screen shows the field: "1 2.5" is
+// Blanks inside a received number are dropped, as the screen shows the field (and those
+// of a name: "P 9" is P9): "1 2.5" is
 // 12.5 and "12 345.678" 12345.678, not the 1 and 12 before the blank. A field that is no
 // number without its blanks either keeps the leading number ("1.5 m" is 1.5) and is
 // named with its line, as the SIMA file's reader names it.
@@ -203,7 +204,7 @@ TEST_F(SerialTransfer, SimaReceiveReadsANumberWithBlanksInsideIt) {
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   const PointTable& t = k.points;
   ASSERT_EQ(t.point_count, 7);
-  expect_received(t, 5, {{"S1", 10.5, 20, 30}, {"P 9", 12.5, -3, 0}, {"Q", 12345.678, -4.5, 1.5}});
+  expect_received(t, 5, {{"S1", 10.5, 20, 30}, {"P9", 12.5, -3, 0}, {"Q", 12345.678, -4.5, 1.5}});
   EXPECT_TRUE(shown(" 5行目: 数値でない欄があります: 1.5 m")) << transcript();
   EXPECT_FALSE(shown("数値でない欄があります: 1 2.5")) << transcript();
 }
@@ -386,10 +387,10 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
   const std::vector<Typed> typed = {
       {"P:1", 100.25, 200.5, 1.5, "P:1"},
       {"P,1", 101.25, 10, 0, "P_1"},
-      {"A B", -3.5, 4.75, -0.25, "A B"},
+      {"A B", -3.5, 4.75, -0.25, "A_B"},
       {"A99", -50, 5, 1.5, "A99"},
       {"NULL", 0, 0, 0, "NULL"},
-      {"境界杭境界杭境界杭境界", 99999999.9999, -9999999.9999, -999999.9999, "境界杭境"},
+      {"境界杭境界杭境界杭境界", 99999999.9999, -9999999.9999, -999999.9999, "境界杭_1"},
       {"0-1", 1, 2, 3, "0-1"},
       {"01-2", 4, 5, 6, "01-2"},
       {"007", 10, 11, 12, "007"},
@@ -399,13 +400,14 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
       {"0.5", 3, 3, 3, "0.5"},
       {"12", 4, 4, 4, " 12"},
       {"012A", 5, 5, 5, "012A"},
-      {"境界杭境界杭境界", 6, 6, 6, "境界杭境"},
+      {"境界杭境界杭境界", 6, 6, 6, "境界杭_2"},
       {"ABCDEFGHIJKLM", 7, 7, 7, "ABCDEFGH"},
   };
   expect_own_send_received_back("3", typed, 6, "A99,\r\n", true, [this] {
-    // Every name sent as another is told so before anything is sent.
-    for (const char* told : {" P,1 → P_1", " 境界杭境界杭境界杭境界 → 境界杭境",
-                             " 境界杭境界杭境界 → 境界杭境", " ABCDEFGHIJKLM → ABCDEFGH"})
+    // Every name sent as another is told so before anything is sent: a blank the receive
+    // drops, and two names whose first 8 bytes are one get names of their own.
+    for (const char* told : {" P,1 → P_1", " A B → A_B", " 境界杭境界杭境界杭境界 → 境界杭_1",
+                             " 境界杭境界杭境界 → 境界杭_2", " ABCDEFGHIJKLM → ABCDEFGH"})
       EXPECT_TRUE(shown_before_sending(told)) << told << transcript();
     EXPECT_FALSE(shown(" P:1 →"));
   });
@@ -424,7 +426,7 @@ TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
       {"A B", -3.5, 4.75, -0.25, "A B"},
       {"A99", -50.001, 5.999, 1.501, "A99"},
       {"NULL", 0, 0, 0, "NULL"},
-      {"境界杭境界杭境界杭境界", 9999999.999, -999999.999, -999999.999, "境界杭境"},
+      {"境界杭境界杭境界杭境界", 9999999.999, -999999.999, -999999.999, "境界杭_1"},
       {"P1", 12345.678, -2345.678, 12.346, "P1"},
       {"0-1", 1, 2, 3, "0-1"},
       {"01-2", 4, 5, 6, "01-2"},
@@ -435,14 +437,15 @@ TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
       {"0.5", 3, 3, 3, "0.5"},
       {"12", 4, 4, 4, " 12"},
       {"012A", 5, 5, 5, "012A"},
-      {"境界杭境界杭境界", 6, 6, 6, "境界杭境"},
+      {"境界杭境界杭境界", 6, 6, 6, "境界杭_2"},
       {"ABCDEFGHIJKLM", 7, 7, 7, "ABCDEFGH"},
       {"\"Q", 8, 8, 8, "_Q"},
   };
   expect_own_send_received_back("2", typed, 5, "\x1a\r\n", false, [this] {
     // Every name sent as another is told so before anything is sent (a double quote that
-    // would open a quoted line too); a comma is no cut.
-    for (const char* told : {" 境界杭境界杭境界杭境界 → 境界杭境", " 境界杭境界杭境界 → 境界杭境",
+    // would open a quoted line too); a comma is no cut. Two names whose first 8 bytes are
+    // one get names of their own.
+    for (const char* told : {" 境界杭境界杭境界杭境界 → 境界杭_1", " 境界杭境界杭境界 → 境界杭_2",
                              " ABCDEFGHIJKLM → ABCDEFGH", " \"Q → _Q"})
       EXPECT_TRUE(shown_before_sending(told)) << told << transcript();
     EXPECT_FALSE(shown(" P,1 →"));
@@ -605,6 +608,30 @@ TEST_F(SerialTransfer, SdCoordinateReceiveReadsE30LinesUpToDc2) {
   EXPECT_DOUBLE_EQ(t.point_y.at(6), 2);
   EXPECT_DOUBLE_EQ(t.point_z.at(6), 0);
   EXPECT_NE(t.point_names.at(7), "LATE");
+}
+
+// Each field of a received record is read whole by its place, whatever the length of
+// the others: an E30 record of a 97-byte name keeps X, Y and Z (it was stored at X 1,
+// Y 0, Z 0) and a code holding a comma. A blank that came down the SIMA line inside a
+// name is no part of it, as in its numbers: "P 1" is the P1 the receive shows.
+TEST_F(SerialTransfer, ReceivedRecordsReadEachFieldWhole) {
+  const std::string long_name(97, 'M');
+  Kalvori& k = begin({"answer 6", "answer 3", "answer", "answer", "answer"});
+  device_sends("\x02\r\nE30SO," + long_name + ",11,12,13,C,D,\r\n\x03\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  ASSERT_EQ(k.points.point_count, 1);
+  EXPECT_EQ(k.points.point_names.at(1), long_name);
+  EXPECT_DOUBLE_EQ(k.points.point_x.at(1), 11);
+  EXPECT_DOUBLE_EQ(k.points.point_y.at(1), 12);
+  EXPECT_DOUBLE_EQ(k.points.point_z.at(1), 13);
+  EXPECT_EQ(k.points.point_codes.at(1), "C,D");
+
+  Kalvori& s = begin({"answer 3", "answer 2", "answer", "answer", "answer"});
+  device_sends("G00,1,job,\r\nA00,\r\nA01,1,P 1,100.5,200.25,3,\r\nA99,\r\n\x1a");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  ASSERT_EQ(s.points.point_count, 1);
+  EXPECT_EQ(s.points.point_names.at(1), "P1");
+  EXPECT_DOUBLE_EQ(s.points.point_x.at(1), 100.5);
 }
 
 TEST_F(SerialTransfer, SdCoordinateLineWithoutANameCommaIsReportedAndLeftOut) {
