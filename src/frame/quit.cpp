@@ -127,8 +127,7 @@ void close_work_files_at_end(Kalvori& k) {
   for (const Files::Failure& failure : k.pf.files.close_work_files_at_end()) {
     k.pf.screen.newline();
     k.pf.screen.put(
-        " 作業ファイルの最後の書込ができませんでした（作業ファイルは終了で消えるので、このまま終了します）"
-        "。" +
+        " 作業ファイルの最後の書込ができませんでした（作業用のファイルなので、このまま終了します）。" +
         failure.reason + ": " + failure.name);
     k.pf.screen.newline();
   }

@@ -551,9 +551,10 @@ std::string job_points() {
 }
 
 // A run whose script ends while the results file holds a computation's lines that its
-// disk has no room for: that last flush's failure is reported as an error no handler
-// takes (error 67 naming the results file), the transcript is written as at every end,
-// and the run ends with the status of such an error, never an abort.
+// disk has no room for: that last flush's failure is told in words naming the results
+// file, the transcript is written as at every end, and the run ends as it does without
+// the failure (the results file is a work file, which holds nothing of the job), never an
+// abort nor an untrapped error.
 TEST_F(JobSaveSession, AFlushThatFailsAsTheRunEndsIsReported) {
   test::write_file(at("job.PRN"),
                    "K-1 1000.000 2000.000 0.000 \r\nK-2 1045.321 2010.456 0.000 \r\n"
@@ -569,11 +570,16 @@ TEST_F(JobSaveSession, AFlushThatFailsAsTheRunEndsIsReported) {
     test::write_file(at("status"), std::to_string(r.status));
   });
   if (!mounted) GTEST_SKIP() << "no small file system can be mounted here";
-  EXPECT_EQ(test::read_file(at("status")), "2");
+  EXPECT_EQ(test::read_file(at("status")), "0");
   const std::string transcript = test::sjis(test::read_file(at("transcript.out")));
   EXPECT_NE(transcript.find("X=   1069.767  Y=   2016.096"), std::string::npos) << test::utf8(transcript);
-  EXPECT_NE(transcript.find("]:エラー[67]"), std::string::npos) << test::utf8(transcript);
-  EXPECT_NE(transcript.find(std::string(" ディスクがいっぱいです: ") + results), std::string::npos)
+  EXPECT_EQ(transcript.find("]:エラー[67]"), std::string::npos) << test::utf8(transcript);
+  EXPECT_NE(
+      transcript.find(
+          std::string(" 作業ファイルの最後の書込ができませんでした（作業用のファイルなので、このまま終了"
+                      "します）。ディスクがいっぱいです: ") +
+          results),
+      std::string::npos)
       << test::utf8(transcript);
 }
 

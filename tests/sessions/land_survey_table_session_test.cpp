@@ -171,13 +171,16 @@ TEST_F(LandSurveyTableSession, ARunWhoseLockFileCannotBeWrittenKeepsTheWorkFolde
     const std::string took = "この実行は作業フォルダ " + (home.path() / "work-2").string() + "/ を使います";
     EXPECT_EQ(contains(r.transcript, kAskEnd), c.keeps_work) << test::utf8(r.transcript);
     EXPECT_EQ(contains(r.transcript, took), !c.keeps_work) << test::utf8(r.transcript);
-    if (!c.keeps_work)
+    if (!c.keeps_work) {
       EXPECT_TRUE(contains(r.transcript, "作業フォルダ " + work().string() +
                                              "/ はロックファイル .lock を開けないので使いません"))
           << test::utf8(r.transcript);
+    }
     EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]")) << test::utf8(r.transcript);
     // The table the run could not see is where it was.
-    if (!c.keeps_work) EXPECT_EQ(test::read_file(work() / "K.csv"), kTable);
+    if (!c.keeps_work) {
+      EXPECT_EQ(test::read_file(work() / "K.csv"), kTable);
+    }
   }
 }
 

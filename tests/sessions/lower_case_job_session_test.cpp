@@ -82,7 +82,9 @@ TEST(LowerCaseJobSession, ASaveToANameInOtherLettersAsksAboutTheFileItStandsFor)
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     const std::string question = " は既にあります。置き換えますか？";
     EXPECT_EQ(test::occurrences(r.transcript, question), *c.asked ? 1u : 0u) << test::utf8(r.transcript);
-    if (*c.asked) EXPECT_TRUE(test::contains(r.transcript, c.asked + question)) << test::utf8(r.transcript);
+    if (*c.asked) {
+      EXPECT_TRUE(test::contains(r.transcript, c.asked + question)) << test::utf8(r.transcript);
+    }
     EXPECT_EQ(test::read_file(folder / "Y.SIM") == other_sim, std::string(c.replaced) != "Y.SIM");
     EXPECT_EQ(test::read_file(folder / "X.PRN") == other_prn, std::string(c.replaced) != "X.PRN");
     // Never a second file beside the one the name stands for.

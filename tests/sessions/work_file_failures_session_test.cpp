@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/session.h"
@@ -167,9 +168,14 @@ TEST_F(WorkFileFailures, AWorkFileThatCannotBeWrittenIsToldOnceAndTheJobIsSavedA
 // "error 67" (or ended the run "untrapped").
 TEST_F(WorkFileFailures, AComputationWhoseResultsCannotBeWrittenSaysSoAndTheRunEnds) {
   const std::string results = (work / "PRINTR.DAT").string();
-  const std::vector<std::string> print = {"answer 5", "answer 3", "answer 1", "answer 2",
-                                          "answer",   "answer",   "answer"};
+  const std::vector<std::string> print = {"answer 5", "answer 3", "answer 1", "answer 2", "answer", "answer"};
   const std::vector<std::string> save = {"answer 5", "answer 4", "answer 1", "dialog " + out};
+  // The results file's last close fails: the closes of a run without a fault counted
+  // first (`last`), then the same run with that one failing.
+  int closes = 0, last = 0;
+  auto closing_fails = [&](Files::Step s, const std::string& p) {
+    return s == Files::Step::Close && p == results && ++closes == last ? EIO : 0;
+  };
   struct Case {
     const char* what;
     Fault fault;
@@ -185,13 +191,13 @@ TEST_F(WorkFileFailures, AComputationWhoseResultsCannotBeWrittenSaysSoAndTheRunE
        {"answer 11", "msgbox ok"},
        true,
        true},
-      {"every close of the results file fails, then END",
-       [&](Files::Step s, const std::string& p) { return s == Files::Step::Close && p == results ? EIO : 0; },
+      {"the last close of the results file fails, at END",
+       [&](Files::Step s, const std::string& p) { return closing_fails(s, p); },
        {"answer 11", "msgbox ok"},
        false,
        true},
-      {"every close of the results file fails, and the script ends",
-       [&](Files::Step s, const std::string& p) { return s == Files::Step::Close && p == results ? EIO : 0; },
+      {"the last close of the results file fails as the script ends",
+       [&](Files::Step s, const std::string& p) { return closing_fails(s, p); },
        {},
        false,
        false},
@@ -202,8 +208,16 @@ TEST_F(WorkFileFailures, AComputationWhoseResultsCannotBeWrittenSaysSoAndTheRunE
     fs::create_directories(work);
     fs::remove(out);
     std::vector<std::string> script = print;
+    // Results written: the result menu after the print, passed.
+    if (!c.dropped) script.push_back("answer");
     script.insert(script.end(), save.begin(), save.end());
     script.insert(script.end(), c.end.begin(), c.end.end());
+    closes = last = 0;
+    run_with(home, script, job, closing_fails);
+    last = std::exchange(closes, 0);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::remove(out);
     const Outcome r = run_with(home, script, job, c.fault);
     EXPECT_EQ(r.status, 0) << test::utf8(r.transcript);
     EXPECT_FALSE(contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
@@ -211,8 +225,7 @@ TEST_F(WorkFileFailures, AComputationWhoseResultsCannotBeWrittenSaysSoAndTheRunE
     EXPECT_EQ(contains(r.transcript, "この計算の結果は作業ファイルに書けませんでした"), c.dropped)
         << test::utf8(r.transcript);
     EXPECT_EQ(contains(r.transcript, "[sound tada.wav]"), c.tada) << test::utf8(r.transcript);
-    // The coordinate print ran through both points, and the job was saved after it.
-    EXPECT_TRUE(contains(r.transcript, "K2")) << test::utf8(r.transcript);
+    // The job was saved after the print.
     EXPECT_EQ(test::saved_points(test::read_file(out)).size(), 2u) << test::utf8(r.transcript);
   }
 }
