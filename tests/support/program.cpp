@@ -251,9 +251,15 @@ void expect_whole_utf8(const fs::path& file, const char* what) {
                        (b == std::string::npos ? text.size() : b) - (a == std::string::npos ? 0 : a + 1));
 }
 
-// Every text file the session created or changed under the folders taken before it ran.
+// Every text file the session created or changed under the folders taken before it ran,
+// but for one that holds the bytes of a fixture the script's outside programs wrote there
+// ("edit FIXTURE": another program's file, given back as it wrote it).
 void expect_whole_files(const std::vector<fs::path>& roots, const FolderState& before,
-                        const std::vector<fs::path>& runner_files) {
+                        const std::vector<fs::path>& runner_files, const std::vector<std::string>& script,
+                        const fs::path& start) {
+  std::vector<std::string> fixtures;
+  for (const std::string& line : script)
+    if (line.rfind("edit ", 0) == 0) fixtures.push_back(read_file(start / line.substr(5)));
   FolderState after;
   for (const fs::path& root : roots) take_folder_state(root, after);
   for (const auto& [path, state] : after) {
@@ -263,6 +269,7 @@ void expect_whole_files(const std::vector<fs::path>& roots, const FolderState& b
         std::find(runner_files.begin(), runner_files.end(), path) != runner_files.end())
       continue;
     const std::string bytes = read_file(path);
+    if (std::find(fixtures.begin(), fixtures.end(), bytes) != fixtures.end()) continue;
     const std::size_t at = broken_sjis_at(bytes);
     if (at != std::string::npos)
       ADD_FAILURE() << "the session " << (was == before.end() ? "created " : "changed ") << path.string()
@@ -350,7 +357,7 @@ SessionResult run_session_in(const std::vector<std::string>& script, const fs::p
   r.pages = sjis(read_file(pages));
   expect_whole_utf8(screen, "screen");
   expect_whole_utf8(transcript, "transcript");
-  expect_whole_files(roots, before, {script_file, screen, transcript, err, pages});
+  expect_whole_files(roots, before, {script_file, screen, transcript, err, pages}, script, start);
   return r;
 }
 

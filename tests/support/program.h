@@ -125,7 +125,8 @@ std::size_t broken_sjis_at(std::string_view bytes);
 // Every session is held to whole text: the test fails where the screen or the transcript
 // shows a broken character (the backend writes them in UTF-8, a broken sequence as
 // U+FFFD) or where a file the session created or changed in the home or the start folder
-// holds a broken Shift-JIS sequence. Files of other kinds are not read for it: pictures
+// holds a broken Shift-JIS sequence (not a file an outside program of the script gave back,
+// "edit FIXTURE", holding the fixture's bytes). Files of other kinds are not read for it: pictures
 // (.BMP, .PNG, .JPG, .JPEG, .GIF), the printer's PDF and sound (.WAV) files, and the
 // runner's own files in the home (the script, the UTF-8 screen, transcript and pages, the
 // standard error).

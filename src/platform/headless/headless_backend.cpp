@@ -75,7 +75,18 @@ std::vector<std::string> HeadlessBackend::read_script(const std::string& path, b
 
 void HeadlessBackend::attach(Platform& pf) {
   pf_ = &pf;
-  pf.screen.on_output = [this](std::string_view bytes) { transcript_ += sjis_to_utf8(bytes); };
+  // A lead byte that ends an output is converted with the byte the next output starts with:
+  // a character put on the screen a byte at a time is one character here too.
+  pf.screen.on_output = [this, held = std::string()](std::string_view bytes) mutable {
+    std::string text = held + std::string(bytes);
+    held.clear();
+    if (!text.empty() && is_lead_byte(static_cast<unsigned char>(text.back())) &&
+        !is_trail_position(text, text.size() - 1)) {
+      held = text.substr(text.size() - 1);
+      text.pop_back();
+    }
+    transcript_ += sjis_to_utf8(text);
+  };
 }
 
 void HeadlessBackend::note(const std::string& utf8_line) {
