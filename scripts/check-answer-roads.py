@@ -22,8 +22,18 @@ BANNED everywhere else (comments are not looked at):
   parsing text into a number:
     string_to_number(  answer_number(  typed_answer_number(  typed_text_value(
     std::stod/stof/stold/stoi/stol/stoll/stoul/stoull(  atof/atoi/atol/atoll(
-    strtod/strtof/strtold/strtol/strtoll/strtoul/strtoull(  sscanf(  from_chars(
-    istringstream  stringstream
+    every strto*( (strtof64, strtof32x, strtof128, __strtod_internal ...)  sscanf(
+    from_chars( and from_chars<...>(   istringstream  stringstream  num_get
+  the point input's classifier of a typed coordinate, classify_typed_coordinate, anywhere
+    but the coordinate prompt (src/points/point_input.*) and the point browser's typed cell;
+  the digits of an answer's typed text read by hand: a function that reads its bytes one
+    by one (a range-for, a subscript, an iterator or the characters of an accessor, or of a
+    variable filled from one) and tests a byte for a digit ('0'..'9', 48..57, isdigit).
+
+OUT OF REACH (and why): a byte loop whose digit test sits in another function (the test
+is then a helper of text, which scripts/check-symbols.py follows only when it calls a
+parse), and an answer's text carried into a parse through the job's state (k.work), which
+every function takes.
 
 The one table below, FILE_TEXT, holds the parses of text that comes from a file, a
 record or a device, not from the console (point files, field-book records, instrument
@@ -58,8 +68,24 @@ TYPED = re.compile(
 PARSE = re.compile(
     r"\b(string_to_number|answer_number|typed_answer_number|typed_text_value"
     r"|stod|stof|stold|stoi|stol|stoll|stoul|stoull|atof|atoi|atol|atoll"
-    r"|strtod|strtof|strtold|strtol|strtoll|strtoul|strtoull|sscanf|from_chars)\s*\("
-    r"|\b(istringstream|stringstream)\b"
+    r"|sscanf)\s*\("
+    # Every strto* (strtof64, strtof32x, strtof128, glibc's __strtod_internal ...), and
+    # from_chars however its type is spelt (the integer one is inlined: no symbol shows it).
+    r"|\b_*strto(?!k)\w*\s*\(|\bfrom_chars\s*(?:<[^;()]*>\s*)?\("
+    r"|\b(istringstream|stringstream|num_get)\b"
+)
+
+# The point input's classifier of a typed coordinate: the coordinate prompt's own reading,
+# and the point browser's typed cell read as that prompt reads it. Nowhere else.
+CLASSIFIER = re.compile(r"\bclassify_typed_coordinate\b")
+CLASSIFIER_ROADS = {"src/points/point_input.cpp", "src/points/point_input.h", "src/points/point_browser.cpp"}
+
+# The bytes of an answer's typed text read one by one (a range-for, a subscript, an
+# iterator or the raw characters of the accessor or of a variable filled from it) in a
+# function that tests a byte for a digit: a number parsed by hand.
+DIGIT_TEST = re.compile(
+    r"(?:[<>]=?|[!=]=)\s*(?:'[0-9]'|4[89]|5[0-7])(?!\w)|(?<![\w.])(?:'[0-9]'|4[89]|5[0-7])\s*(?:[<>]=?|[!=]=)"
+    r"|\bis(?:w?digit|xdigit)\s*\(|-\s*(?:'0'|48)(?!\w)"
 )
 
 # What opens the private members the compiler keeps (an answer's typed text, the point
@@ -243,6 +269,26 @@ def parses_of_answers(path):
     return out
 
 
+def digits_by_hand(path):
+    """The functions of a source that read the bytes of an answer's typed text one by one and
+    test a byte for a digit: (the line of the read, the read)."""
+    out = []
+    for body, held in filled_from_answers(code_lines(path)):
+        if not any(DIGIT_TEST.search(line) for _, line in body):
+            continue
+        names = "|".join(re.escape(h.lstrip(".")) for h in sorted(held))
+        source = r"(?:(?:\.|->)\s*(?:word|name|recorded_line|menu_title)\s*\(\s*\)" + (r"|\b(?:" + names + r")\b" if names else "") + ")"
+        bytes_read = re.compile(
+            r"\bfor\s*\([^;]*:[^;)]*" + source + r"[^;]*\)"
+            r"|" + source + r"\s*(?:\[|\.\s*(?:at|begin|cbegin|rbegin|data|c_str|front|back)\s*\()"
+        )
+        for number, line in body:
+            if bytes_read.search(line):
+                out.append((number, " ".join(line.split())))
+                break
+    return out
+
+
 def named_by_symbol_check(root):
     """The files scripts/check-symbols.py lets read an answer and parse file text."""
     path = os.path.join(root, "scripts", "check-symbols.py")
@@ -329,8 +375,22 @@ def main():
                     " through its accessors (ask, src/console/question.h), the table changed through its"
                     " store, rename, delete or renumbering (src/points/point_table.h):\n  %s" % (rel, number, line.strip())
                 )
+        if rel not in CLASSIFIER_ROADS:
+            for number, line in enumerate(code_lines(full), 1):
+                if CLASSIFIER.search(line):
+                    failures.append(
+                        "%s:%d: the point input's classifier of a typed coordinate is called outside the coordinate"
+                        " prompt and the point browser: the one road is ask (src/console/question.h), which hands"
+                        " the item the value its question declared:\n  %s" % (rel, number, line.strip())
+                    )
         if rel in READER or rel.startswith("src/platform/"):
             continue
+        for number, line in digits_by_hand(full):
+            failures.append(
+                "%s:%d: the digits of an answer's typed text are read by hand: the one road is ask"
+                " (src/console/question.h), which hands the item the value its question declared:\n  %s"
+                % (rel, number, line)
+            )
         lines = banned_lines(full)
         allowed = FILE_TEXT.get(rel, 0)
         if rel in FILE_TEXT:

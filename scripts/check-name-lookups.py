@@ -19,7 +19,17 @@ Everywhere else in src/ it bans:
      or on a byte of a name taken into a variable (held_behind_blank), a blank put before
      a name (held_name), the caret turned into the blank (typed_name);
   5. handing a held name to a helper of the file's own (a lambda, or a function defined
-     there taking a name), whose compare would be a rule of its own.
+     there taking a name), whose compare would be a rule of its own;
+  6. handing a held name, the names themselves (`&point_names[1]`) or a copy of them to a
+     compare or search of the libraries (strcmp, memcmp, std::equal, std::equal_to,
+     std::find, find_if, search, mismatch, count, binary_search, lower_bound and their
+     kin, std::ranges' among them): a copy is a variable bound to a held name, or a
+     container a held name is put into (push_back, emplace_back, insert, assign, a
+     back_inserter).
+Out of reach of this text check, and why: a compare spelt through a macro or a template of
+one's own (the text shows no call), and names carried into a compare through another
+function's return (a copy is followed within its function only); the table's raw vector is
+private, so each needs a held name read where the check sees it.
 The raw vector of the names is no longer public (the compiler refuses a search over it).
 
 Usage: scripts/check-name-lookups.py [SOURCE_DIR]   (default: src)
@@ -70,6 +80,16 @@ COPY = re.compile(r"\b(?:Sjis|std::string|std::string_view|auto)\s*&{0,2}\s*(\w+
 # A byte of a name taken into a variable (`const char c0 = k.work.cur_name[0];`), whose
 # test against '1' is the leading-digit test of the held form.
 NAME_BYTE = re.compile(r"\b(?:char|auto|int|unsigned char|std::uint8_t)\s+(\w+)\s*=\s*[^;]*\w*(?:name|input_text)\w*\s*(?:\[|\.front\(|\.at\()")
+# A compare or search of the libraries, whose arguments (the rest of the statement) are looked at.
+LIBRARY_COMPARE = re.compile(
+    r"(?<![\w.>])(?:std::)?(?:ranges::)?(?:strn?cmp|strn?casecmp|strcoll|memcmp|wcscmp|wmemcmp|equal|equal_to|not_equal_to"
+    r"|find|find_if|find_if_not|find_first_of|find_end|adjacent_find|search|search_n|mismatch|count|count_if|any_of"
+    r"|all_of|none_of|binary_search|lower_bound|upper_bound|equal_range|lexicographical_compare|is_permutation|contains)"
+    r"\s*(?:<[^;()]*>)?\s*(?:\{\s*\}\s*)?\("
+)
+# A container a held name is put into: a copy of the names.
+INTO = re.compile(r"\b(\w+)\s*(?:\.|->)\s*(?:push_back|emplace_back|push_front|emplace_front|insert|emplace|assign)\s*\([^;]*\b" + HELD + r"\b"
+                  r"|back_inserter\s*\(\s*(\w+)\s*\)[^;]*\b" + HELD + r"\b|\b" + HELD + r"\b[^;]*back_inserter\s*\(\s*(\w+)\s*\)")
 # A helper of the file's own (a lambda, or a function defined in it) handed a held name:
 # a compare inside it is a rule of its own.
 HELPER = re.compile(r"\b(?:auto|bool|int|long)\s+(\w+)\s*=\s*\[|^(?:static\s+|inline\s+)*(?:bool|int|long|auto)\s+(\w+)\s*\([^)]*(?:Sjis|std::string|string_view)")
@@ -125,6 +145,15 @@ def check(root):
             m = NAME_BYTE.search(line)
             if m:
                 name_bytes.add(m.group(1))
+            for m in INTO.finditer(line):
+                copies.add(m.group(1) or m.group(2) or m.group(3))
+            held_here = re.compile(r"\b(?:" + "|".join([HELD] + [re.escape(c) for c in sorted(copies)]) + r")\b")
+            compared = next((m for m in LIBRARY_COMPARE.finditer(line) if held_here.search(line[m.end():].split(";")[0])), None)
+            if compared:
+                faults.append(f"{root.name}/{rel}:{number}: a held name or a copy of the names handed to a compare or "
+                              f"search of the libraries ({compared.group(0).rstrip('( ')}): compare names by same_name "
+                              f"or look them up by points_named\n    {raw.strip()}")
+                continue
             tested = [b for b in name_bytes if re.search(r"\b" + b + r"\s*(?:>=\s*'1'|>\s*'0')|(?:'1'\s*<=|'0'\s*<)\s*" + b + r"\b", line)]
             if tested:
                 faults.append(f"{root.name}/{rel}:{number}: the leading-digit test of the held form on a byte of a "

@@ -16,6 +16,19 @@
 #      point_names.at(...), or a const_cast of it.
 #   2a. A cast that takes the const off a name or the table (a C cast, const_cast,
 #      reinterpret_cast).
+#   2b. The names replaced whole: point_names assigned, swapped or its operator= called
+#      (the copy assignment is public for the table's own copies).
+#   2c. The name index's types, NameTable and PointNames, named outside the table and the
+#      name rule (a cast to the private base or to the table's own type needs the name).
+#   2d. Any const_cast, and any reinterpret_cast or C cast to a type that is not const:
+#      the const taken off through a variable bound on a line before (a reference to a
+#      name, the raw vector of a coordinate) shows no table member on the cast's line.
+#      The few casts of the program that take no const off a point, each named below by
+#      its line: the converter's input of src/platform/sjis.cpp, the profile's own scalar
+#      of src/route/profile_values.cpp, the desktop's pixels of
+#      src/platform/qt/qt_windows.cpp.
+#   2e. A friend of the table added to src/points/point_table.h: its friends are named
+#      below (NameWrites, put_points_back, take_points_read_anew), each a road of the table.
 #   3. The table replaced whole (a point moved to another number outside the table):
 #      "k.points =", "k_.points =", swap of k.points.
 #   4. The follow steps: follow_rename, move_links, renumber_links, rename_lot_records,
@@ -23,6 +36,9 @@
 #
 # The compiler holds 1 and 2 too (the names are read-only outside NameWrites); this check
 # names the bypass that a cast or a new friend would make.
+# Out of reach of this text check: a cast spelt by a macro or a template of one's own (a
+# helper that casts whatever it is handed); a memcpy or a pointer's arithmetic from a const
+# pointer needs a const_cast or a C cast, which 2d refuses.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -44,6 +60,13 @@ whole_table='\b(k_?\.|->)points[[:space:]]*=[^=]|swap\([^)]*\b(k_?\.|->)points\b
 # A cast that takes the const off a name or the table: a C cast to a reference or pointer
 # of no const type, const_cast or reinterpret_cast, applied to point_names or k.points.
 cast_off='\((kal::)?(Sjis|std::string|std::vector<[^>]*>|NameTable|PointNames|PointTable|[A-Za-z_]+)[[:space:]]*[&*]+[[:space:]]*\)[[:space:]]*&?[[:space:]]*[A-Za-z_][][A-Za-z0-9_.>()-]*(point_names|\.points\b)|(const_cast|reinterpret_cast)<[^;]*>\([^;]*(point_names|\bk_?\.points\b|->points\b)'
+whole_names='\bpoint_names[[:space:]]*=[^=]|\bpoint_names[[:space:]]*\.[[:space:]]*(operator|swap)\b|swap[[:space:]]*\([^;]*\bpoint_names\b'
+index_types='\b(NameTable|PointNames)\b'
+# (Perl-style, for the lookaheads: a cast to a const type and a declaration's parameter list
+# followed by its qualifiers take no const off.)
+any_cast='\bconst_cast\s*<|\breinterpret_cast\s*<(?!\s*const\b)|\(\s*(?!const\b)(?:kal::|std::)?[A-Za-z_][\w:<>, ]*\s*[&*]+\s*\)\s*(?!(?:noexcept|override|const|final)\b)[&*]?[A-Za-z_(]'
+known_casts='^src/platform/sjis\.cpp:[0-9]+:.*(reinterpret_cast<iconv_t>\(-1\)|const_cast<char\*>\(s\.data\(\)\))|^src/route/profile_values\.cpp:[0-9]+:.*const_cast<double\*>\(profile_scalar\(std::as_const\(k\), f\)\)|^src/platform/qt/qt_windows\.cpp:[0-9]+:.*reinterpret_cast<QRgb\*>\((image\.|image->)bits\(\)\)'
+friends='friend struct NameWrites;|friend void put_points_back\(Kalvori& k, PointTable before\);|friend void take_points_read_anew\(Kalvori& k, PointTable before, const std::vector<double>& new_number,'
 follow='\b(follow_rename|move_links|renumber_links|rename_lot_records|renumber_lot_records)[[:space:]]*\('
 
 if hits=$(printf '%s\n' $others | xargs grep -n -E '\bNameWrites\b' 2>/dev/null); then
@@ -54,6 +77,18 @@ if hits=$(printf '%s\n' $others | xargs grep -n -E "$name_write" 2>/dev/null); t
 fi
 if hits=$(printf '%s\n' $others | xargs grep -n -E "$cast_off" 2>/dev/null | grep -v -E '(\(|<)const '); then
   report "a point name or the point table is written through a cast (use rename_point or store_point)" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -n -E "$whole_names" 2>/dev/null | grep -v -E '^[^:]*:[0-9]+:[[:space:]]*//'); then
+  report "the point names are replaced whole outside the point table (use rename_point or store_point)" "$hits"
+fi
+if hits=$(printf '%s\n' $others | grep -v -x -e src/points/point_name.h -e src/points/point_name.cpp | xargs grep -n -E "$index_types" 2>/dev/null | grep -v -E '^[^:]*:[0-9]+:[[:space:]]*//'); then
+  report "the point table's name index is named outside the table and the name rule (a cast to it writes names: use rename_point or store_point)" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -H -n -P "$any_cast" 2>/dev/null | grep -v -E '^[^:]*:[0-9]+:[[:space:]]*//' | grep -v -E "$known_casts"); then
+  report "a cast that may take the const off (const_cast, or a reinterpret_cast or C cast to a type that is not const) outside the point table and the casts named at the top of scripts/check-point-writes.sh (use rename_point or store_point)" "$hits"
+fi
+if hits=$(grep -n -E '\bfriend\b' src/points/point_table.h | grep -v -E "^[0-9]+:[[:space:]]*($friends)"); then
+  report "a friend added to the point table (src/points/point_table.h) beyond its roads" "$hits"
 fi
 if hits=$(printf '%s\n' $others | xargs grep -n -E "$whole_table" 2>/dev/null | grep -v -E 'const PointTable|PointTable& [a-z_]+ = k_?\.points;'); then
   report "the point table is replaced whole outside it" "$hits"

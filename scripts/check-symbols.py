@@ -22,9 +22,13 @@ mechanism are the objects outside it that may use the same, each for the reason 
    Banned elsewhere: the C and POSIX calls that write, rename, remove or truncate a file
    (fopen and its 64-bit and fortified forms, freopen, fdopen, open, openat, creat,
    rename, renameat, renameat2, unlink, unlinkat, remove, rmdir, truncate, ftruncate,
-   mkstemp, link, symlink, mkdir, system, popen, syscall), std::ofstream,
+   mkstemp, link, symlink, mkdir, system, popen, syscall, the exec family with fexecve
+   and execveat, mknod and mkfifo, chmod, chown and the utime calls that change a file's
+   modes, owner or times, and dlsym/dlopen, which would fetch any of these by a name
+   the linker never sees), std::ofstream,
    std::basic_fstream and std::basic_filebuf (their constructors and open),
-   std::filesystem's remove, rename, copy and resize_file, and Qt's writers (QFile's
+   std::filesystem's remove, rename, copy, resize_file, its symlinks, permissions and
+   last_write_time with a time to set, and Qt's writers (QFile's
    open, remove, rename, copy, resize; QFileDevice::resize; QSaveFile; QDir's remove,
    rename, removeRecursively and mkdir; an image, a picture or a PDF saved by path).
    The one road: Files (src/platform/files.h), with the write's purpose.
@@ -40,14 +44,17 @@ mechanism are the objects outside it that may use the same, each for the reason 
    mouse_handlers.cpp): the typed text of an answer is a private member of Answer,
    written by its named friends.
    Banned elsewhere: the calls that parse text into a number (strtod, strtof, strtold,
-   strtol, strtoll, strtoul, strtoull, strtoimax, strtoumax and their C23 forms, sscanf,
+   strtol, strtoll, strtoul, strtoull, strtoimax, strtoumax: every strto* by its pattern,
+   strtof64, strtof32x, strtof128 and glibc's __strtod_internal among them, and their C23
+   forms, sscanf,
    scanf, fscanf, atof, atoi, atol, atoll, std::stod and its kin, istringstream and
    stringstream and the stream extraction of a number, std::from_chars for a floating
-   number), the calls that read the console (std::cin, stdin, getchar, getline, gets,
+   number), the num_get facet (any of its symbols), the calls that read the console (std::cin, stdin, getchar, getline, gets,
    fgets on the console), and the project's own parsers and classifiers of typed text
    (string_to_number, answer_number, typed_answer_number, typed_text_value,
    full_digits_value, plain_decimal_value, leading_plain_decimal, text_is_one_number,
-   text_holds_no_number, classify_answer; number_spelled and read_setout_answer are the
+   text_holds_no_number, classify_answer, and the point input's classify_typed_coordinate,
+   which the point browser may call for its typed cell; number_spelled and read_setout_answer are the
    reader's own readings of an answer's word, for the items).
    The one road: ask (src/console/question.h), which hands the item the value of the
    kind its question declared.
@@ -71,9 +78,14 @@ mechanism are the objects outside it that may use the same, each for the reason 
    relocations of the objects that may parse show it). An object that reads an answer's
    typed text may not call one, unless it is named in TEXT_PARSING_ROADS with what it parses
    (the record layouts and the drawing's writers, which give back text or nothing; the point
-   file named; two tests of a stored text whose lines are held word for word). A helper of a reader of
+   file named; two tests of a stored text whose lines are held word for word), each as
+   defined in its own source (ROAD_SOURCES: a function of that name defined in another
+   object is followed as any other). A helper of a reader of
    file text stays in its source (an anonymous namespace). The file layer's parses are of the
    files it keeps, never of a path, and the reader's are the road itself: neither counts.
+   Not seen by symbols, kept by scripts/check-answer-roads.py: the integer std::from_chars
+   (inlined: no symbol) however spelt, and a loop over the bytes of an answer's text that
+   tests its digits (a parse written by hand calls nothing).
    Not seen: an answer's text put into the job's state (k.work) and parsed there by a
    function that takes only the Kalvori (every computation takes it: such functions are not
    followed).
@@ -91,6 +103,12 @@ mechanism are the objects outside it that may use the same, each for the reason 
    with_prefix, held_named).
    The one road: points_named, first_point_named, points_named_from and same_name
    (src/points/point_name.h).
+
+Out of reach of every check, and why: a system call made by an asm statement names no
+symbol (scripts/check-file-writes.sh refuses the asm keyword in src/ instead); a function
+fetched by dlsym is refused by dlsym itself; an object the build does not list in
+compile_commands.json (a library linked from outside) is not read: CMakeLists.txt names
+every library of the program.
 
 What no symbol shows (a compare of two names, a write through a cast, a read of the
 typed line held in k.work, an answer's text carried into a parse through a variable inside
@@ -210,14 +228,24 @@ C_WRITES = re.compile(
         r"popen",
         r"syscall",
         r"posix_spawnp?",
-        r"exec[lv]p?e?",
+        r"f?exec(?:[lv]p?e?|veat)",
+        r"mknod(?:at)?",
+        r"xmknod(?:at)?",
+        r"mkfifo(?:at)?",
+        r"f?chmod(?:at)?",
+        r"[lf]?chown(?:at)?",
+        r"l?utimes?",
+        r"f?utimens(?:at)?",
+        r"futimes(?:at)?",
+        r"dl(?:v?sym|open|mopen)",
     )
     + r"$"
 )
 CXX_WRITES = re.compile(
     r"std::(?:__cxx11::|__1::)?basic_(?:of|f)stream<[^>]*>[^(]*::(?:basic_(?:of|f)stream|open)\("
     r"|std::(?:__cxx11::|__1::)?basic_filebuf<[^>]*>[^(]*::(?:basic_filebuf|open)\("
-    r"|std::filesystem::(?:__cxx11::)?(?:remove|remove_all|rename|copy|copy_file|resize_file|create_director(?:y|ies)|create_(?:hard|sym)link)\("
+    r"|std::filesystem::(?:__cxx11::)?(?:remove|remove_all|rename|copy|copy_file|resize_file|create_director(?:y|ies)|create_(?:hard|sym|directory_sym)link|copy_symlink|permissions)\("
+    r"|std::filesystem::(?:__cxx11::)?last_write_time\([^)]*chrono"
     r"|^QFile::(?:open|remove|rename|copy|resize|link)\("
     r"|^QFileDevice::(?:resize|open)\("
     r"|^QSaveFile::"
@@ -229,9 +257,9 @@ CXX_WRITES = re.compile(
 )
 NATIVE_CALLS = re.compile(r"^kal::native_files::")
 C_PARSES = re.compile(
-    r"^(?:__isoc(?:99|23)_)?"
+    r"^(?:__isoc(?:99|23)_|__)?"
     + words(
-        r"strto(?:d|f|ld|l|ll|ul|ull|imax|umax|q|uq)(?:_l)?",
+        r"_*strto(?!k)\w*",
         r"v?s?f?scanf",
         r"ato(?:f|i|l|ll)",
         r"wcsto\w+",
@@ -246,6 +274,7 @@ CXX_PARSES = re.compile(
     r"|std::(?:basic_istream<[^>]*>|w?istream)::operator>>\((?:short|int|long|unsigned|float|double|bool)"
     r"|^std::from_chars\("
     r"|^(?:std::)?__from_chars_alnum"
+    r"|std::(?:__cxx11::)?num_get<"
 )
 CONSOLE = re.compile(
     r"^std::cin$|^stdin$|^_IO_2_1_stdin_$|^getchar$|^getchar_unlocked$|^gets$|^fgets$|^getline$|^getdelim$"
@@ -268,6 +297,9 @@ OWN_PARSERS = re.compile(
     )
     + r"\("
 )
+# The point input's classifier of a typed coordinate: the coordinate prompt's own reading,
+# and the point browser's typed cell read as that prompt reads it.
+TYPED_CLASSIFIER = re.compile(r"^kal::classify_typed_coordinate\(")
 # The number parsers of the project a reader of file text may call.
 FILE_PARSERS = re.compile(
     r"^kal::" + words("string_to_number", "answer_number", "plain_decimal_value", "leading_plain_decimal") + r"\("
@@ -360,6 +392,32 @@ TEXT_PARSING_ROADS = {
     "kal::spells_number": "tells whether a stored name's end spells a number",
 }
 
+# Each road of TEXT_PARSING_ROADS is the one defined in its own source: a helper of another
+# object that takes the same name (any signature) is no road, and is followed as any other.
+ROAD_SOURCES = {
+    "kal::write_record": "src/platform/record_layout.cpp",
+    "kal::read_record": "src/platform/record_layout.cpp",
+    "kal::check_field": "src/platform/record_layout.cpp",
+    "kal::field_text": "src/platform/record_layout.cpp",
+    "kal::dxf_group": "src/dxf/dxf_file.cpp",
+    "kal::dxf_value": "src/dxf/dxf_file.cpp",
+    "kal::dxf_text_head": "src/dxf/dxf_file.cpp",
+    "kal::dxf_text_tail": "src/dxf/dxf_file.cpp",
+    "kal::checked_dxf_number": "src/dxf/dxf_file.cpp",
+    "kal::load_point_file": "src/points/point_file_menu.cpp",
+    "kal::plain_area_number": "src/area/land_survey.cpp",
+    "kal::spells_number": "src/points/point_file.cpp",
+}
+
+if set(ROAD_SOURCES) != set(TEXT_PARSING_ROADS):
+    raise SystemExit("check-symbols: every road of TEXT_PARSING_ROADS names its source in ROAD_SOURCES")
+
+
+def is_road(src, symbol):
+    """Whether a function that object `src` defines is a road of TEXT_PARSING_ROADS."""
+    return ROAD_SOURCES.get(function_name(symbol)) == src
+
+
 NAME_LOOKUPS = re.compile(r"^kal::NameTable::(?:named|first_named|with_prefix|held_named)\(")
 
 # The objects (besides a layer's own) that may refer to some banned symbols, each with
@@ -381,10 +439,10 @@ ROADS = {
     # The work folder made at the first start.
     "src/frame/session.cpp": (re.compile(r"^std::filesystem::create_directories\("), "makes the work folder"),
     # The desktop's print dialog prints to CUPS or to the PDF file the user names there;
-    # the desktop's runtime folder for Qt is made when missing.
+    # the desktop's runtime folder for Qt is made when missing, and kept to its owner.
     "src/platform/qt/qt_backend.cpp": (
-        re.compile(r"^mkdir$|^QPrinter::setOutputFileName\(|^QPdfWriter::"),
-        "prints to the file named in the print dialog; makes Qt's runtime folder",
+        re.compile(r"^mkdir$|^chmod$|^QPrinter::setOutputFileName\(|^QPdfWriter::"),
+        "prints to the file named in the print dialog; makes Qt's runtime folder, kept to its owner",
     ),
     # The point pick reads its coordinate answers as the coordinate prompt does: the
     # number test of the reader on the word its question gave.
@@ -392,6 +450,8 @@ ROADS = {
         re.compile(r"^kal::(?:classify_answer|text_is_one_number)\("),
         "the pick's coordinate answer read as the coordinate prompt reads it",
     ),
+    # The browser's typed cell read as the coordinate prompt reads it.
+    "src/points/point_browser.cpp": (TYPED_CLASSIFIER, "the browser's typed cell read as the coordinate prompt reads it"),
 }
 
 MECHANISMS = [
@@ -422,7 +482,7 @@ MECHANISMS = [
     ),
     (
         "the reader's parsers or classifiers are called",
-        lambda s: OWN_PARSERS.search(s),
+        lambda s: OWN_PARSERS.search(s) or TYPED_CLASSIFIER.search(s),
         lambda src: src in READER or platform_number_text(src) or src == "src/points/point_input.cpp",
         "ask (src/console/question.h): the item gets the value its question declared",
     ),
@@ -640,6 +700,7 @@ def text_parsers(listed, undefined):
     # The reader's own roads hand an item the value its question declared; the file layer's
     # parses are of the files it keeps (a run lock's process number), never of a path.
     objs = [obj for src, obj in listed if src not in READER | POINT_ANSWER_READERS | FILE_LAYER | NATIVE]
+    source_of = {obj: src for src, obj in listed}
     exported = exported_symbols(objs) if objs else {}
 
     def parses(symbol):
@@ -667,7 +728,7 @@ def text_parsers(listed, undefined):
                 return next((r for r in (reaches(t, seen) for t in graph.get(n, ())) if r), None)
 
             for s, kind in exported[o].items():
-                if s in found or function_name(s) in TEXT_PARSING_ROADS or not (kind == "data" or TEXT_PARAMETER.search(parameters(s))):
+                if s in found or is_road(source_of[o], s) or not (kind == "data" or TEXT_PARAMETER.search(parameters(s))):
                     continue
                 via = reaches(s, set())
                 if via:
@@ -735,7 +796,7 @@ def main():
         if src not in READER and src not in POINT_ANSWER_READERS:
             typed = next((s for s in symbols if ANSWER_TEXT.search(s)), None)
             for symbol in symbols if typed else ():
-                if symbol in parsers and not turns_text_into_a_number(symbol) and function_name(symbol) not in TEXT_PARSING_ROADS:
+                if symbol in parsers and not turns_text_into_a_number(symbol):
                     failures.append(
                         "%s: an answer's typed text (%s) is read where %s is called, which parses the text it is"
                         " handed (it reaches %s): the one road is ask (src/console/question.h): the item gets the"

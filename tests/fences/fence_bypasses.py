@@ -265,6 +265,31 @@ BYPASSES = [
         HEAD + 'namespace kal { long fence_bypass(Kalvori& k) { const auto& t = k.points.point_names; return t.named("A", 5).empty() ? 0 : 1; } }\n',
         'a point is looked up by a name outside the name rule',
     ),
+    # One step aside: a call of the same kind under another name (each kind built by the suite).
+    ("strto by its pattern: strtof64 and __strtod_internal on an answer's word",
+     HEAD + '#include <cstdlib>\nextern "C" double __strtod_internal(const char*, char**, int);\n' + 'namespace kal { double fence_bypass(const Answer& a) { return strtof64(a.word().c_str(), nullptr) + __strtod_internal(a.word().c_str(), nullptr, 0); } }\n',
+     "text is parsed into a number"),
+    ("strto by its pattern: strtof32x and strtof128",
+     HEAD + '#include <cstdlib>\n' + 'namespace kal { double fence_bypass(const Answer& a) { return strtof32x(a.name().c_str(), nullptr) + double(strtof128(a.name().c_str(), nullptr)); } }\n',
+     "text is parsed into a number"),
+    ("num_get facet: an answer's word read by the locale's number reader",
+     HEAD + "#include <locale>\n#include <sstream>\n#include <iterator>\n" + 'namespace kal { double fence_bypass(const Answer& a) { return 0; }\n'
+     "double fence_read(const Answer& a) { std::stringbuf sb(a.word()); std::istream is(&sb); double v = 0; std::ios_base::iostate err{};\n"
+     "  std::use_facet<std::num_get<char>>(is.getloc()).get(std::istreambuf_iterator<char>(&sb), {}, is, err, v); return v; } }\n",
+     "text is parsed into a number"),
+    ("typed classifier: the point input's classify_typed_coordinate called by an item",
+     HEAD + '#include "points/point_input.h"\n' + 'namespace kal { double fence_bypass(const Answer& a) { return classify_typed_coordinate(a.word()).value; } }\n',
+     "the reader's parsers or classifiers are called"),
+    ("file changed aside: mknod, mkfifo, chmod, a symlink copied, permissions, a time set",
+     "#include <sys/stat.h>\n#include <filesystem>\nnamespace fs = std::filesystem;\n"
+     "namespace kal { int fence_bypass(const char* p) { fs::copy_symlink(p, p); fs::permissions(p, fs::perms::none);\n"
+     "  fs::last_write_time(p, fs::file_time_type{}); return mkfifo(p, 0644) + mknod(p, S_IFREG | 0644, 0) + chmod(p, 0); } }\n",
+     "a file is written, renamed or removed"),
+    ("call by name: dlsym fetches fopen, fexecve and execveat start rm",
+     "#include <dlfcn.h>\n#include <unistd.h>\n#include <fcntl.h>\n"
+     "namespace kal { void* fence_bypass(char* const* argv) { return fexecve(3, argv, nullptr) + execveat(AT_FDCWD, \"/bin/rm\", argv, nullptr, 0)\n"
+     "  ? dlsym(RTLD_DEFAULT, \"fo\" \"pen\") : nullptr; } }\n",
+     "a file is written, renamed or removed"),
 ]
 
 
@@ -304,6 +329,16 @@ SPLIT_BYPASSES = [
              "double (*const cell_parser)(std::string_view) = [](std::string_view t) { return string_to_number(t); }; }\n"),
             ("src/cogo/cogo_menu.cpp", HEAD + "namespace kal { extern double (*const cell_parser)(std::string_view);\n"
              "double fence_bypass(const Answer& a) { return cell_parser(a.name()); } }\n"),
+        ],
+        "parses the text it is handed",
+    ),
+    (
+        "road's name: a helper of another file takes the name of a road of the point file",
+        [
+            ("src/cogo/construction.cpp", '#include "points/point_file.h"\n'
+             "namespace kal { double spells_number(const Sjis& t, int scale) { return full_value(t) * scale; } }\n"),
+            ("src/cogo/cogo_menu.cpp", HEAD + "namespace kal { double spells_number(const Sjis& t, int scale);\n"
+             "double fence_bypass(const Answer& a) { return spells_number(a.word(), 1); } }\n"),
         ],
         "parses the text it is handed",
     ),
@@ -371,6 +406,43 @@ TEXT_BYPASSES = [
         "scripts/check-point-writes.sh",
         "rename_point",
     ),
+    # One step aside: (what is tried, the body, the check, the words its message must hold).
+    ("point table: a C cast to the names' private base through a variable",
+     "  PointNames& pn = k.points.point_names;\n  NameTable& nt = (NameTable&)pn;\n  nt.at(1) = Sjis(\"X\");\n",
+     "scripts/check-point-writes.sh", "name index is named"),
+    ("point table: the names replaced whole by their copy assignment",
+     "  k.points.point_names = k.work.saved_points.point_names;\n", "scripts/check-point-writes.sh", "replaced whole"),
+    ("point table: a const_cast through a reference bound on the line before",
+     "  const Sjis& held = k.points.point_names.at(1);\n  const_cast<Sjis&>(held) = Sjis(\"X\");\n",
+     "scripts/check-point-writes.sh", "take the const off"),
+    ("point table: a coordinate's raw vector written by memcpy",
+     "  const std::vector<double>& xs = k.points.point_x.raw();\n  std::memcpy((double*)xs.data() + 1, &k.work.cur_x, 8);\n",
+     "scripts/check-point-writes.sh", "take the const off"),
+    ("name rule: strcmp over the held names", '  if (!std::strcmp(k.points.point_names.at(1).c_str(), "A")) k.work.cur_x = 1;\n',
+     "scripts/check-name-lookups.py", "compare or search of the libraries"),
+    ("name rule: std::find over a copy of the names",
+     "  std::vector<Sjis> names;\n  for (long i = 0; i <= 5; ++i) names.push_back(k.points.point_names.at(i));\n"
+     '  k.work.cur_x = std::find(names.begin(), names.end(), Sjis("A")) - names.begin();\n',
+     "scripts/check-name-lookups.py", "compare or search of the libraries"),
+    ("name rule: std::equal over a reference to a held name",
+     '  const Sjis& held = k.points.point_names.at(1);\n  const Sjis want("A");\n'
+     "  if (std::equal(held.begin(), held.end(), want.begin(), want.end())) k.work.cur_x = 1;\n",
+     "scripts/check-name-lookups.py", "compare or search of the libraries"),
+    ("name rule: find_if over the names' own storage",
+     '  auto it = std::find_if(&k.points.point_names[1], &k.points.point_names[1] + 5, [](const Sjis& s) { return s.size() == 1; });\n',
+     "scripts/check-name-lookups.py", "compare or search of the libraries"),
+    ("answer: the integer from_chars with its type spelt", "  long v = 0; const Sjis& t = k.work.cur_name; std::from_chars<long>(t.data(), t.data() + 3, v);\n",
+     "scripts/check-answer-roads.py", "from_chars<long>("),
+    ("answer: the digits of an answer's word read by hand",
+     "  const Answer a = ask(k, kQ);\n  for (char c : a.word()) if (c >= 48 && c <= 57) k.work.cur_x = k.work.cur_x * 10 + (c - 48);\n",
+     "scripts/check-answer-roads.py", "read by hand"),
+    ("answer: the point input's classifier called by an item", "  k.work.cur_x = classify_typed_coordinate(k.work.cur_name).value;\n",
+     "scripts/check-answer-roads.py", "classifier of a typed coordinate"),
+    ("file writes: a filebuf opened for writing where a stream may read",
+     '  std::filebuf b;\n  b.open("/tmp/x", std::ios::out | std::ios::trunc);\n', "scripts/check-file-writes.sh", "file layer"),
+    ("file writes: a system call made by an asm statement",
+     '  long r;\n  asm volatile("syscall" : "=a"(r) : "a"(87L), "D"("/tmp/x") : "rcx", "r11", "memory");\n',
+     "scripts/check-file-writes.sh", "file layer"),
 ]
 
 
@@ -466,7 +538,8 @@ def main():
     everything = "--all" in sys.argv
     source_dir, build = (os.path.abspath(a) for a in [a for a in sys.argv[1:] if a != "--all"][:2])
     bypasses = BYPASSES if everything else first_of_each(BYPASSES)
-    split_bypasses = SPLIT_BYPASSES if everything else SPLIT_BYPASSES[:1]
+    split_bypasses = SPLIT_BYPASSES if everything else first_of_each([(w, p, "") for w, p, _ in SPLIT_BYPASSES])
+    split_bypasses = [b for b in SPLIT_BYPASSES if any(b[0] == s[0] for s in split_bypasses)]
     directory, args = compile_command(build, source_dir)
     o = args.index("-o")
     c = args.index("-c")
