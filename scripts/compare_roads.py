@@ -25,6 +25,7 @@ import re
 import resource
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import multiprocessing
@@ -60,7 +61,6 @@ def load_road(folder):
 
 def copy_kept(src, dst):
     """Copies one kept file; a named pipe is made anew, never opened."""
-    import stat
     if stat.S_ISFIFO(os.lstat(src).st_mode):
         os.mkfifo(dst, stat.S_IMODE(os.lstat(src).st_mode))
     else:
@@ -87,7 +87,6 @@ def tree(root):
             p = os.path.join(dirpath, name)
             rel = os.path.relpath(p, root)
             try:
-                import stat
                 if stat.S_ISFIFO(os.lstat(p).st_mode):
                     out[rel] = b"<named pipe>"
                 elif os.path.islink(p):
