@@ -218,8 +218,10 @@ void ask_plot_mark(Kalvori& k) {
   const Sjis typed = sjis_trim(a.name());
   std::optional<double> number;
   if (a.is_value() && !a.label_clicked()) number = a.value;
+  const Sjis line = sjis_trim(a.recorded_line());  // a clicked item stands whole here
   for (const auto& [item, n] : {std::pair{"10:登録", 10.0}, std::pair{"0:ﾅｼ", 0.0}})
-    if (typed == item || typed == string_to_fullwidth(item)) number = n;
+    for (const Sjis& given : {typed, line})
+      if (given == item || given == string_to_fullwidth(item)) number = n;
   if (!number) {
     // Any other text is the mark itself, drawn as it stands.
     w.work_text_c = typed;

@@ -105,7 +105,7 @@ TEST(LineFileRoundTrip, EveryRecordComesBackAsWritten) {
        [](JobProgram& p) {
          p.k.route.route_data[0] = 1e6;
          p.k.route.route_data[1] = 0.001;
-         p.k.route.route_data[4] = 10000;
+         p.k.route.route_data[4] = 1000;  // the finest rounding offered
        }},
       {"profile values at the edges of their prompts",
        [](JobProgram& p) {

@@ -102,7 +102,7 @@ TEST_F(FilesTest, OpenErrors) {
       {"", FileMode::Input, 1, 55},
       {"A\x81", FileMode::Output, 1, 55},  // a lone lead byte has no UTF-8 form
       {"missing.txt", FileMode::Input, 1, 63},
-      {"nofolder/new.txt", FileMode::Output, 1, 63},
+      {"nofolder/new.txt", FileMode::Output, 1, 76},  // the folder is named, not the file
       {"old.txt", FileMode::Output, 1, 64},
       {"OLD.TXT", FileMode::Output, 1, 64},  // case-blind: never a second file
       {"folder", FileMode::Input, 1, 75},

@@ -378,10 +378,11 @@ TEST_F(PointDelete, SegmentsGoWithTheirPointOnHiddenLayersTooAndAnEmptyListChang
   EXPECT_EQ(k2.points.point_names[5], "P5");
 }
 
-TEST_F(PointDelete, CompactionOfAnEmptyTableCountsSlotOne) {
+// An empty table stays empty: no point "1" at (0, 0, 0) is made for a save to write.
+TEST_F(PointDelete, CompactionOfAnEmptyTableKeepsNoPoint) {
   Kalvori& k = start({});
   EXPECT_EQ(run([&k] { compact_point_table(k); }), "end");
-  EXPECT_EQ(k.points.point_count, 1);
+  EXPECT_EQ(k.points.point_count, 0);
 }
 
 }  // namespace

@@ -169,7 +169,12 @@ void survey_table_round_trip() {
 const char* const kBookNames[] = {
     "001", "007", "0", "0.5", "12", "012A", "01-2", "A B", "P,1", "P:1", "境界杭境界杭境界", "ABCDEFGHIJKLM"};
 
-Sjis padded_to(const Sjis& s, std::size_t n) { return left(s + Sjis(n, ' '), static_cast<long>(n)); }
+// The whole characters of `s` that fit in n bytes, padded with blanks to n (the field
+// book's entry shortens a name so).
+Sjis padded_to(const Sjis& s, std::size_t n) {
+  const Sjis fit = left_whole_chars(s, static_cast<long>(n));
+  return fit + Sjis(n - fit.size(), ' ');
+}
 
 // The field book of every name: a station of that name and a sight to it.
 void type_book(Kalvori& k) {
@@ -186,8 +191,8 @@ void type_book(Kalvori& k) {
 
 // The names of the field book read back (`back`: the name a record read back holds, its
 // index, whether a station), each checked against the name its record was written with
-// (a sight's record holds 9 bytes of it): the same name, or the name the save told it
-// writes instead, never a piece of a character.
+// (a sight's record holds the whole characters of 9 bytes of it): the same name, or the
+// name the save told it writes instead, never a piece of a character.
 void expect_book_names(const Kalvori& k, const std::string& told,
                        const std::function<Sjis(const Kalvori&, double, bool)>& back_at) {
   double at = 0;
@@ -195,7 +200,7 @@ void expect_book_names(const Kalvori& k, const std::string& told,
     SCOPED_TRACE(name);
     for (const bool station : {true, false}) {
       at += 1;
-      const Sjis held = sjis_trim(station ? Sjis(name) : left(name, 9));
+      const Sjis held = sjis_trim(station ? Sjis(name) : left_whole_chars(name, 9));
       const Sjis back = back_at(k, at, station);
       if (back == held) continue;
       EXPECT_EQ(left_whole_chars(back, back.size()), back) << "a piece of a character";

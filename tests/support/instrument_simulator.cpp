@@ -28,6 +28,8 @@ void sleep_ms(int ms) {
 }
 
 constexpr long long kForever = LLONG_MAX;
+// A speed no opening of the program sets: the line before the program has set it.
+constexpr speed_t kUnset = B50;
 
 }  // namespace
 
@@ -92,6 +94,17 @@ void InstrumentSimulator::run(std::vector<Step> steps) {
   stop_ = false;
   busy();
   steps_done_ = 0;
+  // The line's speed is set to one no opening uses before the steps start, here and not
+  // on the thread: an opening the program makes before the thread looks is still seen.
+  for (const Step& s : steps) {
+    if (s.kind != Step::LineSet || holder_ < 0) continue;
+    termios t{};
+    ::tcgetattr(holder_, &t);
+    ::cfsetispeed(&t, kUnset);
+    ::cfsetospeed(&t, kUnset);
+    ::tcsetattr(holder_, TCSANOW, &t);
+    break;
+  }
   thread_ = std::thread([this, s = std::move(steps)]() mutable { work(std::move(s)); });
 }
 
@@ -179,15 +192,12 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
         break;
       }
       case Step::LineSet: {
-        termios first{};
-        ::tcgetattr(holder_, &first);
-        const speed_t unset = ::cfgetispeed(&first);
         for (;;) {
           silent(kForever, false);
           take_available(5);
           termios now{};
           ::tcgetattr(holder_, &now);
-          if (::cfgetispeed(&now) != unset) break;
+          if (::cfgetispeed(&now) != kUnset) break;
           if (stop_) {
             std::lock_guard<std::mutex> lock(mu_);
             fault_ += "the port was not opened; ";

@@ -19,7 +19,8 @@ class InstrumentSimulator {
     // LineSet: waits until the program has opened the port and set its speed (which the
     // opening does after emptying the input), so that bytes sent next are not thrown
     // away by the opening: the sending of a device started once the program is ready
-    // for it. The opening must change the line's speed.
+    // for it. The line stands at 50 baud from run() on, so the opening must set another
+    // speed.
     // Offer: sends the bytes, and again while they are gone from the line (read, or
     // thrown away by an opening) within half a second, at most five times: a device that
     // speaks unasked, whose bytes must be there when the program reads.
