@@ -473,7 +473,7 @@ void write_line_file(Kalvori& k) {
   // One code line a point: none for an empty job.
   for (; q <= p.point_count; q += 1) {
     const Sjis& code = std::as_const(p).point_codes.at(q);
-    if (code.size() <= LineBlock::kLine - 3) {
+    if (code.size() <= LineBlock::kLine - 3 && is_whole_sjis(code)) {
       char* d = block.line();
       *d++ = '*';
       d = put_text(d, code);
@@ -481,7 +481,7 @@ void write_line_file(Kalvori& k) {
       *d++ = '\n';
       block.end_line(d);
     } else {
-      line = '*' + code + "\r\n";
+      line = '*' + sjis_shown(code) + "\r\n";  // half a character as "?"
       block.add(line);
     }
   }

@@ -83,7 +83,7 @@ void print_work_results(Kalvori& k) {
     y += pitch;
   };
   while (!f.eof(kResults)) {
-    const Sjis line = f.line_input(kResults);
+    const Sjis line = sjis_shown(f.line_input(kResults));  // half a character as "?"
     if (!seen && line == "_") continue;
     seen = true;
     widest = std::max(widest, printer.text_width(line));

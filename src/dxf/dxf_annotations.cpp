@@ -143,7 +143,7 @@ void write_dxf_results_text(Kalvori& k) {
   f.open(w.work_folder + "PRINTR.DAT", FileMode::Input, kResults);
   double line_pos = round_6_decimals(w.paper_height * 1000);
   while (!f.eof(kResults)) {
-    Sjis line = f.line_input(kResults);
+    Sjis line = sjis_shown(f.line_input(kResults));  // half a character as "?"
     if (line == "_") line.clear();
     const Sjis text = full_width == 1 ? string_to_fullwidth(line) : (line.empty() ? Sjis() : "　" + line);
     text_entity(k, "結果", w.paper_width * 1000 + 100, line_pos, w.char_size, "0.8", text);

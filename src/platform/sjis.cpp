@@ -119,6 +119,27 @@ Sjis left_whole_chars(std::string_view s, std::size_t n) {
   return Sjis(s.substr(0, is_trail_position(s, n) ? n - 1 : n));
 }
 
+Sjis sjis_shown(std::string_view s) {
+  Sjis shown;
+  shown.reserve(s.size());
+  for (std::size_t p = 0; p < s.size();) {
+    const std::size_t n = sjis_unit(s.substr(p));
+    const bool lone_lead = n == 1 && is_lead_byte(static_cast<unsigned char>(s[p]));
+    shown.append(lone_lead ? std::string_view("?") : s.substr(p, n));
+    p += n;
+  }
+  return shown;
+}
+
+bool is_whole_sjis(std::string_view s) {
+  for (std::size_t p = 0; p < s.size();) {
+    const std::size_t n = sjis_unit(s.substr(p));
+    if (n == 1 && is_lead_byte(static_cast<unsigned char>(s[p]))) return false;
+    p += n;
+  }
+  return true;
+}
+
 std::size_t sjis_find(std::string_view s, std::string_view what, std::size_t from) {
   for (std::size_t p = 0; p < s.size(); p += char_len(s, p)) {
     if (p < from) continue;

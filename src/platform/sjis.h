@@ -21,6 +21,11 @@ bool all_single_byte(std::string_view s);
 bool is_trail_position(std::string_view s, std::size_t i);
 // The first n bytes of s, one byte fewer when the cut would split a double-byte character.
 Sjis left_whole_chars(std::string_view s, std::size_t n);
+// The text as a screen line can show it: a lead byte without its trail byte as "?" (the
+// byte after it kept), every whole character as it stands.
+Sjis sjis_shown(std::string_view s);
+// Whether no lead byte of s is without its trail byte (sjis_shown(s) == s).
+bool is_whole_sjis(std::string_view s);
 
 // a-z to A-Z only; trail bytes are left alone.
 Sjis sjis_upper(std::string_view s);

@@ -203,24 +203,43 @@ struct Browser {
     return at + static_cast<int>(typed.size());
   }
 
-  int highlight(int col, int row) {
+  // The columns of the whole character of the row that stands at `col` (both bytes of a
+  // double-byte one, whichever the column is), so that the highlight and its undoing
+  // print whole characters.
+  std::pair<int, int> character_at(int col, int row) {
+    const Sjis line = pf().screen.row_text(row);
+    for (int i = 0; i < static_cast<int>(line.size()) && i <= col;) {
+      const auto b = static_cast<std::size_t>(i);
+      const bool pair = is_lead_byte(static_cast<unsigned char>(line[b])) && b + 1 < line.size() &&
+                        static_cast<unsigned char>(line[b + 1]) >= 0x40;
+      const int end = i + (pair ? 1 : 0);
+      if (end >= col) return {i, end};
+      i = end + 1;
+    }
+    return {col, col};
+  }
+
+  void paint_character(int col, int row, int color) {
     Platform& p = pf();
-    int c = p.screen.screen_char(col, row);
-    p.locate(col, row);
-    p.color(14);
-    p.print(Sjis(1, static_cast<char>(c)));
+    const auto [from, to] = character_at(col, row);
+    const Sjis line = p.screen.row_text(row);
+    p.locate(from, row);
+    p.color(color);
+    p.print(from < static_cast<int>(line.size()) ? line.substr(static_cast<std::size_t>(from),
+                                                               static_cast<std::size_t>(to - from + 1))
+                                                 : Sjis(" "));
     p.locate(col, row);
     p.color(7);
+  }
+
+  int highlight(int col, int row) {
+    const int c = pf().screen.screen_char(col, row);
+    paint_character(col, row, 14);
     return c;
   }
 
-  void write_back(int col, int row, int c) {
-    Platform& p = pf();
-    p.locate(col, row);
-    p.color(7);
-    p.print(Sjis(1, static_cast<char>(c)));
-    p.locate(col, row);
-  }
+  // The character at the column shown again without the highlight.
+  void write_back(int col, int row, int) { paint_character(col, row, 7); }
 
   Next take_edited_row(int row) {
     Platform& p = pf();

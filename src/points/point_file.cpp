@@ -51,7 +51,8 @@ char* put_point_file_line(const PointTable& p, long i, std::string_view name, ch
       prn_field("記号").place == prn_field("Z").place + static_cast<long>(value_columns) + 1 &&
       value_columns == 13 && prn_field("X").decimals == 4 && name_columns <= kNameField;
   const Sjis& code = p.point_codes[i];
-  if (!laid_out || name.size() > name_room || name.find(' ') != std::string_view::npos) return nullptr;
+  if (!laid_out || name.size() > name_room || name.find(' ') != std::string_view::npos || !is_whole_sjis(code))
+    return nullptr;
   if (name.size() + code.size() > LineBlock::kLine - kNameField - 3 * (value_columns + 1) - 3) return nullptr;
   const double xyz[3] = {p.point_x[i], p.point_y[i], p.point_z[i]};
   char* const start = d;
@@ -96,7 +97,7 @@ void append_point_file_line(const PointTable& p, long i, std::string_view name, 
   if (const auto misfit = write_record(records::kPointFileLine, values, record))
     throw std::logic_error("point file line: " + misfit->message());
   line += record;
-  line += p.point_codes[i];
+  line += sjis_shown(p.point_codes[i]);  // half a character as "?"
   line += "\r\n";
 }
 
@@ -111,7 +112,7 @@ Sjis short_list_line(Kalvori& k, long i, std::string_view name) {
   Sjis line;
   if (const auto misfit = write_record(records::kDStreamLine, values, line))
     throw std::logic_error("D stream line: " + misfit->message());
-  return line + p.point_codes[i];
+  return line + sjis_shown(p.point_codes[i]);  // half a character as "?"
 }
 
 // Sets `word` to the text up to and including the first blank of `rest`; `rest` becomes
@@ -601,8 +602,9 @@ void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed, b
   if (renamed.empty()) return;
   std::vector<Sjis> lines;
   for (const RenamedPoint& r : renamed) {
-    const Sjis shown = sjis_trim(r.name);
-    lines.push_back(" " + (shown.empty() ? Sjis("(名前なし)") : shown) + " → " + r.written);
+    // (A name read from another program's file may hold half a character: shown as "?".)
+    const Sjis shown = sjis_shown(sjis_trim(r.name));
+    lines.push_back(" " + (shown.empty() ? Sjis("(名前なし)") : shown) + " → " + sjis_shown(r.written));
   }
   list_points_for_save(k,
                        sending ? " 名前がそのままでは送れない点は、次の名前で送ります"

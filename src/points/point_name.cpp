@@ -75,15 +75,18 @@ bool cuts_name(NameCuts cuts, unsigned char c, std::size_t at) {
 
 namespace {
 
-// The first byte of `name` at which the reader of `cuts` ends it; npos when none. A lead
-// byte takes the byte after it along only when that byte can complete it: a blank, comma
-// or control byte after a lone lead byte still cuts the name, since the readers look at
-// single bytes.
+// The first byte of `name` at which the reader of `cuts` ends it, or that no file may
+// hold; npos when none. A lead byte takes the byte after it along only when that byte
+// can complete it; a lead byte without it is a cut of its own (half a character), and the
+// blank, comma or control byte after it is looked at alone.
 std::size_t first_cut(NameCuts cuts, std::string_view name, std::size_t from) {
   for (std::size_t b = from; b < name.size(); ++b) {
     const auto c = static_cast<unsigned char>(name[b]);
     if (c >= 0x40 && c < 0x80 && c != '"') continue;
-    if (is_lead_byte(c) && b + 1 < name.size() && static_cast<unsigned char>(name[b + 1]) >= 0x40) {
+    if (is_lead_byte(c)) {
+      // Half a character (a lead byte without its trail byte) is written as "_": no file
+      // of the program holds a piece of a character.
+      if (!is_whole_sjis(name.substr(b, 2))) return b;
       ++b;
       continue;
     }

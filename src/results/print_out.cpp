@@ -238,7 +238,9 @@ void print_results_file(Kalvori& k) {
         finished = true;
         break;
       }
-      line = f.line_input(kResults);
+      // (A book read from another program, or cut by a kill, may hold half a character:
+      // printed as "?".)
+      line = sjis_shown(f.line_input(kResults));
       if (line == "_" && block_mode == 0) {
         pf.fprint(kPages, nl);
         count += 1;

@@ -59,10 +59,10 @@ TEST(RecordFilesSession, PointFileCodeHoldingACommaOrATabComesBackAsWritten) {
 }
 
 TEST(RecordFilesSession, SimaParcelLineLongerThanItsFieldIsShortenedBeforeACharacterAndSaid) {
-  // From its comma, the parcel line of K.D is written in 50 bytes: the comma and 48 A
-  // take 49, and 地 (two bytes) would end one byte past them.
+  // A parcel number is held in 20 bytes: 19 A and 地 (two bytes) would end one byte past
+  // them, so the number read is the 19 A, said with its line, and written so.
   test::TempDir home;
-  const std::string name = std::string(48, 'A') + "地番";
+  const std::string name = std::string(19, 'A') + "地番";
   const std::string sima =
       "G00,1,J,\r\nA00,\r\n"
       "A01,    1 ,K1              ,       0.000000 ,       0.000000 ,     0.0000 ,\r\n"
@@ -72,15 +72,16 @@ TEST(RecordFilesSession, SimaParcelLineLongerThanItsFieldIsShortenedBeforeAChara
       name + ",1,\r\nB01, 1 ,K1,\r\nB01, 2 ,K2,\r\nB01, 3 ,K3,\r\nD99,\r\n";
   test::write_file(home.path() / "job.SIM", sima);
   const test::SessionResult r =
-      test::run_session({"answer 5", "answer 5", "answer 1", "dialog out.SIM", "answer", "answer"}, home,
-                        home.path(), {(home.path() / "job.SIM").string()});
+      test::run_session({"answer", "answer 5", "answer 5", "answer 1", "dialog out.SIM", "answer", "answer"},
+                        home, home.path(), {(home.path() / "job.SIM").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   const std::string out = test::read_file(home.path() / "out.SIM");
-  EXPECT_TRUE(test::contains(out, "\r\nA99,\r\nD00, 1 ," + std::string(48, 'A') +
-                                      "\r\nB01, 1 ,K1,\r\nB01, 2 ,K2,\r\nB01, 3 ,K3,\r\nD99,\r\n"))
+  EXPECT_TRUE(test::contains(out, "\r\nA99,\r\nD00, 1 ," + std::string(19, 'A') +
+                                      ",1,\r\nB01, 1 ,K1,\r\nB01, 2 ,K2,\r\nB01, 3 ,K3,\r\nD99,\r\n"))
       << out;
-  EXPECT_TRUE(test::contains(r.transcript, " 画地 " + name + ",1, を 49 バイトまでに縮めました\r\n"))
-      << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, " 7行目: 地番 " + name + " を 20 バイトまでに縮めました → " +
+                                               std::string(19, 'A') + "\r\n"))
+      << test::utf8(r.transcript);
 }
 
 TEST(RecordFilesSession, SpreadsheetCodeLongerThanItsFieldIsShortenedBeforeACharacterAndSaid) {

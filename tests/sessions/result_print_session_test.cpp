@@ -252,14 +252,16 @@ TEST(ResultPrintSession, TheBlockSeparatorsArePrintedAsTheAnswerSays) {
 
 // The results file as a kill among its appends leaves it: whole lines and part of the last
 // one, without its line end (cut after the first byte of a double-byte character, too).
-// The print-out takes every whole line and the part, as a line of its own, and nothing
-// fails: at size 11 each line goes after a margin of 78 / 11 = 7 blanks. (The result menu
-// shows for a file of 100 bytes or more: 20 lines of 8 or 9 bytes.)
+// The print-out takes every whole line and the part, as a line of its own (half a
+// character as "?"), and nothing fails: at size 11 each line goes after a margin of
+// 78 / 11 = 7 blanks. (The result menu shows for a file of 100 bytes or more: 20 lines of
+// 8 or 9 bytes.)
 TEST(ResultPrintSession, AResultsFileCutInItsLastLineIsPrintedToItsLastByte) {
   struct Case {
     const char* what;
-    std::string cut;  // the part of the last line
-  } cases[] = {{"plain", "line 21 cu"}, {"half a character", "line 21 \x93"}};
+    std::string cut;      // the part of the last line
+    std::string printed;  // as the print-out gives it
+  } cases[] = {{"plain", "line 21 cu", "line 21 cu"}, {"half a character", "line 21 \x93", "line 21 ?"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir home;
@@ -273,7 +275,7 @@ TEST(ResultPrintSession, AResultsFileCutInItsLastLineIsPrintedToItsLastByte) {
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     const std::string pages = test::read_file(home.path() / "work" / "P.D");
     EXPECT_NE(pages.find("\r\n       line 1\r\n       line 2\r\n"), std::string::npos) << pages;
-    EXPECT_NE(pages.find("\r\n       line 20\r\n       " + c.cut + "\r\n"), std::string::npos) << pages;
+    EXPECT_NE(pages.find("\r\n       line 20\r\n       " + c.printed + "\r\n"), std::string::npos) << pages;
     EXPECT_FALSE(test::contains(r.transcript, "エラー")) << test::utf8(r.transcript);
   }
 }

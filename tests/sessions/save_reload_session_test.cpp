@@ -245,7 +245,8 @@ TEST_F(SaveReloadSession, NamesComeBackOutOfEverySaveWithTheirCoordinates) {
   std::string job = "G00,1,J,\r\nA00,\r\n";
   for (int i = 0; i < 4; ++i) job += sima_line(i + 1, in[i].name, in[i].x, in[i].y, in[i].z);
   test::write_file(at("J.SIM"), job + "A99,\r\n");
-  auto r = run({"answer 5", "answer 5", "answer 1.1",    "dialog S1.SIM",  // saved as it is
+  auto r = run({"answer 5", "answer 5", "answer 1.1",    "dialog S1.SIM",  // saved whole
+                "answer",                                                  // the names with half a character
                 "answer 5", "answer 3", "dialog S1.SIM",                   // loaded again
                 "answer 5", "answer 5", "answer 1.1",    "dialog S2.SIM",  // and saved
                 "answer 4", "answer 1", "dialog P.PRN",  "answer",         // the name with a blank
@@ -253,10 +254,10 @@ TEST_F(SaveReloadSession, NamesComeBackOutOfEverySaveWithTheirCoordinates) {
                 "answer 5", "answer 4", "answer 1",      "dialog P2.PRN",  // and saved
                 "answer 5", "answer 5", "answer 1.1",    "dialog S3.SIM"},
                "J.SIM");
-  // The point named "0" keeps its name; the blank after a lead byte, which cuts a
-  // point-file name, becomes "_" there.
-  const std::string as_sima[] = {"0", "A\x82 B", "AB\x82", "K4"};
-  const std::string as_prn[] = {"0", "A\x82_B", "AB\x82", "K4"};
+  // The point named "0" keeps its name; half a character becomes "_" in every file, and
+  // the blank after it, which cuts a point-file name, becomes "_" there.
+  const std::string as_sima[] = {"0", "A_ B", "AB_", "K4"};
+  const std::string as_prn[] = {"0", "A__B", "AB_", "K4"};
   auto sima = [&](const std::string& job_name, const std::string(&names)[4]) {
     std::string text = "G00,1," + job_name + ",\r\nA00,\r\n";
     for (int i = 0; i < 4; ++i) text += sima_line(i + 1, names[i], in[i].x, in[i].y, in[i].z);
@@ -271,25 +272,37 @@ TEST_F(SaveReloadSession, NamesComeBackOutOfEverySaveWithTheirCoordinates) {
   EXPECT_EQ(test::read_file(at("S3.SIM")), sima("S3", as_prn));
   const std::string notice = "名前がそのままでは読み返せない点は、次の名前で保存します";
   EXPECT_EQ(r.transcript.find(" 0 →"), std::string::npos) << test::utf8(r.transcript);
-  // Once: the name with a blank, in the first point file.
-  const std::size_t first = r.transcript.find(notice);
-  EXPECT_NE(first, std::string::npos) << test::utf8(r.transcript);
-  EXPECT_EQ(r.transcript.find(notice, first + 1), std::string::npos) << test::utf8(r.transcript);
+  // Twice: the names with half a character, in the first SIMA file, and the name with a
+  // blank, in the first point file.
+  EXPECT_EQ(test::occurrences(r.transcript, notice), 2u) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, " A? B → A_ B\r\n")) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, " AB? → AB_\r\n")) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, " A_ B → A__B\r\n")) << test::utf8(r.transcript);
 }
 
-// A code that ends in a lead byte followed by a blank keeps the blank through a save, a
-// load and a save, as it was loaded (the point file and its line file give it back alike).
-TEST_F(SaveReloadSession, ACodeEndingInALoneLeadByteComesBackAsSaved) {
+// A code that holds half a character (a lead byte at its end or before a blank) is
+// saved with "?" in its place and keeps the rest, the blank after it too; loaded and saved
+// again, it is a whole code, whose blanks at its end the point file and its line file
+// both leave out.
+TEST_F(SaveReloadSession, ACodeEndingInALoneLeadByteIsSavedWhole) {
   const std::string codes[] = {"1\x82", "1\x82 ", "1\x82 X", "95\x82 "};
-  std::string job;
-  for (int i = 0; i < 4; ++i) job += prn_line("K" + std::to_string(i + 1), 10 + i, 20 + i, i, codes[i]);
+  const std::string saved[] = {"1?", "1? ", "1? X", "95? "};
+  const std::string saved_again[] = {"1?", "1?", "1? X", "95?"};
+  std::string job, first, second;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "K" + std::to_string(i + 1);
+    job += prn_line(name, 10 + i, 20 + i, i, codes[i]);
+    first += prn_line(name, 10 + i, 20 + i, i, saved[i]);
+    second += prn_line(name, 10 + i, 20 + i, i, saved_again[i]);
+  }
   test::write_file(at("C.PRN"), job + "\x1a\r\n");
   run(then(kSaveAll, {"dialog C2.PRN", "answer 5", "answer 4", "answer 3", "dialog C2.PRN", "answer 5",
                       "answer 4", "answer 1", "dialog C3.PRN"}),
       "C.PRN");
-  EXPECT_EQ(test::read_file(at("C2.PRN")), job + "\x1a\r\n");
-  EXPECT_EQ(test::read_file(at("C3.PRN")), job + "\x1a\r\n");
-  EXPECT_EQ(test::read_file(at("C3.SEN")), test::read_file(at("C2.SEN")));
+  EXPECT_EQ(test::read_file(at("C2.PRN")), first + "\x1a\r\n");
+  EXPECT_EQ(test::read_file(at("C3.PRN")), second + "\x1a\r\n");
+  EXPECT_TRUE(test::read_file(at("C2.SEN")).starts_with("*1?\r\n*1? \r\n*1? X\r\n*95? \r\n"));
+  EXPECT_TRUE(test::read_file(at("C3.SEN")).starts_with("*1?\r\n*1?\r\n*1? X\r\n*95?\r\n"));
 }
 
 }  // namespace

@@ -111,7 +111,14 @@ struct Walk : ::testing::Test {
     fixture();
     std::vector<std::string> script = w.before;
     if (!fault.empty()) script.push_back(fault);
-    script.push_back(w.start);
+    // A file of out/ is chosen by its whole path, as a dialog gives it: a dialog that starts
+    // in another folder (the settings' in the work folder) names the same file.
+    std::string start = w.start;
+    for (const char* answer : {"dialog out/", "print file out/"})
+      if (start.starts_with(answer))
+        start = std::string(answer).substr(0, std::string(answer).size() - 4) + (home.path() / "out").string() +
+                "/" + start.substr(std::string(answer).size());
+    script.push_back(start);
     script.insert(script.end(), w.after.begin(), w.after.end());
     return test::run_session(script, home, home.path(), {(home.path() / "J.PRN").string()},
                              test::SessionLimits{.seconds = 20});

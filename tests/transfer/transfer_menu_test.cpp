@@ -138,7 +138,7 @@ TEST_F(TransferProgram, PointsReceivedBeforeATimeOutStayInTheJob) {
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   EXPECT_EQ(k.points.point_count, 3);
   EXPECT_EQ(k.points.point_names.at(3), "P1");
-  EXPECT_DOUBLE_EQ(k.points.point_x.at(3), 12345.67);
+  EXPECT_DOUBLE_EQ(k.points.point_x.at(3), 12345.678);
   EXPECT_FALSE(k.pf.files.is_open(1));
   // The end on the time-out is told, not passed off as the end of the data.
   EXPECT_EQ(count(kTimedOut), 1u) << transcript();
@@ -168,8 +168,8 @@ TEST_F(TransferProgram, AReceiveThatPausesPastTheTimeOutSaysWhereItEnded) {
 }
 
 TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
-  // Start number 3; a line in the send layout loses the third decimals (one column off);
-  // leading blanks move the columns; a comma is part of the name (a line this short has
+  // Start number 3; a line in the send layout (one column off) is read whole, its third
+  // decimals kept; leading blanks move the columns; a comma is part of the name (a line this short has
   // no coordinate columns); the own end line ends it.
   Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
   set_point(5, "OLD", 9, 9, 9);
@@ -179,7 +179,7 @@ TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
   const PointTable& t = k.points;
   EXPECT_EQ(t.point_count, 5);
   EXPECT_EQ(t.point_names.at(3), "P1");
-  EXPECT_DOUBLE_EQ(t.point_x.at(3), 12345.67);
+  EXPECT_DOUBLE_EQ(t.point_x.at(3), 12345.678);
   EXPECT_DOUBLE_EQ(t.point_y.at(3), -0.5);
   EXPECT_DOUBLE_EQ(t.point_z.at(3), 10);
   EXPECT_EQ(t.point_codes.at(3), "98");
