@@ -225,9 +225,9 @@ struct Browser {
     const Sjis line = p.screen.row_text(row);
     p.locate(from, row);
     p.color(color);
-    p.print(from < static_cast<int>(line.size()) ? line.substr(static_cast<std::size_t>(from),
-                                                               static_cast<std::size_t>(to - from + 1))
-                                                 : Sjis(" "));
+    p.print(from < static_cast<int>(line.size())
+                ? line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from + 1))
+                : Sjis(" "));
     p.locate(col, row);
     p.color(7);
   }

@@ -51,7 +51,8 @@ char* put_point_file_line(const PointTable& p, long i, std::string_view name, ch
       prn_field("記号").place == prn_field("Z").place + static_cast<long>(value_columns) + 1 &&
       value_columns == 13 && prn_field("X").decimals == 4 && name_columns <= kNameField;
   const Sjis& code = p.point_codes[i];
-  if (!laid_out || name.size() > name_room || name.find(' ') != std::string_view::npos || !is_whole_sjis(code))
+  if (!laid_out || name.size() > name_room || name.find(' ') != std::string_view::npos ||
+      !is_whole_sjis(code))
     return nullptr;
   if (name.size() + code.size() > LineBlock::kLine - kNameField - 3 * (value_columns + 1) - 3) return nullptr;
   const double xyz[3] = {p.point_x[i], p.point_y[i], p.point_z[i]};

@@ -116,8 +116,8 @@ struct Walk : ::testing::Test {
     std::string start = w.start;
     for (const char* answer : {"dialog out/", "print file out/"})
       if (start.starts_with(answer))
-        start = std::string(answer).substr(0, std::string(answer).size() - 4) + (home.path() / "out").string() +
-                "/" + start.substr(std::string(answer).size());
+        start = std::string(answer).substr(0, std::string(answer).size() - 4) +
+                (home.path() / "out").string() + "/" + start.substr(std::string(answer).size());
     script.push_back(start);
     script.insert(script.end(), w.after.begin(), w.after.end());
     return test::run_session(script, home, home.path(), {(home.path() / "J.PRN").string()},
