@@ -744,10 +744,11 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
       {"T\tX", "T_X"},
       {"0012", "0012"},
       {"点 名", "点_名"},
-      // A lead byte with no trail byte after it does not take the blank or comma along;
-      // the second name written so is one no other point bears.
-      {"A\x82 B", "A\x82_B"},
-      {"A\x82,B", "A\x82_B_1"},
+      // A lead byte with no trail byte after it (half a character) is written "_" and does
+      // not take the blank or comma along; the second name written so is one no other
+      // point bears.
+      {"A\x82 B", "A__B"},
+      {"A\x82,B", "A__B_1"},
   };
   std::vector<std::string> names, written;
   for (const Case& c : cases) {
@@ -882,15 +883,15 @@ TEST_F(Menu, AJobOfAwkwardValuesSavesTheSameBytes) {
     JobProgram p({"answer 1", "dialog " + path("odd.PRN"), "answer"});
     job(p);
     EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
-    EXPECT_EQ(fnv(test::read_file(path("odd.PRN"))), "b0b29aa123022255") << test::read_file(path("odd.PRN"));
+    EXPECT_EQ(fnv(test::read_file(path("odd.PRN"))), "c440698fd8fb6575") << test::read_file(path("odd.PRN"));
     // The vertex "NO 5" is written "NO_5", as the point file writes that name.
-    EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "8341fe76129107c5") << test::read_file(path("odd.SEN"));
+    EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "f322f8b1f436f093") << test::read_file(path("odd.SEN"));
   }
   JobProgram p({"answer 1.1", "dialog " + path("odd.SIM"), "answer"});
   job(p);
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
-  EXPECT_EQ(fnv(test::read_file(path("odd.SIM"))), "0b1062d600fa30be") << test::read_file(path("odd.SIM"));
-  EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "8341fe76129107c5") << test::read_file(path("odd.SEN"));
+  EXPECT_EQ(fnv(test::read_file(path("odd.SIM"))), "966ced8204626fc4") << test::read_file(path("odd.SIM"));
+  EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "f322f8b1f436f093") << test::read_file(path("odd.SEN"));
 }
 
 TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {

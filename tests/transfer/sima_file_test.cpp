@@ -337,12 +337,12 @@ TEST(Sima, ARefusedSaveLeavesTheSimaAndLineFilesAsTheyWere) {
 }
 
 // A SIMA name is a field: blanks and colons inside it read back, a comma would end it
-// (also just after a lead byte, which it cannot complete); a name of zeros only reads
+// (also just after half a character, which is written "_"); a name of zeros only reads
 // back as written; a point of no name is saved under its number as in a point file.
 TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
   const std::vector<std::string> names = {"NO 5",    "0",       "",   "A,B",     "K:1",
                                           "A\x82 B", "A\x82,B", "00", "\x81\x40"};
-  const std::vector<std::string> written = {"NO 5", "0", "3", "A_B", "K:1", "A\x82 B", "A\x82_B", "00", "9"};
+  const std::vector<std::string> written = {"NO 5", "0", "3", "A_B", "K:1", "A_ B", "A__B", "00", "9"};
   test::TempDir dir;
   const std::string sim = dir.str() + "names.SIM";
   JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
