@@ -185,6 +185,24 @@ def compare_road(road, base, head):
     return real, steady_once_masked, {k: ma[k] for k in real}, {k: mb[k] for k in real}
 
 
+def text_of(data, name):
+    if data is None:
+        return ["<missing>"]
+    enc = "utf-8" if name.endswith(tuple(OUTPUTS)) else "cp932"
+    return data.decode(enc, "replace").splitlines()
+
+
+def describe(k, a, b, limit):
+    if k == "status":
+        return ["status base %s, head %s" % (a[k].decode(), b[k].decode())]
+    lines = list(difflib.unified_diff(text_of(a.get(k), k), text_of(b.get(k), k), "base/" + k, "head/" + k, n=0,
+                                      lineterm=""))
+    shown = lines[2:2 + limit]
+    if len(lines) > 2 + limit:
+        shown.append("... %d more lines" % (len(lines) - 2 - limit))
+    return shown
+
+
 def compare_group(job):
     """Runs the sessions that share a folder, in their order (a process of its own)."""
     roads, base, head, limit = job
