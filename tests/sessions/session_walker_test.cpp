@@ -341,9 +341,13 @@ std::vector<std::string> error_reports(const std::string& transcript) {
   return found;
 }
 
-// Figures written in exponent form or wider than their picture ("%" before the number).
+// Figures written in exponent form, in either case and with either sign ("1.5D-020",
+// "1.5e+20", "4D+016"), or wider than their picture ("%" before the number). A name or a
+// word that merely holds such letters ("K1E-2", "TYPE-1") is none: the number stands
+// alone, with neither a letter nor a digit before it nor a letter after it.
 std::vector<std::string> bad_figures(const std::string& text) {
-  static const std::regex exponent("[0-9.][DE]\\+[0-9]");
+  static const std::regex exponent(
+      "(^|[^0-9A-Za-z_.])[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[DdEe][-+][0-9]+($|[^0-9A-Za-z_])");
   static const std::regex overflow("(^|[^0-9])%[ -]?[0-9.]");
   std::vector<std::string> found;
   std::size_t from = 0;
