@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "area/area.h"
+#include "area/lot_file.h"
 #include "cogo/transform.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
@@ -282,6 +283,83 @@ TEST(RoundTripWalk, AnSdFileNamedAfterARecordCodeReadsBackWhole) {
     ASSERT_EQ(q.k.work.field_book_count, 2) << test::utf8(q.backend.transcript());
     EXPECT_EQ(sjis_trim(mid(q.k.fieldbook.field_book_records.at(1), 2, 8)), "ST1");
     EXPECT_EQ(sjis_trim(mid(q.k.fieldbook.field_book_records.at(2), 36, 9)), "P1");
+  }
+}
+
+// ---- parcels ----
+
+// A parcel whose boundary and triangle points bear hard names, in K.D; saved with the
+// points as a SIMA file (D00, B01, E01) and read back in place and appended after the
+// points of another job. Every record names, by its number, a point that bears its name
+// as written (the name itself, or the name it was renamed to and told).
+TEST(RoundTripWalk, EveryParcelPointComesBackFromTheSimaFileOrIsTold) {
+  const std::string names[] = {"P,1", "P\"1", "\"Q", "ABCDEFGHIJKLMNO境", " LB", "A99", "D00", "D99", "B01",
+                               "E01", "1,2",  "E,1", "ABCDEFG境"};
+  const std::size_t count = std::size(names);
+  test::TempDir dir;
+  const std::string sim = dir.str() + "lots.SIM";
+  JobProgram p({"answer 1", "dialog " + sim, "answer", "answer", "answer"});
+  std::string kd = "D00, 1 ,LOT1,宅地,\r\n";
+  for (std::size_t i = 1; i <= count; ++i) {
+    p.set_point(static_cast<long>(i), names[i - 1], static_cast<double>(i), 2.0 * i, 0, "");
+    kd += lot_boundary_record(static_cast<double>(i), sjis_ltrim(names[i - 1])) + "\r\n";
+  }
+  p.k.points.point_count = static_cast<double>(count);
+  kd += "E00,\r\n";
+  // Triangles whose names hold commas and numbers, in each corner.
+  for (std::size_t i = 1; i + 2 <= count; i += 3) {
+    kd += lot_triangle_record({LotPointRef{static_cast<double>(i), sjis_ltrim(names[i - 1])},
+                               LotPointRef{static_cast<double>(i + 1), sjis_ltrim(names[i])},
+                               LotPointRef{static_cast<double>(i + 2), sjis_ltrim(names[i + 1])}}) +
+          "\r\n";
+  }
+  kd += lot_triangle_record({LotPointRef{11, "1,2"}, LotPointRef{12, "E,1"}, LotPointRef{1, "P,1"}}) + "\r\n";
+  kd += "E99,\r\nD99,\r\n";
+  test::write_file(p.k.work.work_folder + "K.D", kd);
+  p.run([&] { sima_file_menu(p.k); });
+  const std::string said = test::sjis(p.backend.transcript());
+  const std::size_t triangles = (count - 1) / 3 + 1;
+
+  // Each record of the blocks read names a point of `q` that bears the record's name, and
+  // that name is the one written or one the save told.
+  auto check = [&](JobProgram& q, double first_point) {
+    const std::vector<LotBlock> blocks = parse_lot_blocks(read_lot_file_text(q.k));
+    ASSERT_FALSE(blocks.empty()) << test::utf8(q.backend.transcript());
+    const LotBlock& b = blocks.back();
+    EXPECT_EQ(b.name, "LOT1");
+    ASSERT_EQ(b.boundary.size(), count) << test::utf8(read_lot_file_text(q.k));
+    ASSERT_EQ(b.triangles.size(), triangles) << test::utf8(read_lot_file_text(q.k));
+    auto bears = [&](const LotPointRef& r, const std::string& name) {
+      SCOPED_TRACE(test::utf8(name));
+      ASSERT_GE(r.number, first_point);
+      ASSERT_LE(r.number, q.k.points.point_count);
+      EXPECT_EQ(sjis_trim(q.k.points.point_names.at(r.number)), sjis_trim(r.name));
+      if (sjis_trim(r.name) != sjis_trim(name)) EXPECT_TRUE(told(said, sjis_trim(name))) << test::utf8(said);
+    };
+    for (std::size_t i = 0; i < count; ++i) bears(b.boundary[i], names[i]);
+    for (std::size_t t = 0; t + 1 < triangles; ++t)
+      for (std::size_t c = 0; c < 3; ++c) bears(b.triangles[t][c], names[3 * t + c]);
+    bears(b.triangles.back()[0], "1,2");
+    bears(b.triangles.back()[1], "E,1");
+    bears(b.triangles.back()[2], "P,1");
+    EXPECT_EQ(test::utf8(q.backend.transcript()).find("読めない所"), std::string::npos)
+        << test::utf8(q.backend.transcript());
+  };
+  {
+    SCOPED_TRACE("read in place");
+    JobProgram q({"answer 3", "dialog " + sim, "answer", "answer"});
+    q.run([&] { sima_file_menu(q.k); });
+    check(q, 1);
+  }
+  {
+    SCOPED_TRACE("appended after three points");
+    JobProgram q({"answer 4", "dialog " + sim, "answer", "answer"});
+    test::set_named_points(q, {"O1", "O2", "O3"});
+    test::write_file(q.k.work.work_folder + "K.D", "D00, 1 ,OWN,Y,\r\nB01, 2 ,O2,\r\nD99,\r\n");
+    q.run([&] { sima_file_menu(q.k); });
+    ASSERT_EQ(q.k.points.point_count, 3.0 + count) << test::utf8(q.backend.transcript());
+    check(q, 4);
+    EXPECT_EQ(parse_lot_blocks(read_lot_file_text(q.k)).front().boundary.front().number, 2);
   }
 }
 
