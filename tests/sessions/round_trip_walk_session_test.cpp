@@ -363,6 +363,60 @@ TEST(RoundTripWalk, EveryParcelPointComesBackFromTheSimaFileOrIsTold) {
   }
 }
 
+// ---- the line file ----
+
+// The line file .SEN saved with the job: each point's code ("*" records) and each
+// vertex ("'" records) of a line through points of hard names come back with the job
+// read in place; a name is the one its point is written with (told where renamed).
+TEST(RoundTripWalk, EveryCodeAndVertexComesBackFromTheLineFile) {
+  struct Case {
+    const char* what;
+    std::string name, code;
+  };
+  const Case cases[] = {
+      {"a leading blank", " LB", " C1"},
+      {"commas", "P,1", "C,1,2"},
+      {"quotes", "P\"1", "\"Q\" 1"},
+      {"double-byte text", "境界杭", "境界杭　コンクリート"},
+      {"a double-byte character across the name's 16th byte", "ABCDEFGHIJKLMNO境", "ABCDEFGHIJKLMNO境"},
+      {"17 bytes", "ABCDEFGHIJKLMNOPQ", "*'"},
+      {"record codes", "A99", "A99"},
+      {"a code of 60 bytes", "L60", std::string(30, 'x') + "境界杭境界杭境界杭境界杭境界杭"},
+      {"a code of 120 bytes", "L120", std::string(120, 'y')},
+      {"no code", "E1", ""},
+  };
+  const long count = static_cast<long>(std::size(cases));
+  test::TempDir dir;
+  const std::string sim = dir.str() + "lines.SIM";
+  JobProgram p({"answer 1.1", "dialog " + sim, "answer", "answer", "answer"});
+  for (long i = 1; i <= count; ++i) {
+    const Case& c = cases[i - 1];
+    p.set_point(i, c.name, static_cast<double>(i), 2.0 * i, 0, c.code);
+    p.add_vertex(i, sjis_ltrim(c.name), i == 1 ? 9 : 1, static_cast<int>(i % 3) + 1);
+  }
+  p.k.points.point_count = static_cast<double>(count);
+  p.run([&] { sima_file_menu(p.k); });
+  const std::string said = test::sjis(p.backend.transcript());
+  JobProgram q({"answer 3", "dialog " + sim, "answer", "answer"});
+  q.run([&] { sima_file_menu(q.k); });
+  ASSERT_EQ(q.k.points.point_count, static_cast<double>(count)) << test::utf8(q.backend.transcript());
+  ASSERT_EQ(q.k.lines.line_vertex_count, static_cast<double>(count)) << test::utf8(q.backend.transcript());
+  for (long i = 1; i <= count; ++i) {
+    const Case& c = cases[i - 1];
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Sjis(q.k.points.point_codes.at(i)), c.code);
+    const LineStore& l = q.k.lines;
+    EXPECT_EQ(l.line_vertex_point[i], i);
+    EXPECT_EQ(sjis_trim(l.line_vertex_name[i]), sjis_trim(q.k.points.point_names.at(i)));
+    if (sjis_trim(l.line_vertex_name[i]) != sjis_trim(c.name))
+      EXPECT_TRUE(told(said, sjis_trim(c.name))) << said;
+    EXPECT_EQ(l.line_vertex_type[i], i == 1 ? 9 : 1);
+    EXPECT_EQ(l.line_vertex_layer[i], i % 3 + 1);
+  }
+  EXPECT_EQ(test::utf8(q.backend.transcript()).find("読めない所"), std::string::npos)
+      << test::utf8(q.backend.transcript());
+}
+
 // ---- the other formats' values ----
 
 // The land-survey table K.csv: cells holding commas, quotes, line ends,
