@@ -8,6 +8,7 @@
 // save and read menus.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -64,6 +65,7 @@ const HardPoint kHard[] = {
     {"negative figures", "N1", -0.001, -12345.678, -0.5, ""},
     {"figures an exponent writes", "E1", 0.001, 150000, 1e-3, ""},
     {"empty fields", "Z1", 0, 0, 0, ""},
+    {"a leading blank in the name and the code", " LB", 52, 53, 54, " C2"},
 };
 
 // Whether the write said something of `value`: a line of `said` that holds it names it
@@ -206,6 +208,67 @@ TEST(RoundTripWalk, EveryHardPointComesBackFromEachFormatOrIsTold) {
     EXPECT_EQ(test::utf8(read_back->backend.transcript()).find("読めない所"), std::string::npos)
         << test::utf8(read_back->backend.transcript());
     read_back.reset();
+  }
+}
+
+// The widest figures each format's fields hold, positive and negative, written by its
+// writer and read back by its reader.
+TEST(RoundTripWalk, TheWidestFiguresOfEachFormatComeBack) {
+  struct Case {
+    const char* what;
+    double x, y, z;  // the widest positive; the negative ones are one digit narrower
+    double tolerance;
+  };
+  // The pictures: the point file ########.#### for each value, the SIMA file ########.######
+  // and #######.####, the point sheet #######.##### and #####.####.
+  const Case cases[] = {
+      {"point file .PRN", 99999999.9999, 99999999.9999, 99999999.9999, 5e-5},
+      {"SIMA coordinates", 99999999.999999, 99999999.999999, 9999999.9999, 5e-7},
+      {"point spreadsheet x.csv", 9999999.99999, 9999999.99999, 99999.9999, 5e-6},
+  };
+  auto narrower = [](double v) { return -(v - 9 * std::pow(10.0, std::floor(std::log10(v)))); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const std::string what = c.what;
+    auto job = [&](JobProgram& p) {
+      p.set_point(1, "W1", c.x, c.y, c.z, "");
+      p.set_point(2, "W2", narrower(c.x), narrower(c.y), narrower(c.z), "");
+      p.k.points.point_count = 2;
+    };
+    std::unique_ptr<JobProgram> q;
+    if (what == "point spreadsheet x.csv") {
+      JobProgram p;
+      job(p);
+      std::string sheet = "  点名,   X,   Y,   Z,  属性\r\n";
+      for (double i = 1; i <= 2; ++i) sheet += point_sheet_line(p.k, i) + "\r\n";
+      q = std::make_unique<JobProgram>();
+      q->k.work.file_path = dir.str() + "x.csv";
+      q->k.work.point_index = 1;
+      read_point_text(q->k, sheet, true);
+    } else {
+      const bool prn = what == "point file .PRN";
+      const std::string file = dir.str() + (prn ? "wide.PRN" : "wide.SIM");
+      JobProgram p({prn ? "answer 1" : "answer 1.1", "dialog " + file, "answer", "answer", "answer"});
+      job(p);
+      auto menu = [prn](Kalvori& k) {
+        if (prn) prn_file_menu(k);
+        else sima_file_menu(k);
+      };
+      p.run([&] { menu(p.k); });
+      q = std::make_unique<JobProgram>(
+          std::vector<std::string>{"answer 3", "dialog " + file, "answer", "answer"});
+      q->run([&] { menu(q->k); });
+      ASSERT_EQ(q->k.points.point_count, 2)
+          << test::utf8(p.backend.transcript()) << test::utf8(q->backend.transcript());
+    }
+    const PointTable& b = q->k.points;
+    EXPECT_NEAR(b.point_x.at(1), c.x, c.tolerance);
+    EXPECT_NEAR(b.point_y.at(1), c.y, c.tolerance);
+    EXPECT_NEAR(b.point_z.at(1), c.z, c.tolerance);
+    EXPECT_NEAR(b.point_x.at(2), narrower(c.x), c.tolerance);
+    EXPECT_NEAR(b.point_y.at(2), narrower(c.y), c.tolerance);
+    EXPECT_NEAR(b.point_z.at(2), narrower(c.z), c.tolerance);
   }
 }
 
