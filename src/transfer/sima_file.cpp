@@ -448,7 +448,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         not_read(at);
         continue;
       }
-      if (v.size() < want) report.bad(at, "欄が足りない " + Sjis(f) + " を 0 で補いました");
+      const bool short_record = v.size() < want;
+      if (short_record) report.bad(at, "欄が足りない " + Sjis(f) + " を 0 で補いました");
       v.resize(want);
       if (f == "H01") profile_points.insert(v);
       if (f == "I01" && profile_points.contains(v)) continue;
@@ -464,6 +465,12 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       // A plain decimal is read in one pass; other texts are checked and read as written.
       double xyz[3];
       const std::string_view texts[3] = {v[slot("X")], v[slot("Y")], v[slot("Z")]};
+      // An empty number field of a record whose fields are all there is 0, and said once
+      // a record (a section point's height is no field of its own: the program writes none).
+      const int given = f == "I02" ? 2 : 3;
+      if (!short_record && records == SimaRecords::File &&
+          std::any_of(texts, texts + given, [](std::string_view t) { return sjis_trim_view(t).empty(); }))
+        report.bad(at, "空の数値の欄を 0 としました: " + Sjis(sjis_trim_view(v[name_at])));
       for (int j = 0; j < 3; ++j) {
         const std::string_view t = texts[j];
         if (records == SimaRecords::Line) {

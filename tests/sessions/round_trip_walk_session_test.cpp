@@ -272,6 +272,39 @@ TEST(RoundTripWalk, TheWidestFiguresOfEachFormatComeBack) {
   }
 }
 
+// Number fields typed into a SIMA file by hand: an exponent reads as the number it
+// writes; an empty field reads as 0 and is told with its line.
+TEST(RoundTripWalk, EmptyAndExponentNumberFieldsOfASimaFile) {
+  struct Case {
+    const char* what;
+    std::string record;
+    double x, y, z;
+    bool told;  // the record's line (3) is told
+  };
+  const Case cases[] = {
+      {"exponents", "A01,1,P1,1E2,2.5e-1,-3E+0,", 100, 0.25, -3, false},
+      {"every number field empty", "A01,1,P1,,,,", 0, 0, 0, true},
+      {"an empty height", "A01,1,P1,1.5,2.5,,", 1.5, 2.5, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobProgram q;
+    q.k.work.point_index = 1;
+    q.pf.files.open(q.home.str() + "kd", FileMode::Append, 4);
+    ReadReport report;
+    read_sima_records(q.k, "G00,1,J,\r\nA00,\r\n" + c.record + "\r\nA99,\r\n", report);
+    q.pf.files.close();
+    ASSERT_EQ(q.k.work.point_index, 2);
+    EXPECT_EQ(q.k.points.point_names.at(1), "P1");
+    EXPECT_DOUBLE_EQ(q.k.points.point_x.at(1), c.x);
+    EXPECT_DOUBLE_EQ(q.k.points.point_y.at(1), c.y);
+    EXPECT_DOUBLE_EQ(q.k.points.point_z.at(1), c.z);
+    std::string notes;
+    for (const auto& n : report.notes) notes += test::utf8(n) + "\n";
+    EXPECT_EQ(notes, c.told ? test::utf8(" 3行目: 空の数値の欄を 0 としました: P1\n") : "");
+  }
+}
+
 // ---- job names in the files' headers, by whole sessions ----
 
 // A job saved under a name that spells a record code, through the save menu, read back
