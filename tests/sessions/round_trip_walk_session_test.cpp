@@ -513,6 +513,35 @@ TEST(RoundTripWalk, EveryCodeAndVertexComesBackFromTheLineFile) {
       << test::utf8(q.backend.transcript());
 }
 
+// A station and a sight of hard names through the SD file: each comes back under its
+// name, or the write said what it did with the name.
+TEST(RoundTripWalk, EverySdStationAndSightNameComesBackOrIsTold) {
+  const std::string names[] = {"E00TP", "D00NM", "A01", "P,1", "P\"1", "ST 1"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(test::utf8(name));
+    test::TempDir dir;
+    const std::string file = dir.str() + "hard.SD";
+    JobProgram p({"dialog " + file, "answer", "answer", "answer"});
+    Kalvori& k = p.k;
+    Sjis station, sight;
+    write_record(records::kBookStationShort, std::vector<Sjis>{"*", name, "BS", "1.450"}, station);
+    write_record(records::kBookObservation,
+                 std::vector<Sjis>{"'", "123.456", "90.0000", "45.3000", "1.500", name}, sight);
+    k.work.field_book_count = 2;
+    k.fieldbook.field_book_records.at(1) = station;
+    k.fieldbook.field_book_records.at(2) = sight;
+    write_sd_file(k);
+    const std::string said = test::sjis(p.backend.transcript());
+    JobProgram q({"dialog " + file, "answer 1", "answer", "answer", "answer"});
+    q.run([&] { read_sd_file(q.k); });
+    ASSERT_EQ(q.k.work.field_book_count, 2) << test::utf8(q.backend.transcript());
+    const Sjis st = sjis_trim(mid(q.k.fieldbook.field_book_records.at(1), 2, 8)),
+               si = sjis_trim(mid(q.k.fieldbook.field_book_records.at(2), 36, 9));
+    if (st != name) EXPECT_TRUE(told(said, name)) << test::utf8(st) << "\n" << test::utf8(said);
+    if (si != name) EXPECT_TRUE(told(said, name)) << test::utf8(si) << "\n" << test::utf8(said);
+  }
+}
+
 // ---- the other formats' values ----
 
 // The land-survey table K.csv: cells holding commas, quotes, line ends,
