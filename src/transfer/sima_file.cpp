@@ -29,24 +29,28 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
 
 // A parcel line of a file appended after `offset` points of the job: the point numbers of
 // its boundary and triangle records name the file's points, which now stand `offset`
-// further on. Other lines, and every line of a file read in place, stay as they are.
-Sjis parcel_line_after(std::string_view line, double offset) {
+// further on. The record is split into its numbers and names as a parcel record is read
+// (a name may hold commas): by the file's points that bear the names, then by numbers
+// written as numbers are written. Other lines, and every line of a file read in place,
+// stay as they are.
+Sjis parcel_line_after(const Kalvori& k, std::string_view line, double offset) {
   const bool boundary = line.starts_with("B01,"), triangle = line.starts_with("E01,");
   if (offset == 0 || (!boundary && !triangle)) return Sjis(line);
-  std::vector<Sjis> fields;
-  for (std::size_t from = 0;;) {
-    const std::size_t comma = line.find(',', from);
-    fields.emplace_back(
-        line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
-    if (comma == std::string_view::npos) break;
-    from = comma + 1;
+  // (The file's points read so far stand before the point index.)
+  std::vector<RecordPointFields> pairs =
+      record_point_fields(line.substr(4), triangle, [&](double n, std::string_view name) {
+        return n >= 1 && n == std::floor(n) && n + offset < k.work.point_index &&
+               same_name(k.points.point_names.at(n + offset), name);
+      });
+  std::vector<Sjis> values{Sjis(line.substr(0, 3))};
+  for (RecordPointFields& f : pairs) {
+    const double n = value_or_zero(sjis_trim(f.number));
+    if (n >= 1 && n == std::floor(n)) f.number = printed(n + offset);
+    values.push_back(f.number);
+    values.push_back(f.name);
   }
-  for (std::size_t i = 1; i < fields.size() && i <= (boundary ? 1u : 5u); i += 2) {
-    const double n = value_or_zero(sjis_trim(fields[i]));
-    if (n >= 1 && n == std::floor(n)) fields[i] = printed(n + offset);
-  }
-  Sjis out = fields[0];
-  for (std::size_t i = 1; i < fields.size(); ++i) out += "," + fields[i];
+  Sjis out;
+  if (write_record(triangle ? records::kLotTriangle : records::kLotBoundary, values, out)) return Sjis(line);
   return out;
 }
 
@@ -444,7 +448,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         not_read(at);
         continue;
       }
-      if (v.size() < want) report.bad(at, "欄が足りない " + Sjis(f) + " を 0 で補いました");
+      const bool short_record = v.size() < want;
+      if (short_record) report.bad(at, "欄が足りない " + Sjis(f) + " を 0 で補いました");
       v.resize(want);
       if (f == "H01") profile_points.insert(v);
       if (f == "I01" && profile_points.contains(v)) continue;
@@ -460,6 +465,12 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       // A plain decimal is read in one pass; other texts are checked and read as written.
       double xyz[3];
       const std::string_view texts[3] = {v[slot("X")], v[slot("Y")], v[slot("Z")]};
+      // An empty number field of a record whose fields are all there is 0, and said once
+      // a record (a section point's height is no field of its own: the program writes none).
+      const int given = f == "I02" ? 2 : 3;
+      if (!short_record && records == SimaRecords::File &&
+          std::any_of(texts, texts + given, [](std::string_view t) { return sjis_trim_view(t).empty(); }))
+        report.bad(at, "空の数値の欄を 0 としました: " + Sjis(sjis_trim_view(v[name_at])));
       for (int j = 0; j < 3; ++j) {
         const std::string_view t = texts[j];
         if (records == SimaRecords::Line) {
@@ -507,7 +518,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           report.bad(in.line_number(), "点の終わり " + Sjis(f) + " の後の点の記録は点として読みませんでした");
           not_read(in.line_number());
         }
-        pf.fprint(4, parcel_line_after(fitted_lot_head(line, report, in.line_number()), points_before), nl);
+        pf.fprint(4, parcel_line_after(k, fitted_lot_head(line, report, in.line_number()), points_before),
+                  nl);
       }
       break;
     }

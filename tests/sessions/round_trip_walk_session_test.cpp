@@ -8,12 +8,14 @@
 // save and read menus.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 
 #include "area/area.h"
+#include "area/lot_file.h"
 #include "cogo/transform.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
@@ -63,6 +65,7 @@ const HardPoint kHard[] = {
     {"negative figures", "N1", -0.001, -12345.678, -0.5, ""},
     {"figures an exponent writes", "E1", 0.001, 150000, 1e-3, ""},
     {"empty fields", "Z1", 0, 0, 0, ""},
+    {"a leading blank in the name and the code", " LB", 52, 53, 54, " C2"},
 };
 
 // Whether the write said something of `value`: a line of `said` that holds it names it
@@ -208,6 +211,100 @@ TEST(RoundTripWalk, EveryHardPointComesBackFromEachFormatOrIsTold) {
   }
 }
 
+// The widest figures each format's fields hold, positive and negative, written by its
+// writer and read back by its reader.
+TEST(RoundTripWalk, TheWidestFiguresOfEachFormatComeBack) {
+  struct Case {
+    const char* what;
+    double x, y, z;  // the widest positive; the negative ones are one digit narrower
+    double tolerance;
+  };
+  // The pictures: the point file ########.#### for each value, the SIMA file ########.######
+  // and #######.####, the point sheet #######.##### and #####.####.
+  const Case cases[] = {
+      {"point file .PRN", 99999999.9999, 99999999.9999, 99999999.9999, 5e-5},
+      {"SIMA coordinates", 99999999.999999, 99999999.999999, 9999999.9999, 5e-7},
+      {"point spreadsheet x.csv", 9999999.99999, 9999999.99999, 99999.9999, 5e-6},
+  };
+  auto narrower = [](double v) { return -(v - 9 * std::pow(10.0, std::floor(std::log10(v)))); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const std::string what = c.what;
+    auto job = [&](JobProgram& p) {
+      p.set_point(1, "W1", c.x, c.y, c.z, "");
+      p.set_point(2, "W2", narrower(c.x), narrower(c.y), narrower(c.z), "");
+      p.k.points.point_count = 2;
+    };
+    std::unique_ptr<JobProgram> q;
+    if (what == "point spreadsheet x.csv") {
+      JobProgram p;
+      job(p);
+      std::string sheet = "  点名,   X,   Y,   Z,  属性\r\n";
+      for (double i = 1; i <= 2; ++i) sheet += point_sheet_line(p.k, i) + "\r\n";
+      q = std::make_unique<JobProgram>();
+      q->k.work.file_path = dir.str() + "x.csv";
+      q->k.work.point_index = 1;
+      read_point_text(q->k, sheet, true);
+    } else {
+      const bool prn = what == "point file .PRN";
+      const std::string file = dir.str() + (prn ? "wide.PRN" : "wide.SIM");
+      JobProgram p({prn ? "answer 1" : "answer 1.1", "dialog " + file, "answer", "answer", "answer"});
+      job(p);
+      auto menu = [prn](Kalvori& k) {
+        if (prn) prn_file_menu(k);
+        else sima_file_menu(k);
+      };
+      p.run([&] { menu(p.k); });
+      q = std::make_unique<JobProgram>(
+          std::vector<std::string>{"answer 3", "dialog " + file, "answer", "answer"});
+      q->run([&] { menu(q->k); });
+      ASSERT_EQ(q->k.points.point_count, 2)
+          << test::utf8(p.backend.transcript()) << test::utf8(q->backend.transcript());
+    }
+    const PointTable& b = q->k.points;
+    EXPECT_NEAR(b.point_x.at(1), c.x, c.tolerance);
+    EXPECT_NEAR(b.point_y.at(1), c.y, c.tolerance);
+    EXPECT_NEAR(b.point_z.at(1), c.z, c.tolerance);
+    EXPECT_NEAR(b.point_x.at(2), narrower(c.x), c.tolerance);
+    EXPECT_NEAR(b.point_y.at(2), narrower(c.y), c.tolerance);
+    EXPECT_NEAR(b.point_z.at(2), narrower(c.z), c.tolerance);
+  }
+}
+
+// Number fields typed into a SIMA file by hand: an exponent reads as the number it
+// writes; an empty field reads as 0 and is told with its line.
+TEST(RoundTripWalk, EmptyAndExponentNumberFieldsOfASimaFile) {
+  struct Case {
+    const char* what;
+    std::string record;
+    double x, y, z;
+    bool told;  // the record's line (3) is told
+  };
+  const Case cases[] = {
+      {"exponents", "A01,1,P1,1E2,2.5e-1,-3E+0,", 100, 0.25, -3, false},
+      {"every number field empty", "A01,1,P1,,,,", 0, 0, 0, true},
+      {"an empty height", "A01,1,P1,1.5,2.5,,", 1.5, 2.5, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobProgram q;
+    q.k.work.point_index = 1;
+    q.pf.files.open(q.home.str() + "kd", FileMode::Append, 4);
+    ReadReport report;
+    read_sima_records(q.k, "G00,1,J,\r\nA00,\r\n" + c.record + "\r\nA99,\r\n", report);
+    q.pf.files.close();
+    ASSERT_EQ(q.k.work.point_index, 2);
+    EXPECT_EQ(q.k.points.point_names.at(1), "P1");
+    EXPECT_DOUBLE_EQ(q.k.points.point_x.at(1), c.x);
+    EXPECT_DOUBLE_EQ(q.k.points.point_y.at(1), c.y);
+    EXPECT_DOUBLE_EQ(q.k.points.point_z.at(1), c.z);
+    std::string notes;
+    for (const auto& n : report.notes) notes += test::utf8(n) + "\n";
+    EXPECT_EQ(notes, c.told ? test::utf8(" 3行目: 空の数値の欄を 0 としました: P1\n") : "");
+  }
+}
+
 // ---- job names in the files' headers, by whole sessions ----
 
 // A job saved under a name that spells a record code, through the save menu, read back
@@ -282,6 +379,166 @@ TEST(RoundTripWalk, AnSdFileNamedAfterARecordCodeReadsBackWhole) {
     ASSERT_EQ(q.k.work.field_book_count, 2) << test::utf8(q.backend.transcript());
     EXPECT_EQ(sjis_trim(mid(q.k.fieldbook.field_book_records.at(1), 2, 8)), "ST1");
     EXPECT_EQ(sjis_trim(mid(q.k.fieldbook.field_book_records.at(2), 36, 9)), "P1");
+  }
+}
+
+// ---- parcels ----
+
+// A parcel whose boundary and triangle points bear hard names, in K.D; saved with the
+// points as a SIMA file (D00, B01, E01) and read back in place and appended after the
+// points of another job. Every record names, by its number, a point that bears its name
+// as written (the name itself, or the name it was renamed to and told).
+TEST(RoundTripWalk, EveryParcelPointComesBackFromTheSimaFileOrIsTold) {
+  const std::string names[] = {"P,1", "P\"1", "\"Q", "ABCDEFGHIJKLMNO境", " LB", "A99", "D00", "D99", "B01",
+                               "E01", "1,2",  "E,1", "ABCDEFG境"};
+  const std::size_t count = std::size(names);
+  test::TempDir dir;
+  const std::string sim = dir.str() + "lots.SIM";
+  JobProgram p({"answer 1", "dialog " + sim, "answer", "answer", "answer"});
+  std::string kd = "D00, 1 ,LOT1,宅地,\r\n";
+  for (std::size_t i = 1; i <= count; ++i) {
+    p.set_point(static_cast<long>(i), names[i - 1], static_cast<double>(i), 2.0 * i, 0, "");
+    kd += lot_boundary_record(static_cast<double>(i), sjis_ltrim(names[i - 1])) + "\r\n";
+  }
+  p.k.points.point_count = static_cast<double>(count);
+  kd += "E00,\r\n";
+  // Triangles whose names hold commas and numbers, in each corner.
+  for (std::size_t i = 1; i + 2 <= count; i += 3) {
+    kd += lot_triangle_record({LotPointRef{static_cast<double>(i), sjis_ltrim(names[i - 1])},
+                               LotPointRef{static_cast<double>(i + 1), sjis_ltrim(names[i])},
+                               LotPointRef{static_cast<double>(i + 2), sjis_ltrim(names[i + 1])}}) +
+          "\r\n";
+  }
+  kd += lot_triangle_record({LotPointRef{11, "1,2"}, LotPointRef{12, "E,1"}, LotPointRef{1, "P,1"}}) + "\r\n";
+  kd += "E99,\r\nD99,\r\n";
+  test::write_file(p.k.work.work_folder + "K.D", kd);
+  p.run([&] { sima_file_menu(p.k); });
+  const std::string said = test::sjis(p.backend.transcript());
+  const std::size_t triangles = (count - 1) / 3 + 1;
+
+  // Each record of the blocks read names a point of `q` that bears the record's name, and
+  // that name is the one written or one the save told.
+  auto check = [&](JobProgram& q, double first_point) {
+    const std::vector<LotBlock> blocks = parse_lot_blocks(read_lot_file_text(q.k));
+    ASSERT_FALSE(blocks.empty()) << test::utf8(q.backend.transcript());
+    const LotBlock& b = blocks.back();
+    EXPECT_EQ(b.name, "LOT1");
+    ASSERT_EQ(b.boundary.size(), count) << test::utf8(read_lot_file_text(q.k));
+    ASSERT_EQ(b.triangles.size(), triangles) << test::utf8(read_lot_file_text(q.k));
+    auto bears = [&](const LotPointRef& r, const std::string& name) {
+      SCOPED_TRACE(test::utf8(name));
+      ASSERT_GE(r.number, first_point);
+      ASSERT_LE(r.number, q.k.points.point_count);
+      EXPECT_EQ(sjis_trim(q.k.points.point_names.at(r.number)), sjis_trim(r.name));
+      if (sjis_trim(r.name) != sjis_trim(name)) EXPECT_TRUE(told(said, sjis_trim(name))) << test::utf8(said);
+    };
+    for (std::size_t i = 0; i < count; ++i) bears(b.boundary[i], names[i]);
+    for (std::size_t t = 0; t + 1 < triangles; ++t)
+      for (std::size_t c = 0; c < 3; ++c) bears(b.triangles[t][c], names[3 * t + c]);
+    bears(b.triangles.back()[0], "1,2");
+    bears(b.triangles.back()[1], "E,1");
+    bears(b.triangles.back()[2], "P,1");
+    EXPECT_EQ(test::utf8(q.backend.transcript()).find("読めない所"), std::string::npos)
+        << test::utf8(q.backend.transcript());
+  };
+  {
+    SCOPED_TRACE("read in place");
+    JobProgram q({"answer 3", "dialog " + sim, "answer", "answer"});
+    q.run([&] { sima_file_menu(q.k); });
+    check(q, 1);
+  }
+  {
+    SCOPED_TRACE("appended after three points");
+    JobProgram q({"answer 4", "dialog " + sim, "answer", "answer"});
+    test::set_named_points(q, {"O1", "O2", "O3"});
+    test::write_file(q.k.work.work_folder + "K.D", "D00, 1 ,OWN,Y,\r\nB01, 2 ,O2,\r\nD99,\r\n");
+    q.run([&] { sima_file_menu(q.k); });
+    ASSERT_EQ(q.k.points.point_count, 3.0 + count) << test::utf8(q.backend.transcript());
+    check(q, 4);
+    EXPECT_EQ(parse_lot_blocks(read_lot_file_text(q.k)).front().boundary.front().number, 2);
+  }
+}
+
+// ---- the line file ----
+
+// The line file .SEN saved with the job: each point's code ("*" records) and each
+// vertex ("'" records) of a line through points of hard names come back with the job
+// read in place; a name is the one its point is written with (told where renamed).
+TEST(RoundTripWalk, EveryCodeAndVertexComesBackFromTheLineFile) {
+  struct Case {
+    const char* what;
+    std::string name, code;
+  };
+  const Case cases[] = {
+      {"a leading blank", " LB", " C1"},
+      {"commas", "P,1", "C,1,2"},
+      {"quotes", "P\"1", "\"Q\" 1"},
+      {"double-byte text", "境界杭", "境界杭　コンクリート"},
+      {"a double-byte character across the name's 16th byte", "ABCDEFGHIJKLMNO境", "ABCDEFGHIJKLMNO境"},
+      {"17 bytes", "ABCDEFGHIJKLMNOPQ", "*'"},
+      {"record codes", "A99", "A99"},
+      {"a code of 60 bytes", "L60", std::string(30, 'x') + "境界杭境界杭境界杭境界杭境界杭"},
+      {"a code of 120 bytes", "L120", std::string(120, 'y')},
+      {"no code", "E1", ""},
+  };
+  const long count = static_cast<long>(std::size(cases));
+  test::TempDir dir;
+  const std::string sim = dir.str() + "lines.SIM";
+  JobProgram p({"answer 1.1", "dialog " + sim, "answer", "answer", "answer"});
+  for (long i = 1; i <= count; ++i) {
+    const Case& c = cases[i - 1];
+    p.set_point(i, c.name, static_cast<double>(i), 2.0 * i, 0, c.code);
+    p.add_vertex(i, sjis_ltrim(c.name), i == 1 ? 9 : 1, static_cast<int>(i % 3) + 1);
+  }
+  p.k.points.point_count = static_cast<double>(count);
+  p.run([&] { sima_file_menu(p.k); });
+  const std::string said = test::sjis(p.backend.transcript());
+  JobProgram q({"answer 3", "dialog " + sim, "answer", "answer"});
+  q.run([&] { sima_file_menu(q.k); });
+  ASSERT_EQ(q.k.points.point_count, static_cast<double>(count)) << test::utf8(q.backend.transcript());
+  ASSERT_EQ(q.k.lines.line_vertex_count, static_cast<double>(count)) << test::utf8(q.backend.transcript());
+  for (long i = 1; i <= count; ++i) {
+    const Case& c = cases[i - 1];
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Sjis(q.k.points.point_codes.at(i)), c.code);
+    const LineStore& l = q.k.lines;
+    EXPECT_EQ(l.line_vertex_point[i], i);
+    EXPECT_EQ(sjis_trim(l.line_vertex_name[i]), sjis_trim(q.k.points.point_names.at(i)));
+    if (sjis_trim(l.line_vertex_name[i]) != sjis_trim(c.name))
+      EXPECT_TRUE(told(said, sjis_trim(c.name))) << said;
+    EXPECT_EQ(l.line_vertex_type[i], i == 1 ? 9 : 1);
+    EXPECT_EQ(l.line_vertex_layer[i], i % 3 + 1);
+  }
+  EXPECT_EQ(test::utf8(q.backend.transcript()).find("読めない所"), std::string::npos)
+      << test::utf8(q.backend.transcript());
+}
+
+// A station and a sight of hard names through the SD file: each comes back under its
+// name, or the write said what it did with the name.
+TEST(RoundTripWalk, EverySdStationAndSightNameComesBackOrIsTold) {
+  const std::string names[] = {"E00TP", "D00NM", "A01", "P,1", "P\"1", "ST 1"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(test::utf8(name));
+    test::TempDir dir;
+    const std::string file = dir.str() + "hard.SD";
+    JobProgram p({"dialog " + file, "answer", "answer", "answer"});
+    Kalvori& k = p.k;
+    Sjis station, sight;
+    write_record(records::kBookStationShort, std::vector<Sjis>{"*", name, "BS", "1.450"}, station);
+    write_record(records::kBookObservation,
+                 std::vector<Sjis>{"'", "123.456", "90.0000", "45.3000", "1.500", name}, sight);
+    k.work.field_book_count = 2;
+    k.fieldbook.field_book_records.at(1) = station;
+    k.fieldbook.field_book_records.at(2) = sight;
+    write_sd_file(k);
+    const std::string said = test::sjis(p.backend.transcript());
+    JobProgram q({"dialog " + file, "answer 1", "answer", "answer", "answer"});
+    q.run([&] { read_sd_file(q.k); });
+    ASSERT_EQ(q.k.work.field_book_count, 2) << test::utf8(q.backend.transcript());
+    const Sjis st = sjis_trim(mid(q.k.fieldbook.field_book_records.at(1), 2, 8)),
+               si = sjis_trim(mid(q.k.fieldbook.field_book_records.at(2), 36, 9));
+    if (st != name) EXPECT_TRUE(told(said, name)) << test::utf8(st) << "\n" << test::utf8(said);
+    if (si != name) EXPECT_TRUE(told(said, name)) << test::utf8(si) << "\n" << test::utf8(said);
   }
 }
 

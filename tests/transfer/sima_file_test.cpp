@@ -406,6 +406,25 @@ TEST(Sima, AppendReadKeepsTheJob) {
             "D00, 1 ,OWN,Y,\r\nD99,\r\nD00, 1 ,M,Y,\r\nD99,\r\n");
 }
 
+// An appended file's parcel records name its points under their new numbers: a name
+// holding a comma and a figure is a name, its figure no number to move, and the numbers
+// after it move all the same.
+TEST(Sima, AppendedParcelRecordsWhoseNamesHoldCommasNameTheFilesPoints) {
+  test::TempDir dir;
+  std::string sim = dir.str() + "more.SIM";
+  test::write_file(sim,
+                   "G00,1,more,\r\nA00,\r\nA01,1,Q,1,2,3,\r\nA01,2,R,4,5,6,\r\nA01,3,S,7,8,9,\r\nA99,\r\n"
+                   "D00, 1 ,M,Y,\r\nB01, 2 ,R,\r\nB01, 1 ,X,1,\r\nE00,\r\nE01, 1 ,X,1, 2 ,R, 3 ,S,\r\n"
+                   "E01, 2 ,R, 3 ,S,1, 1 ,Q,\r\nE99,\r\nD99,\r\n");
+  JobProgram p({"answer 4", "dialog " + sim});
+  test::set_named_points(p, {"O1", "R", "O3"});
+  test::write_file(p.k.work.work_folder + "K.D", "");
+  p.run([&] { sima_file_menu(p.k); });
+  EXPECT_EQ(test::read_file(p.k.work.work_folder + "K.D"),
+            "D00, 1 ,M,Y,\r\nB01, 5 ,R,\r\nB01, 4 ,X,1,\r\nE00,\r\nE01, 4 ,X,1, 5 ,R, 6 ,S,\r\n"
+            "E01, 5 ,R, 6 ,S,1, 4 ,Q,\r\nE99,\r\nD99,\r\n");
+}
+
 TEST(Sima, CancelGoesBackToTheCoordinateMenu) {
   // The read in place first asks about the job's points, never saved here; going on
   // without saving leads to the dialog.
