@@ -128,13 +128,8 @@ void point_list_round_trip() {
 // The land-survey table K.csv with every typed name in the parcel number's column and in
 // the owner's, written by its menu and read back by it: each cell comes back as it was.
 void survey_table_round_trip() {
-  auto table_of = [](JobProgram& p) -> LotTables& {
-    p.k.frame.area_table_capacity = 100;
-    for (auto& column : p.k.lots.survey_table) column.redim(100);
-    return p.k.lots;
-  };
   JobProgram p({"answer 3", "answer 2", "answer"});
-  LotTables& a = table_of(p);
+  LotTables& a = survey_table_of(p);
   a.survey_table[0][0] = "ｸﾞﾗﾌｨｯｸ";
   for (long c = 1; c < 17; ++c) a.survey_table[c][3] = "項目" + std::to_string(c);
   for (long i = 1; i <= kCount; ++i) {
@@ -146,16 +141,10 @@ void survey_table_round_trip() {
   a.land_survey_row_count = kCount + 4;
   land_survey_menu(p.k);
   // Read by another session of the job.
-  JobProgram q({"answer 3", "answer 1", "answer", "answer", "answer", "answer"});
-  test::write_file(q.k.work.work_folder + "K.csv", test::read_file(p.k.work.work_folder + "K.csv"));
-  LotTables& b = table_of(q);
-  try {
-    land_survey_menu(q.k);
-  } catch (...) {
-    ADD_FAILURE() << test::utf8(q.backend.transcript());
-    return;
-  }
-  ASSERT_EQ(b.land_survey_row_count, kCount + 4) << test::utf8(q.backend.transcript());
+  const auto q = test::survey_table_read_back(p);
+  if (!q) return;
+  const LotTables& b = q->k.lots;
+  ASSERT_EQ(b.land_survey_row_count, kCount + 4) << test::utf8(q->backend.transcript());
   for (long i = 1; i <= kCount; ++i) {
     SCOPED_TRACE(kTyped[i - 1].name);
     EXPECT_EQ(b.survey_table[4][i + 3], a.survey_table[4][i + 3]);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
+#include "area/area.h"
 #include "frame/frame.h"
 #include "points/point_table.h"
 #include "support/program.h"
@@ -105,6 +107,29 @@ inline void expect_named_points(const JobProgram& q, const std::vector<std::stri
 inline void select_all(Kalvori& k, long n) {
   for (long i = 0; i < n; ++i) k.points.point_selection[i] = static_cast<std::int16_t>(i + 1);
   k.work.selection_last = static_cast<double>(n - 1);
+}
+
+// The program's land-survey table, dimensioned for 100 rows.
+inline LotTables& survey_table_of(JobProgram& p) {
+  p.k.frame.area_table_capacity = 100;
+  for (auto& column : p.k.lots.survey_table) column.redim(100);
+  return p.k.lots;
+}
+
+// The land-survey table `p`'s menu wrote into K.csv, read by the menu of another session
+// of the job; nullptr, with a failure added, where the read breaks off.
+inline std::unique_ptr<JobProgram> survey_table_read_back(JobProgram& p) {
+  auto q = std::make_unique<JobProgram>(
+      std::vector<std::string>{"answer 3", "answer 1", "answer", "answer", "answer", "answer"});
+  write_file(q->k.work.work_folder + "K.csv", read_file(p.k.work.work_folder + "K.csv"));
+  survey_table_of(*q);
+  try {
+    land_survey_menu(q->k);
+  } catch (...) {
+    ADD_FAILURE() << utf8(q->backend.transcript());
+    return nullptr;
+  }
+  return q;
 }
 
 }  // namespace kal::test

@@ -552,13 +552,8 @@ TEST(RoundTripWalk, EverySurveyTableCellComesBack) {
                                "line\nfeed", "10:30",   "境界杭境界杭境界杭",
                                "",           "12-1",    "1E5",
                                "-123.45"};
-  auto table_of = [](JobProgram& p) -> LotTables& {
-    p.k.frame.area_table_capacity = 100;
-    for (auto& column : p.k.lots.survey_table) column.redim(100);
-    return p.k.lots;
-  };
   JobProgram p({"answer 3", "answer 2", "answer"});
-  LotTables& a = table_of(p);
+  LotTables& a = survey_table_of(p);
   a.survey_table[0][0] = "ｸﾞﾗﾌｨｯｸ";
   for (long c = 1; c < 17; ++c) a.survey_table[c][3] = "項目" + std::to_string(c);
   long row = 4;
@@ -571,16 +566,10 @@ TEST(RoundTripWalk, EverySurveyTableCellComesBack) {
   }
   a.land_survey_row_count = static_cast<double>(row);
   land_survey_menu(p.k);
-  JobProgram q({"answer 3", "answer 1", "answer", "answer", "answer", "answer"});
-  test::write_file(q.k.work.work_folder + "K.csv", test::read_file(p.k.work.work_folder + "K.csv"));
-  LotTables& b = table_of(q);
-  try {
-    land_survey_menu(q.k);
-  } catch (...) {
-    ADD_FAILURE() << test::utf8(q.backend.transcript());
-    return;
-  }
-  ASSERT_EQ(b.land_survey_row_count, static_cast<double>(row)) << test::utf8(q.backend.transcript());
+  const auto q = test::survey_table_read_back(p);
+  if (!q) return;
+  const LotTables& b = q->k.lots;
+  ASSERT_EQ(b.land_survey_row_count, static_cast<double>(row)) << test::utf8(q->backend.transcript());
   for (long r = 4; r < row; ++r) {
     SCOPED_TRACE(test::utf8(a.survey_table[11][r]));
     EXPECT_EQ(b.survey_table[11][r], a.survey_table[11][r]);
