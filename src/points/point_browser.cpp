@@ -177,22 +177,11 @@ struct Browser {
   // character. Returns the column after it.
   int type_whole(int col, int row, const Sjis& typed) {
     Platform& p = pf();
-    const Sjis line = p.screen.row_text(row);
-    // The last column of the character that starts at column i.
-    auto end_of = [&line](int i) {
-      const auto b = static_cast<std::size_t>(i);
-      const bool pair = is_lead_byte(static_cast<unsigned char>(line[b])) && b + 1 < line.size() &&
-                        static_cast<unsigned char>(line[b + 1]) >= 0x40;
-      return i + (pair ? 1 : 0);
-    };
-    // The typed character starts where the character it is typed over starts.
-    int from = col;
-    for (int i = 0; i < static_cast<int>(line.size()) && i <= col; i = end_of(i) + 1)
-      if (end_of(i) >= col) from = i;
+    // The typed character starts where the character it is typed over starts, and blanks
+    // the rest of the last character it covers.
+    const int from = character_at(col, row).first;
     const int at = from;
-    int to = at + static_cast<int>(typed.size()) - 1;
-    for (int i = 0; i < static_cast<int>(line.size()) && i <= to; i = end_of(i) + 1)
-      if (end_of(i) > to) to = end_of(i);
+    const int to = character_at(at + static_cast<int>(typed.size()) - 1, row).second;
     p.color(7);
     p.locate(from, row);
     p.print(Sjis(static_cast<std::size_t>(to - from + 1), ' '));
