@@ -183,14 +183,17 @@ void convert_datum_external(Kalvori& k) {
   }
   std::vector<std::pair<double, double>> xy;
   const bool whole = read_datum_output(k, out_path, xy);
-  const auto beyond = std::find_if(xy.begin(), xy.end(), [](const std::pair<double, double>& v) {
-    return !usable_coordinate(v.first) || !usable_coordinate(v.second);
+  // A value no coordinate can hold, or that the job's file could not, is named; the points
+  // stay as they were.
+  auto held = [&](int axis, double v) { return usable_coordinate(v) && job_file_holds(k, axis, v); };
+  const auto beyond = std::find_if(xy.begin(), xy.end(), [&](const std::pair<double, double>& v) {
+    return !held(0, v.first) || !held(1, v.second);
   });
   if (beyond != xy.end()) {
-    // A value no coordinate can hold is named; the points stay as they were.
-    const double v = usable_coordinate(beyond->first) ? beyond->second : beyond->first;
+    const double v = held(0, beyond->first) ? beyond->second : beyond->first;
     pf.color(10);
-    pf.print(" 変換結果に大きすぎて扱えない数値があります: ", value_text(v), nl);
+    pf.print(" 変換結果に大きすぎて扱えない数値があります: ",
+             usable_coordinate(v) ? picture_or_whole(v, 1, 4) : value_text(v), nl);
     pf.print(" 座標は変更しません。", nl);
     pf.color(7);
     play_sound(k, "chord.wav");

@@ -1029,6 +1029,22 @@ void PictureFormat::append_number(Sjis& out, double v, std::source_location at_)
   advance(out);
 }
 
+void PictureFormat::append_number_whole(Sjis& out, double v, std::source_location at_) {
+  const Field& f = next_field(at_);
+  if (f.kind != Kind::Number) throw_error(13, at_);
+  check_finite(v, at_);
+  append_lead(out);
+  const std::size_t start = out.size();
+  append_number_field(out, v, f.number);
+  if (out.find('%', start) != Sjis::npos) {
+    out.resize(start);
+    char whole[400];
+    std::snprintf(whole, sizeof whole, "%.*f", f.number.decimals, v);
+    out += whole;
+  }
+  advance(out);
+}
+
 void PictureFormat::append_text(Sjis& out, std::string_view s, std::source_location at_) {
   const Field& f = next_field(at_);
   if (f.kind == Kind::Number) throw_error(13, at_);
@@ -1082,6 +1098,32 @@ Sjis PictureFormat::item(const UsingItem& it, std::source_location at_) {
   return out;
 }
 
+Sjis figure_text(double v) {
+  const Sjis text = number_to_string(v);
+  const std::size_t e = text.find_first_of("DE");
+  if (e == Sjis::npos) return text;
+  // The sign position, the digits with the point taken out, and where the point stood.
+  const char sign = text[0];
+  Sjis digits;
+  long point = -1;
+  for (std::size_t i = 1; i < e; ++i) {
+    if (text[i] == '.') point = static_cast<long>(digits.size());
+    else digits += text[i];
+  }
+  if (point < 0) point = static_cast<long>(digits.size());
+  point += std::strtol(text.c_str() + e + 1, nullptr, 10);
+  Sjis out(1, sign);
+  if (point <= 0) {
+    out += "." + Sjis(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (static_cast<std::size_t>(point) >= digits.size()) {
+    out += digits + Sjis(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+           digits.substr(static_cast<std::size_t>(point));
+  }
+  return out;
+}
+
 Sjis print_using(std::string_view picture, std::span<const UsingItem> items, std::source_location at) {
   PictureFormat pf(picture);
   Sjis out;
@@ -1092,6 +1134,16 @@ Sjis print_using(std::string_view picture, std::span<const UsingItem> items, std
 
 Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> items, std::source_location at) {
   return print_using(picture, std::span<const UsingItem>(items.begin(), items.size()), at);
+}
+
+Sjis screen_using(std::string_view picture, std::initializer_list<UsingItem> items, std::source_location at) {
+  PictureFormat pf(picture);
+  Sjis out;
+  for (const auto& it : items) {
+    if (it.is_number()) pf.append_number_whole(out, it.number(), at);
+    else pf.append_item(out, it, at);
+  }
+  return out;
 }
 
 namespace {

@@ -23,6 +23,10 @@ namespace kal {
 // the point, "D+015" exponent form). A value that is not finite is error 6 (infinite)
 // or 5 (not a number).
 Sjis number_to_string(double v);
+// The same figure for the screen: where the free format gives an exponent form, the
+// same digits written out in full ("1.5D-007" as " .00000015", "5D+021" as
+// " 5000000000000000000000").
+Sjis figure_text(double v);
 
 // A value held in single precision (a short typed answer) as the decimal it was typed as,
 // the shortest that single precision gives back (a typed 0.2 gives 0.2, not the 15 digits
@@ -122,6 +126,10 @@ class PictureFormat {
   void append_text(Sjis& out, std::string_view s, std::source_location at = std::source_location::current());
   void append_item(Sjis& out, const UsingItem& it, std::source_location at = std::source_location::current());
 
+  // The same for the screen: a number too long for its field is written whole, with the
+  // field's decimals, in place of the field (never marked "%", never in exponent form).
+  void append_number_whole(Sjis& out, double v, std::source_location at = std::source_location::current());
+
   // Whether the next field, a numeric one, holds v without the mark of a number too
   // long for it ("%"); moves on as number() does, with the same errors.
   bool fits_number(double v, std::source_location at = std::source_location::current());
@@ -145,6 +153,11 @@ Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> item
                  std::source_location at = std::source_location::current());
 Sjis print_using(std::string_view picture, std::span<const UsingItem> items,
                  std::source_location at = std::source_location::current());
+
+// The same for the screen: each number too long for its field written whole with the
+// field's decimals (append_number_whole), the line growing by what it needs.
+Sjis screen_using(std::string_view picture, std::initializer_list<UsingItem> items,
+                  std::source_location at = std::source_location::current());
 
 // The plain numeric field of `positions` "#" followed, when decimals > 0, by a point and
 // `decimals` "#", written straight after `out` as a picture holding only that field

@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 #include "points/point_input.h"
 #include "points/point_links.h"
 #include "points/point_lookup.h"
@@ -291,11 +292,11 @@ struct Browser {
     const double shown_x = typed(pts.point_x, 19 + kk, 12);
     const double shown_y = typed(pts.point_y, 31 + kk, 12);
     const double shown_z = typed(pts.point_z, 43 + kk, 10);
-    // A row with a value no coordinate may hold, or no number where one is read, changes
-    // nothing: the reason is shown over it, and the point's row below, to be overtyped
-    // anew.
-    if (why.empty() &&
-        (!usable_coordinate(shown_x) || !usable_coordinate(shown_y) || !usable_coordinate(shown_z)))
+    // A row with a value no coordinate may hold (nor the job's file), or no number where
+    // one is read, changes nothing: the reason is shown over it, and the point's row below,
+    // to be overtyped anew.
+    auto held = [&](int axis, double v) { return usable_coordinate(v) && job_file_holds(k, axis, v); };
+    if (why.empty() && (!held(0, shown_x) || !held(1, shown_y) || !held(2, shown_z)))
       why = " 座標が大きすぎます";
     if (!why.empty()) {
       p.print(why, Sjis(kLastEditColumn + 1 - why.size(), ' '), nl);

@@ -474,6 +474,25 @@ bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& rep
 
 // ---- writing ----
 
+CoordinateFields point_file_fields() {
+  return {"########.####", "########.####", [](const Kalvori&, double v) { return round_4_decimals(v); }};
+}
+
+CoordinateFields sima_file_fields() {
+  return {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }};
+}
+
+bool job_file_holds(const Kalvori& k, int axis, double v) {
+  // Both files' fields hold six whole digits and a sign: a smaller value always fits.
+  if (std::fabs(v) < 99999) return true;
+  if (!std::isfinite(v)) return false;
+  const Sjis& file = k.points.saved_file;
+  const bool sima = file.size() >= 4 && sjis_upper(file.substr(file.size() - 4)) == ".SIM";
+  const CoordinateFields fields = sima ? sima_file_fields() : point_file_fields();
+  PictureFormat field(axis == 2 ? fields.z_picture : fields.xy_picture);
+  return field.fits_number(fields.round(k, v));
+}
+
 void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool sending) {
   const PointTable& p = k.points;
   std::vector<Sjis> refused;
@@ -538,8 +557,7 @@ void write_point_file(Kalvori& k) {
   if (w.short_name_mode == 1) {
     refuse_points_not_fitting(k, {"#######.###", "#######.###", round_coordinate});
   } else {
-    refuse_points_not_fitting(
-        k, {"########.####", "########.####", [](const Kalvori&, double v) { return round_4_decimals(v); }});
+    refuse_points_not_fitting(k, point_file_fields());
   }
   long cut = 0;
   // The D send has named its renamed points before it opened the port.
@@ -780,7 +798,7 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
       }
     }
     const std::string_view name = f.name, code = f.code;
-    const double(&xyz)[3] = f.xyz;
+    double(&xyz)[3] = f.xyz;
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
       // The file is not the job's whole: a save over it would lose the rest.
@@ -790,6 +808,7 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     }
     const double i = w.point_index;
     const auto slot = static_cast<long>(std::nearbyint(i));  // as a subscript is rounded
+    hold_read_figures(k, xyz, report, n);
     store_point(k, i, Sjis(name), xyz[0], xyz[1], xyz[2]);
     Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') {
@@ -1138,6 +1157,14 @@ double received_number(std::string_view t, ReadReport& report, long line) {
   if (usable_coordinate(v)) return v;
   report.bad(line, kTooLargeNote + Sjis(sjis_trim_view(t)));
   return 0;
+}
+
+void hold_read_figures(const Kalvori& k, double (&xyz)[3], ReadReport& report, long line) {
+  for (int a = 0; a < 3; ++a) {
+    if (!usable_coordinate(xyz[a]) || job_file_holds(k, a, xyz[a])) continue;
+    report.bad(line, kTooLargeNote + picture_or_whole(xyz[a], 1, 4));
+    xyz[a] = 0;
+  }
 }
 
 double received_coordinate(std::string_view t, ReadReport& report, long line) {

@@ -55,6 +55,12 @@ struct CoordinateFields {
   const char* z_picture;
   double (*round)(const Kalvori& k, double v);
 };
+// The fields of the job's own files: the point file's (.PRN) and the SIMA file's (.SIM).
+CoordinateFields point_file_fields();
+CoordinateFields sima_file_fields();
+// Whether the job's own file holds v in the field of `axis` (0 X, 1 Y, 2 Z): a SIMA file
+// when the job was last read from or saved to one, else the point file.
+bool job_file_holds(const Kalvori& k, int axis, double v);
 // A value too long for its field would shift the columns of its line and read back as
 // other values. When a point of point_selection 0..selection_last has one, the points
 // are named, the save is refused (the job files being written are abandoned, so the
@@ -258,6 +264,10 @@ inline constexpr const char* kNotANumberNote = "数値でない欄がありま�
 // received_number reads it, and a field holding more than its number is named in the
 // report with its line, as the readers of the files of those records name it.
 double received_coordinate(std::string_view t, ReadReport& report, long line);
+// A read point's figures its job's file could not hold (job_file_holds): each is named
+// with its line, as a figure beyond any coordinate is, and read as 0, so that every point
+// read can be saved with the job.
+void hold_read_figures(const Kalvori& k, double (&xyz)[3], ReadReport& report, long line);
 // The position (0-based) just after the number that starts at `from` (blanks before it
 // skipped); `from` itself when there is none.
 std::size_t number_end(std::string_view t, std::size_t from);

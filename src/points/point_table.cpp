@@ -106,9 +106,26 @@ void recreate_point_arrays(Kalvori& k) {
   name_every_point(k);
 }
 
+namespace {
+
+// A point whose figures its job's file could not hold is refused as a computed point
+// beyond any coordinate is: named with those figures, and the computation ends.
+void refuse_figures_the_file_cannot_hold(Kalvori& k, double i, const Sjis* name, double x, double y, double z,
+                                         bool with_xy, bool with_z) {
+  const double xyz[] = {x, y, z};
+  bool held = true;
+  for (int a = 0; a < 3; ++a)
+    if ((a == 2 ? with_z : with_xy) && !job_file_holds(k, a, xyz[a])) held = false;
+  if (held) return;
+  refuse_unsaveable_point(k, name ? *name : k.points.point_names.at(i), x, y, z, with_xy, with_z);
+}
+
+}  // namespace
+
 void set_point_coordinates(Kalvori& k, double i, double x, double y) {
   PointTable& p = k.points;
   if (usable_coordinate(x) && usable_coordinate(y)) {
+    refuse_figures_the_file_cannot_hold(k, i, nullptr, x, y, 0, true, false);
     p.point_x.set(i, x);
     p.point_y.set(i, y);
     return;
@@ -119,13 +136,21 @@ void set_point_coordinates(Kalvori& k, double i, double x, double y) {
 
 void set_point_height(Kalvori& k, double i, double z) {
   PointTable& p = k.points;
+  if (usable_coordinate(z)) {
+    p.point_z.at(i);
+    refuse_figures_the_file_cannot_hold(k, i, nullptr, 0, 0, z, false, true);
+  }
   if (p.point_z.set(i, z)) return;
   refuse_unusable_point(k, p.point_x.at(i), p.point_y.at(i), z);
 }
 
-void set_point_xyz(Kalvori& k, double i, double x, double y, double z) {
+namespace {
+
+void set_xyz(Kalvori& k, double i, const Sjis* name, double x, double y, double z) {
   PointTable& p = k.points;
   if (usable_coordinate(x) && usable_coordinate(y) && usable_coordinate(z)) {
+    p.point_x.at(i);
+    refuse_figures_the_file_cannot_hold(k, i, name, x, y, z, true, true);
     p.point_x.set(i, x);
     p.point_y.set(i, y);
     p.point_z.set(i, z);
@@ -134,6 +159,10 @@ void set_point_xyz(Kalvori& k, double i, double x, double y, double z) {
   p.point_x.at(i);
   refuse_unusable_point(k, x, y, z);
 }
+
+}  // namespace
+
+void set_point_xyz(Kalvori& k, double i, double x, double y, double z) { set_xyz(k, i, nullptr, x, y, z); }
 
 void empty_point_slot(Kalvori& k, double i) {
   PointTable& p = k.points;
@@ -330,7 +359,7 @@ void hold_name_form(Kalvori& k, double n, const Sjis& held) {
 
 void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, double z) {
   const bool held = point_slot_used(k, n);
-  set_point_xyz(k, n, x, y, z);
+  set_xyz(k, n, &name, x, y, z);
   name_point(k, n, name, held);
 }
 

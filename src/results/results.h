@@ -80,6 +80,11 @@ void tell_point_table_full(Kalvori& k, const Sjis& ended);
 // is named with its values and not stored, and after Enter the computation ends at the
 // end-of-computation point, the points it stored before kept. Any other point passes.
 void refuse_unusable_point(Kalvori& k, double x, double y, double z);
+// A point whose figures (X and Y with `with_xy`, Z with `with_z`) its job's file cannot
+// hold, which no save could write: it is named with those figures, whole, and not stored;
+// after Enter the computation ends as for a point beyond any coordinate.
+[[noreturn]] void refuse_unsaveable_point(Kalvori& k, const Sjis& name, double x, double y, double z,
+                                          bool with_xy, bool with_z);
 // The text of a value as a reader is shown it: the free number text trimmed, or "∞",
 // "-∞" or "非数" for a value that is no finite number.
 Sjis value_text(double v);

@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 #include "results/results.h"
 #include "station/stake_out.h"
 
@@ -87,7 +88,7 @@ void tell_point_table_full(Kalvori& k, const Sjis& ended) {
 Sjis value_text(double v) {
   if (std::isnan(v)) return "非数";
   if (std::isinf(v)) return v > 0 ? "∞" : "-∞";
-  return sjis_trim(number_to_string(v));
+  return sjis_trim(figure_text(v));
 }
 
 void refuse_unusable_point(Kalvori& k, double x, double y, double z) {
@@ -103,6 +104,23 @@ void refuse_unusable_point(Kalvori& k, double x, double y, double z) {
            nl);
   pf.color(7);
   pf.print(" X=", value_text(x), " Y=", value_text(y), " Z=", value_text(z), nl);
+  ask(k, kUnusablePointEnd);
+  go_to(Entry::FinishComputation);
+}
+
+void refuse_unsaveable_point(Kalvori& k, const Sjis& name, double x, double y, double z, bool with_xy,
+                             bool with_z) {
+  Platform& pf = k.pf;
+  play_sound(k, "chord.wav");
+  pf.color(6);
+  pf.print(nl, " 桁数が多すぎてファイルに書けない点は登録しません", nl);
+  pf.color(7);
+  Sjis figures = " " + sjis_trim(name);
+  const double xyz[] = {x, y, z};
+  for (int a = 0; a < 3; ++a)
+    if ((a == 2 ? with_z : with_xy) && !job_file_holds(k, a, xyz[a]))
+      figures += Sjis("  ") + "XYZ"[a] + "=" + picture_or_whole(xyz[a], 1, 4);
+  pf.print(figures, nl);
   ask(k, kUnusablePointEnd);
   go_to(Entry::FinishComputation);
 }

@@ -173,12 +173,12 @@ const Question kSentPoints{.label = "no.",
     Sjis texts[3];
     if (!coordinate_texts(w.read_line, texts, report, received)) continue;
     const double i = w.point_index;
-    const double x = received_coordinate(texts[0], report, received);
-    const double y = received_coordinate(texts[1], report, received);
-    const double z = received_coordinate(texts[2], report, received);
+    double xyz[3];
+    for (int a = 0; a < 3; ++a) xyz[a] = received_coordinate(texts[a], report, received);
+    hold_read_figures(k, xyz, report, received);
     // Each point is stored whole as it comes (its name in the form names are held in), so
     // that a receive that fails later leaves the points before it as a whole one would.
-    store_point(k, i, held_name(field_text(layout, name_field, w.read_line)), x, y, z);
+    store_point(k, i, held_name(field_text(layout, name_field, w.read_line)), xyz[0], xyz[1], xyz[2]);
     p.point_codes.at(i) = "98";
     mark_point_stored(k, i);
     w.point_index += 1;

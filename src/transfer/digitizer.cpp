@@ -22,10 +22,11 @@ constexpr int kChannel = 1;
 
 // The value of a coordinate item: the number at the start of its bytes 3 to 15. One that
 // no coordinate can hold is named and taken as 0, as the readers take it.
-double item_value(Kalvori& k, const Sjis& item) {
+double item_value(Kalvori& k, const Sjis& item, int axis) {
   const std::string_view text = mid_view(item, 3, 13);
   const double v = full_value(text);
-  if (usable_coordinate(v)) return v;
+  // A figure the job's file could not hold is taken so too.
+  if (usable_coordinate(v) && job_file_holds(k, axis, v)) return v;
   k.pf.print(" ", kTooLargeNote, Sjis(sjis_trim_view(text)), nl);
   return 0;
 }
@@ -84,8 +85,8 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
         tell_table_full(k);
         go_to(Entry::FinishComputation);
       }
-      const double x = item_value(k, item);
-      store_read_point(k, x, item_value(k, y_item), pending);
+      const double x = item_value(k, item, 0);
+      store_read_point(k, x, item_value(k, y_item, 1), pending);
       pf.print(print_using("#####  &        &X=#######.###  Y=#######.###",
                            {i, pending, p.point_x.at(i), p.point_y.at(i)}),
                nl);

@@ -326,9 +326,14 @@ void DxfImport::store_dxf_point() {
   PointTable& p = k_.points;
   const double& factor = w_.drawing_scale;
   const double x = x_ * factor, y = y_ * factor, z = z_ * factor;
-  for (const double v : {x, y, z}) {
-    if (usable_coordinate(v)) continue;
-    const Sjis text = std::isfinite(v) ? sjis_trim(number_to_string(v)) : Sjis("∞");
+  // A figure the job's file could not hold is no coordinate either: no save could write it.
+  const double xyz[] = {x, y, z};
+  for (int a = 0; a < 3; ++a) {
+    const double v = xyz[a];
+    if (usable_coordinate(v) && job_file_holds(k_, a, v)) continue;
+    const Sjis text = !std::isfinite(v)      ? Sjis("∞")
+                      : usable_coordinate(v) ? picture_or_whole(v, 1, 4)
+                                             : sjis_trim(number_to_string(v));
     throw UnreadableNumber{last_number_line_, text, true};
   }
   const RoundedPlace place = {round_4_decimals(x), round_4_decimals(y), round_4_decimals(z)};

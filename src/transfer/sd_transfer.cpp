@@ -101,6 +101,7 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   for (int j = 0; j < 3; ++j)
     xyz[j] = received_coordinate(f[static_cast<std::size_t>(&layout[labels[j]] - layout.fields.data())],
                                  report, line_number);
+  hold_read_figures(k, xyz, report, line_number);
   store_point(k, i, f[1], xyz[0], xyz[1], xyz[2]);
   k.points.point_codes.at(i) = f[5];
 }

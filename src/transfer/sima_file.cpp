@@ -87,8 +87,7 @@ void refuse_sima_points_not_fitting(Kalvori& k, SimaRecords records) {
         k, {"########.####", "#######.####", [](const Kalvori&, double v) { return v; }}, true);
     return;
   }
-  refuse_points_not_fitting(k,
-                            {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }});
+  refuse_points_not_fitting(k, sima_file_fields());
   refuse_names_not_fitting(k, points_to_rename(k, NameFile::Sima), records::kSimaPoint);
 }
 
@@ -498,6 +497,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       // receive shows "P 1" as P1, and the point is the P1 it shows.
       Sjis name(v[name_at]);
       if (records == SimaRecords::Line) std::erase(name, ' ');
+      hold_read_figures(k, xyz, report, at);
       store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
       w.point_index += 1;
     } else if (f == "H99") {

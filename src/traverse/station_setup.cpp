@@ -71,6 +71,8 @@ void finish_backsight_setup(Kalvori& k) {
   // was given.
   angles_are_directions = 0;
   if (pick_ended(k)) {
+    // A typed direction has no length, whatever a backsight refused before it measured.
+    w.horizontal_distance = 0;
     vertical_value = w.tiny_value;
     const Answer a = ask(k, kBacksightDirection);
     w.direction_angle = a.is_value() ? a.value : 0;

@@ -789,6 +789,30 @@ TEST(PictureFormat, FitsAsThePrintShows) {
   EXPECT_EQ(error_of([] { PictureFormat("###").fits_number(NAN); }), 5);
 }
 
+TEST(NumberText, ScreenFiguresAreNeverInExponentForm) {
+  // The free form's text where it has no exponent; its digits written out where it has.
+  struct Case {
+    double v;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{12.5, " 12.5"},
+                                         {-0.25, "-.25"},
+                                         {1.0000000116861e-7, " .00000010000000116861"},
+                                         {-1.5e-12, "-.0000000000015"},
+                                         {5e21, " 5000000000000000000000"},
+                                         {-1.27279220613579e22, "-12727922061357900000000"},
+                                         {1e15, " 1000000000000000"},
+                                         {1.5e15, " 1500000000000000"}})
+    EXPECT_EQ(figure_text(c.v), c.text) << c.v;
+  // A field too narrow for its figure takes the figure whole, with the field's decimals;
+  // a figure that fits is printed as the picture prints it.
+  EXPECT_EQ(screen_using(" ####.### x ####.### = ########.######", {1e14, 400.0, 4e16}),
+            " 100000000000000.000 x  400.000 = 40000000000000000.000000");
+  EXPECT_EQ(screen_using("T1=#######.###  T2=#######.###", {766480020.201027, -766479974.773027}),
+            "T1=766480020.201  T2=-766479974.773");
+  EXPECT_EQ(screen_using("Is=######.### L=&  &", {12.3456, Sjis("ab")}), "Is=    12.346 L=ab  ");
+}
+
 TEST(PictureFormat, PicturesKeptApartGiveTheSamePrints) {
   // More pictures than are kept taken apart, printed in turn: every print is the one the
   // first gave, and a print in progress keeps its picture while others push it out.

@@ -295,6 +295,18 @@ std::vector<std::string> with_way_out(std::vector<std::string> script) {
   return script;
 }
 
+// After the way out, the job the road leaves is saved whole as a point file (座標管理 4 →
+// 1): whatever the road stored can be saved. The window answers the road left untaken are
+// dropped first, so that the save's file dialog takes the save's own file.
+std::vector<std::string> with_save(std::vector<std::string> script, const fs::path& file) {
+  const std::vector<std::string> save = {
+      "drop answers", "answer 5", "answer 4", "answer 1", "dialog " + file.string(),
+      "answer",       "answer",   "answer"};
+  script.insert(script.end(), save.begin(), save.end());
+  script.insert(script.end(), kWayOutEnd.begin(), kWayOutEnd.end());
+  return script;
+}
+
 // The last row the text window shows that is not blank: where the question standing is.
 std::string last_row(const std::string& screen) {
   std::size_t end = screen.find_last_not_of(" \r\n");
@@ -381,6 +393,8 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<s
   for (const std::string& line : random_road(seed, job.names, 40, item, job.files)) script.push_back(line);
   script = with_way_out(std::move(script));
   const std::size_t road_end = script.size() - kWayOutRounds * kWayOut.size() - kWayOutEnd.size();
+  const fs::path saved = home.path() / "walked.PRN";
+  script = with_save(std::move(script), saved);
   const test::SessionResult r = test::run_session(
       script, home, home.path(), {(home.path() / job.opened).string()}, {.seconds = kRoadSeconds});
   if (const char* keep = std::getenv("KALVORI_WALK_KEEP"); keep && *keep) {
@@ -410,6 +424,12 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<s
       problems += "figure in " + name + ": " + test::utf8(f) + "\n";
   }
   problems += way_out_problems(r, home.path());
+  // The job left saves, unless the road ended the program (or ran out of window answers).
+  const bool ended = r.status == 0 && !fs::exists(home.path() / "work" / "PRINTR.DAT");
+  if (r.status == 0 && !ended && !fs::exists(saved))
+    problems += "the job the road left was not saved as a point file; the session ends with:\n" +
+                test::utf8(r.transcript.substr(r.transcript.size() > 1500 ? r.transcript.size() - 1500 : 0)) +
+                "\n";
   if (problems.empty()) return "";
   std::string road;
   for (std::size_t i = road_start; i < road_end; ++i) road += "  " + script[i] + "\n";
@@ -433,8 +453,11 @@ void walk(const WalkJob& job, long job_index) {
 TEST(SessionWalker, SmallJobWithNamesakesAndPointsOnOneSpotAndLine) {
   // The kept roads: a clothoid set out that turns past a right angle (once stored a point
   // 2.5D+42 away), a datum conversion left with no output and a print-out after the TXT
-  // read was left at its dialog (each once a run-time error).
-  walk({"the small job", write_edge_job, kEdgeNames, 12, {20261300, 20261325, 20261617}}, 0);
+  // read was left at its dialog (each once a run-time error), a reference-line
+  // transformation whose base line had no length and a sight seconds off the zenith (each
+  // once a figure in exponent form or marked "%").
+  walk({"the small job", write_edge_job, kEdgeNames, 12, {20261300, 20261325, 20261617, 7150002, 7160254}},
+       0);
 }
 
 TEST(SessionWalker, LineStoreOneShortOfFull) {

@@ -219,6 +219,15 @@ bool HeadlessBackend::next_action() {
       modal_answers_.push_back(line);
       return true;
     }
+    if (verb == "drop") {
+      // "drop answers": the window answers given ahead that no window has taken are
+      // forgotten, so that the answers after it meet the windows that follow.
+      std::string what;
+      in >> what;
+      if (what != "answers") script_fault("drop takes answers: " + line);
+      modal_answers_.clear();
+      continue;
+    }
     if (verb == "edit") {
       pending_edit_ = trim_ws(line.substr(4));
       continue;
