@@ -291,7 +291,9 @@ std::uint64_t loaded_job_digest(JobProgram& p) {
 // points far apart are named in the read's report since such arcs are drawn as their
 // chords; and once more when vertices whose names no point bears came to be left out of
 // their lines and named in the report; and those of the line files again when such a
-// vertex came to stay on its number where that is a point of the job, the name told.)
+// vertex came to stay on its number where that is a point of the job, the name told; and
+// all of them when the X of -12345678.1234, which the point file cannot hold, came to be
+// read as 0 and told.)
 TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
   struct Case {
     long points;
@@ -299,8 +301,8 @@ TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
     std::uint64_t digest;
   };
   for (const Case& c :
-       {Case{300, true, false, 0x6b842dc4239db4cc}, Case{2000, true, false, 0x7c4892f3d12a6898},
-        Case{2000, false, false, 0x1f444119bb402386}, Case{300, false, true, 0xe98d41c718b6c1e4}}) {
+       {Case{300, true, false, 0xf6805c65494616bf}, Case{2000, true, false, 0xc60f855b52efd897},
+        Case{2000, false, false, 0x8839ca8914c0ad69}, Case{300, false, true, 0x451e09f589af3056}}) {
     JobProgram p(std::vector<std::string>(4, "answer"));
     write_odd_job(p.home.path(), c.points, c.line_file, c.commas);
     p.choose(p.home.str() + "job.PRN");
@@ -441,12 +443,16 @@ TEST(PointFile, ForeignPointTexts) {
       // decimals, a negative zero.
       {"blanks and signs at the edges",
        "P1\x81\x40 1 2 3\r\n\x81\x40P2 4 5 6 \x82\x60\r\nP3 7 8 9 \x81\x40\x83\x52\x81\x40\r\n"
-       "P4 1 2 3   \r\nP5 +1 -0.0000 2. 'Q\r\nP6  -12345678.1234   99999999.9999  -.5  A  B\r\n",
+       "P4 1 2 3   \r\nP5 +1 -0.0000 2. 'Q\r\nP6  -9999999.9999   99999999.9999  -.5  A  B\r\n",
        {"P1", "P2", "P3", "P4", "P5", "P6"},
-       {1, 4, 7, 1, 1, -12345678.1234},
+       {1, 4, 7, 1, 1, -9999999.9999},
        {2, 5, 8, 2, 0, 99999999.9999},
        {3, 6, 9, 3, 2, -0.5},
        {"", "\x82\x60", "\x83\x52", "", "Q", "A  B"}},
+      // A figure wider than the job's point file holds ("########.####") is told with its
+      // line and read as 0, as one beyond any coordinate: no save could write it.
+      {"a figure the point file cannot hold", "P1 -12345678.1234 2 99999999.99995\r\n", {"P1"}, {0}, {2}, {0},
+       {""}},
       {"short numbers",
        "P1 0.1 -0.1234 1e3\r\n",
        {"P1"},

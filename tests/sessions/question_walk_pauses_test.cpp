@@ -25,10 +25,11 @@ const char* const kUnreadableJob =
     "A                     100.0000        0.0000       10.0000 \r\n"
     "B      xx  yy\r\n"
     "\x1a\r\n";
-// A job with a point too far for the point file's columns.
+// A job with a point the point file holds but neither the SIMA file's height column nor
+// the D send's X column does.
 const char* const kFarJob =
     "A                     100.0000        0.0000       10.0000 \r\n"
-    "F                1000000000.0000      100.0000       20.0000 \r\n"
+    "F                50000000.0000      100.0000 -5000000.0000 \r\n"
     "\x1a\r\n";
 // A job with a name longer than the point file's name field takes (116 bytes).
 const std::string kLongNameJob = "A                     100.0000        0.0000       10.0000 \r\n" +
@@ -54,7 +55,7 @@ const test::QuestionRoutes kRoutes{{
     {" 読めた所だけ取り込みました [Enter] ", 1090, {}, "", kUnreadableJob},
     {" 保存しませんでした。座標を直してから保存してください [Enter] ",
      -1,
-     {"answer 5", "answer 4", "answer 1", "dialog out.PRN"},
+     {"answer 5", "answer 5", "answer 1", "dialog out.SIM"},
      "",
      kFarJob},
     {" 保存しませんでした。点名を直してから保存してください [Enter] ",

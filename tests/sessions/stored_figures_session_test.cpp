@@ -38,7 +38,7 @@ double figure_after(const std::string& text, const std::string& label) {
   return std::regex_search(text, m, figure) ? std::stod(m[1]) : std::nan("");
 }
 
-const std::string kRefused = "座標の桁数が多すぎてジョブのファイルに書けないので、この点は登録しませんでした";
+const std::string kRefused = "桁数が多すぎてファイルに書けない点は登録しません";
 
 TEST(StoredFiguresSession, APointTheJobFileCannotHoldIsRefusedWithItsFigureAndTheJobStillSaves) {
   struct Case {

@@ -784,7 +784,7 @@ TEST_F(SerialTransfer, OwnSdCoordinateSendReceivedGivesThePointsBack) {
   p->k.points.point_codes.at(1) = "90";
   set_point(2, "杭A", -45678.9012, 0.5, 0);
   p->k.points.point_codes.at(2) = "12道路";
-  set_point(3, "X", 1e-7, 123456789.123, -5);
+  set_point(3, "X", 1e-7, 99999999.123, -5);
   p->k.points.point_codes.at(3) = "";
   set_point(4, "B,C", 1, 2, 3);
   sim.run({Sim::expect("\x03\r\n")});
@@ -806,7 +806,7 @@ TEST_F(SerialTransfer, OwnSdCoordinateSendReceivedGivesThePointsBack) {
     double x, y, z;
   } want[] = {{" 1", "90", 1234.567, -0.001, 98.76},
               {"杭A", "12道路", -45678.9012, 0.5, 0},
-              {"X", "", 1e-7, 123456789.123, -5},
+              {"X", "", 1e-7, 99999999.123, -5},
               {"B_C", "", 1, 2, 3}};
   for (int i = 1; i <= 4; ++i) {
     SCOPED_TRACE(i);
