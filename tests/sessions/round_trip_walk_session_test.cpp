@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -18,6 +19,8 @@
 #include "area/area.h"
 #include "area/lot_file.h"
 #include "cogo/transform.h"
+#include "dxf/dxf.h"
+#include "dxf/dxf_fixture.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/settings_file.h"
@@ -29,6 +32,7 @@
 #include "points/spreadsheet.h"
 #include "results/result_menu_items.h"
 #include "support/program.h"
+#include "transfer/dxf_import.h"
 #include "transfer/sima_file.h"
 #include "transfer/transfer_fixture.h"
 
@@ -666,8 +670,40 @@ TEST(RoundTripWalk, EveryParcelAndBoundaryPointComesBackFromTheParcelFile) {
   for (const std::string& lot : lots)
     if (std::find(recorded.begin(), recorded.end(), sjis_trim(lot)) == recorded.end())
       EXPECT_TRUE(told(said, lot)) << test::utf8(lot) << " neither recorded nor told:\n" << test::utf8(said);
+  // And a parcel recorded at the prompt with its coordinate triangles, whose corners bear
+  // the hard names: its boundary, "E00", a record per triangle, "E99" and "D99".
+  Kalvori& k = p.k;
+  std::vector<std::array<double, 3>> triangles;
+  for (double i = 1; i + 2 <= k.points.point_count; i += 3) triangles.push_back({i, i + 1, i + 2});
+  triangles.push_back({k.points.point_count - 2, k.points.point_count - 1, k.points.point_count});
+  recorded.push_back("TRI");
+  start_lot_block(k, static_cast<double>(recorded.size()), "TRI", "1");
+  k.lots.lot_file_mode = 1;
+  for (double n : all) {
+    k.work.last_point = n;
+    write_boundary_record(k);
+  }
+  k.pf.fprint(4, lot_mark_record("E00"), nl);
+  for (const auto& t : triangles) {
+    std::array<LotPointRef, 3> corners;
+    for (std::size_t c = 0; c < 3; ++c) corners[c] = {t[c], sjis_ltrim(k.points.point_names.at(t[c]))};
+    k.pf.fprint(4, lot_triangle_record(corners), nl);
+  }
+  k.pf.fprint(4, lot_mark_record("E99"), nl);
+  end_lot_block(k);
+  k.lots.lot_file_mode = 0;
+
   const std::vector<LotBlock> blocks = read_lot_blocks(p.k);
   ASSERT_EQ(blocks.size(), recorded.size()) << test::utf8(read_lot_file_text(p.k));
+  ASSERT_EQ(blocks.back().triangles.size(), triangles.size()) << test::utf8(read_lot_file_text(p.k));
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (std::size_t c = 0; c < 3; ++c) {
+      const LotPointRef& r = blocks.back().triangles[t][c];
+      SCOPED_TRACE(test::utf8(kHard[static_cast<std::size_t>(triangles[t][c]) - 1].name));
+      EXPECT_EQ(r.number, triangles[t][c]);
+      EXPECT_EQ(sjis_trim(r.name), sjis_trim(kHard[static_cast<std::size_t>(triangles[t][c]) - 1].name));
+      EXPECT_EQ(lot_record_point(p.k, r), triangles[t][c]);
+    }
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     SCOPED_TRACE(test::utf8(recorded[b]));
     EXPECT_EQ(blocks[b].name, recorded[b]);
@@ -736,7 +772,11 @@ std::vector<BookLine> hard_book() {
     EXPECT_FALSE(
         write_record(records::kBookObservation, std::vector<Sjis>{std::string(1, mark), d, v, h, t, name}, r))
         << what;
-    if (leg_height) r = records::leg_record(r, leg_height);
+    if (leg_height) {
+      std::optional<FieldMisfit> misfit;
+      r = records::leg_record(r, leg_height, &misfit);
+      EXPECT_FALSE(misfit) << what;
+    }
     book.push_back({what, r, note});
   };
   station("a station and backsight spelling record codes", "A99", "H01", "1.450", "", false);
@@ -751,6 +791,9 @@ std::vector<BookLine> hard_book() {
   sight("a leg with its height", 'T', "G00", "50.000", "95.3000", "270.0000", "1.600", "", "1.400");
   sight("a leg with a negative height and a note", 'T', "E00", "50.000", "95.3000", "270.0000", "1.600",
         "        eight blanks first", "-1.400");
+  sight("a leg without a height, with a note", 'T', "A99", "50.000", "95.3000", "270.0000", "1.600", "T,1",
+        "");
+  sight("a leg with the widest height", 'T', "H01", "50.000", "95.3000", "270.0000", "1.600", "", "-99.999");
   station("a long station and backsight", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMN境", "-9.999", "", true);
   sight("a sight after the long station", '\'', "D00", "1.000", "90.0000", "90.0000", "1.500", "");
   station("a station spelling the others", "I02", "D00", "0.000", "", false);
@@ -858,6 +901,58 @@ TEST(RoundTripWalk, EveryHardPointComesBackFromTheDatumToolsFiles) {
     EXPECT_NEAR(p.k.points.point_y.at(at), h.y, 5e-6);
     EXPECT_EQ(p.k.points.point_z.at(at), h.z);
     EXPECT_EQ(Sjis(p.k.points.point_codes.at(at)), h.code);
+  }
+}
+
+// ---- DXF ----
+
+// Every hard point plotted as a POINT of a DXF drawing at 1:1000 from the origin, and the
+// drawing read by the DXF import at the same scale: each point's figures come back, in
+// the order plotted. (A point's name and code go into the drawing as texts, which the
+// import does not read: it names the points it makes itself. Names and codes are not
+// walked through this format.)
+TEST(RoundTripWalk, EveryHardPointsFiguresComeBackFromADxfDrawing) {
+  test::DxfProgram p;
+  type_hard_job(p);
+  const long n = static_cast<long>(std::size(kHard));
+  test::select_all(p.k, n);
+  Work& w = p.k.work;
+  w.drawing_scale = 1000;
+  w.sheet_origin_x = 0;
+  w.sheet_origin_y = 0;
+  w.sheet_rotation = 0;
+  w.view_axis_ratio = 1;
+  w.dxf_3d = 1;
+  w.dxf_point_entities = 1;
+  w.char_size = 2;
+  w.plot_names_flag = 1;
+  w.menu_k = 0;         // no elevations
+  w.target_height = 1;  // the codes
+  w.work_text_c = "0";
+  w.work_text_h = "";  // no mark
+  w.dxf_mark_size = 1;
+  w.plot_lines_mode = 0;
+  w.plot_result_text = 1;
+  w.additional_plot = 1;
+  long points = 0;
+  for (const test::DxfEntity& e : p.written([&] { write_dxf_plot(p.k); }))
+    if (e.type == "POINT") ++points;
+  ASSERT_EQ(points, n);
+  auto q = test::configured_program(
+      {"dialog " + p.work_copy().string(), "answer 1", "answer 1000", "answer", "answer"}, 200);
+  try {
+    read_dxf_file(q->k);
+  } catch (const Jump&) {
+  } catch (const EndProgram&) {
+  }
+  const PointTable& t = q->k.points;
+  ASSERT_EQ(t.point_count, static_cast<double>(n)) << test::utf8(q->backend.transcript());
+  for (long i = 1; i <= n; ++i) {
+    const HardPoint& h = kHard[i - 1];
+    SCOPED_TRACE(h.what);
+    EXPECT_NEAR(t.point_x.at(i), h.x, 5e-7);
+    EXPECT_NEAR(t.point_y.at(i), h.y, 5e-7);
+    EXPECT_NEAR(t.point_z.at(i), h.z, 5e-7);
   }
 }
 
