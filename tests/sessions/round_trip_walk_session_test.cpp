@@ -1050,6 +1050,35 @@ TEST_F(SerialWalk, EveryHardPointComesBackFromEachSerialTransferOrIsTold) {
   }
 }
 
+// A job named after a record code, sent by the SIMA line transfer (its name in the head
+// record) and received by its own receive: its points come back, every one under its
+// number.
+TEST_F(SerialWalk, AJobNamedAfterARecordCodeComesBackOverTheSimaLine) {
+  for (const char* name : {"A99", "I99", "H01", "I02", "G00", "D00", "E00", "A01"}) {
+    SCOPED_TRACE(name);
+    line = std::make_unique<Sim>();
+    Kalvori& sender = begin({"answer 3", "answer 1", "answer 1-", "answer 2", "answer", "answer", "answer",
+                             "answer", "answer", "answer"});
+    sender.settings.ZA = name;
+    set_point(1, "P1", 1, 2, 3);
+    set_point(2, "P2", 4, 5, 6);
+    line->run({Sim::expect("A99,\r\n")});
+    run_program_8();
+    const std::string sent = line->received();
+    ASSERT_EQ(line->fault(), "") << test::utf8(transcript());
+    EXPECT_EQ(sent.substr(0, 10), "G00,1," + std::string(name) + ",") << sent;
+    Kalvori& k = begin({"answer 3", "answer 2", "answer 1", "answer", "answer"});
+    line->run({Sim::line_set(), Sim::send(sent)});
+    EXPECT_EQ(run_program_8().to, Entry::FinishComputation) << test::utf8(transcript());
+    const PointTable& t = k.points;
+    ASSERT_EQ(t.point_count, 2) << test::utf8(transcript());
+    EXPECT_EQ(t.point_names.at(1), "P1");
+    EXPECT_EQ(t.point_x.at(1), 1);
+    EXPECT_EQ(t.point_names.at(2), "P2");
+    EXPECT_EQ(t.point_z.at(2), 6);
+  }
+}
+
 // The field-book memory of hard names sent over the field book's link and received in
 // the field-book mode into an empty memory: every record comes back as it was sent.
 TEST_F(SerialWalk, EveryFieldBookRecordComesBackOverTheLink) {
