@@ -797,6 +797,15 @@ std::vector<BookLine> hard_book() {
   station("a long station and backsight", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMN境", "-9.999", "", true);
   sight("a sight after the long station", '\'', "D00", "1.000", "90.0000", "90.0000", "1.500", "");
   station("a station spelling the others", "I02", "D00", "0.000", "", false);
+  auto level = [&](const char* what, const char* mark, const std::string& name, const char* d, const char* r,
+                   const std::string& note) {
+    Sjis rec;
+    EXPECT_FALSE(write_record(records::kBookLevelSight, std::vector<Sjis>{mark, name, d, r}, rec)) << what;
+    book.push_back({what, rec, note});
+  };
+  level("a level backsight spelling a record code", "^", "A99", "25.000", "1.2345", "");
+  level("a level sight with its height reached", "'", "ABCDEFGH", "9999.99", "-0.0001", "A   -123.4567");
+  level("a level sight with a comma", "'", "L,1", "0.00", "3.9999", "");
   sight("an empty sight name", '\'', "", "1.000", "90.0000", "90.0000", "1.500", "empty name");
   return book;
 }
