@@ -289,7 +289,9 @@ Sjis fitted_lot_name(std::string_view name) {
   return left_whole_chars(name, static_cast<std::size_t>(records::kLotHead["地番"].bytes()));
 }
 
-Sjis lot_name_of_answer(const Sjis& answer) { return fitted_lot_name(mid_view(answer, 2)); }
+// (The record's reader takes its name without the blanks about it: a name is recorded,
+// and found, without them.)
+Sjis lot_name_of_answer(const Sjis& answer) { return fitted_lot_name(sjis_trim_view(mid_view(answer, 2))); }
 
 std::optional<Sjis> lot_name_shortening(std::string_view name) {
   const Sjis fitted = fitted_lot_name(name);

@@ -138,8 +138,11 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   open_com_port(k);
+  // The receive skips an empty line: an empty station line (a memory read from a file)
+  // or an empty record goes as one blank, so that every record keeps its place.
   for (double i = 0; i <= w.field_book_count; ++i) {
-    k.pf.fprint(kChannel, fb.field_book_records.at(i), nl);
+    const Sjis& record = fb.field_book_records.at(i);
+    k.pf.fprint(kChannel, record.empty() ? Sjis(" ") : record, nl);
   }
   k.pf.fprint(kChannel, Sjis(1, '\x1a'), nl);
   // Only the port is closed: the results file stays open for the program.

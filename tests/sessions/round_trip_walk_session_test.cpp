@@ -8,6 +8,8 @@
 // save and read menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -17,6 +19,8 @@
 #include "area/area.h"
 #include "area/lot_file.h"
 #include "cogo/transform.h"
+#include "dxf/dxf.h"
+#include "dxf/dxf_fixture.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/settings_file.h"
@@ -24,14 +28,19 @@
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
+#include "points/point_list.h"
 #include "points/spreadsheet.h"
+#include "results/result_menu_items.h"
 #include "support/program.h"
+#include "transfer/dxf_import.h"
 #include "transfer/sima_file.h"
+#include "transfer/transfer_fixture.h"
 
 namespace kal {
 namespace {
 
 using test::JobProgram;
+using Sim = test::InstrumentSimulator;
 
 // ---- the hard values ----
 
@@ -74,7 +83,7 @@ bool told(const std::string& said, const std::string& value) {
   for (std::size_t at = said.find(value); at != std::string::npos; at = said.find(value, at + 1)) {
     const std::size_t from = said.rfind('\n', at) + 1, to = said.find('\n', at);
     const std::string line = said.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    for (const char* mark : {"→", "入りません", "書けません", "読めません", "縮めました"})
+    for (const char* mark : {"→", "入りません", "書けません", "読めません", "縮めました", "使えません"})
       if (line.find(mark) != std::string::npos) return true;
   }
   return false;
@@ -617,6 +626,489 @@ TEST(RoundTripWalk, EverySettingComesBack) {
     EXPECT_EQ(s.TN, before.TN);
     EXPECT_EQ(s.COX, before.COX);
   }
+}
+
+// ---- the parcel file K.D on its own ----
+
+// Parcels of hard names whose boundaries run through every hard point, each recorded in
+// K.D as the parcel prompt records one (a name its head record cannot hold refused with
+// words, a longer one shortened and said) and read back by the parcel file's reader:
+// every block comes back under its name, every boundary record naming its point by the
+// number and the name the point bears.
+TEST(RoundTripWalk, EveryParcelAndBoundaryPointComesBackFromTheParcelFile) {
+  const std::string lots[] = {"D99",
+                              "D00",
+                              "B01",
+                              "E01",
+                              "A99",
+                              "L,1",
+                              "L\"1",
+                              " L1",
+                              "ABCDEFGHIJKLMNOPQRST",
+                              "ABCDEFGHIJKLMNOPQRSTU",
+                              "ABCDEFGHIJKLMNOPQRS境",
+                              "宅地１２３",
+                              "1E5",
+                              ""};
+  JobProgram p;
+  type_hard_job(p);
+  std::vector<double> all;
+  for (double i = 1; i <= p.k.points.point_count; ++i) all.push_back(i);
+  std::string said;
+  std::vector<std::string> recorded;
+  for (const std::string& lot : lots) {
+    // As the parcel prompt takes "@" and the name.
+    const Sjis answer = "@" + lot;
+    if (const auto refused = parcel_name_refusal(lot_name_of_answer(answer))) {
+      said += lot + *refused + "\n";
+      continue;
+    }
+    if (const auto shortened = lot_name_shortening(lot)) said += *shortened + "\n";
+    recorded.push_back(lot_name_of_answer(answer));
+    append_lot_block(p.k, static_cast<double>(recorded.size()), recorded.back(), "1", all);
+  }
+  for (const std::string& lot : lots)
+    if (std::find(recorded.begin(), recorded.end(), sjis_trim(lot)) == recorded.end())
+      EXPECT_TRUE(told(said, lot)) << test::utf8(lot) << " neither recorded nor told:\n" << test::utf8(said);
+  // And a parcel recorded at the prompt with its coordinate triangles, whose corners bear
+  // the hard names: its boundary, "E00", a record per triangle, "E99" and "D99".
+  Kalvori& k = p.k;
+  std::vector<std::array<double, 3>> triangles;
+  for (double i = 1; i + 2 <= k.points.point_count; i += 3) triangles.push_back({i, i + 1, i + 2});
+  triangles.push_back({k.points.point_count - 2, k.points.point_count - 1, k.points.point_count});
+  recorded.push_back("TRI");
+  start_lot_block(k, static_cast<double>(recorded.size()), "TRI", "1");
+  k.lots.lot_file_mode = 1;
+  for (double n : all) {
+    k.work.last_point = n;
+    write_boundary_record(k);
+  }
+  k.pf.fprint(4, lot_mark_record("E00"), nl);
+  for (const auto& t : triangles) {
+    std::array<LotPointRef, 3> corners;
+    for (std::size_t c = 0; c < 3; ++c) corners[c] = {t[c], sjis_ltrim(k.points.point_names.at(t[c]))};
+    k.pf.fprint(4, lot_triangle_record(corners), nl);
+  }
+  k.pf.fprint(4, lot_mark_record("E99"), nl);
+  end_lot_block(k);
+  k.lots.lot_file_mode = 0;
+
+  const std::vector<LotBlock> blocks = read_lot_blocks(p.k);
+  ASSERT_EQ(blocks.size(), recorded.size()) << test::utf8(read_lot_file_text(p.k));
+  ASSERT_EQ(blocks.back().triangles.size(), triangles.size()) << test::utf8(read_lot_file_text(p.k));
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (std::size_t c = 0; c < 3; ++c) {
+      const LotPointRef& r = blocks.back().triangles[t][c];
+      SCOPED_TRACE(test::utf8(kHard[static_cast<std::size_t>(triangles[t][c]) - 1].name));
+      EXPECT_EQ(r.number, triangles[t][c]);
+      EXPECT_EQ(sjis_trim(r.name), sjis_trim(kHard[static_cast<std::size_t>(triangles[t][c]) - 1].name));
+      EXPECT_EQ(lot_record_point(p.k, r), triangles[t][c]);
+    }
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    SCOPED_TRACE(test::utf8(recorded[b]));
+    EXPECT_EQ(blocks[b].name, recorded[b]);
+    EXPECT_EQ(blocks[b].type, "1");
+    EXPECT_TRUE(blocks[b].ended);
+    ASSERT_EQ(blocks[b].boundary.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const LotPointRef& r = blocks[b].boundary[i];
+      EXPECT_EQ(r.number, all[i]);
+      EXPECT_EQ(sjis_trim(r.name), sjis_trim(kHard[i].name));
+      EXPECT_EQ(lot_record_point(p.k, r), all[i]);
+    }
+  }
+  check_lot_file(p.k);
+  EXPECT_EQ(test::utf8(p.backend.transcript()).find("行目"), std::string::npos)
+      << test::utf8(p.backend.transcript());
+}
+
+// A parcel typed at the parcel prompt with a blank before its name (or after it) is
+// recorded under its name, which is what the parcel file's reader gives back: typed again,
+// it is found (its area computed again, no "新規" asked).
+TEST(RoundTripWalk, AParcelTypedWithABlankAboutItsNameIsFoundAgain) {
+  for (const char* typed : {"@ L1", "@L1 ", "@  L 1"}) {
+    SCOPED_TRACE(typed);
+    test::TempDir home;
+    test::write_file(home.path() / "sq.PRN",
+                     "A1                      0.0000        0.0000        0.0000 \r\n"
+                     "A2                     40.0000        0.0000        0.0000 \r\n"
+                     "A3                     40.0000       20.0000        0.0000 \r\n"
+                     "A4                      0.0000       20.0000        0.0000 \r\n\x1a\r\n");
+    const std::string answer = std::string("answer ") + typed;
+    const auto r = test::run_session({"answer 6", "answer 4", "answer 0", answer, "answer", "answer 1",
+                                      "answer 2", "answer 3", "answer 4", "answer", answer, "answer Q"},
+                                     home, home.path(), {(home.path() / "sq.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, "新規"), 1u) << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, "S=       800.0000000"), 2u) << test::utf8(r.transcript);
+    const std::string kd = test::read_file(home.path() / "work" / "K.D");
+    const std::string name = sjis_trim(Sjis(typed + 1));
+    EXPECT_NE(kd.find("D00, 1 ," + name + ",1,\r\n"), std::string::npos) << test::utf8(kd);
+  }
+}
+
+// ---- the field book's memory: the .Y file and the link ----
+
+// A memory of hard names, figures and notes, built by the records' own tables: stations
+// (the short record's 8 bytes, the long record's 16), sights and legs. A name the record
+// cannot hold is refused at its prompt, so none is here.
+struct BookLine {
+  const char* what;
+  Sjis record, note;
+};
+std::vector<BookLine> hard_book() {
+  std::vector<BookLine> book;
+  auto station = [&](const char* what, const std::string& st, const std::string& bs, const char* h,
+                     const std::string& note, bool wide) {
+    Sjis r;
+    const bool misfit = static_cast<bool>(write_record(
+        wide ? records::kBookStationLong : records::kBookStationShort, std::vector<Sjis>{"*", st, bs, h}, r));
+    EXPECT_FALSE(misfit) << what;
+    book.push_back({what, r, note});
+  };
+  auto sight = [&](const char* what, char mark, const std::string& name, const char* d, const char* v,
+                   const char* h, const char* t, const std::string& note, const char* leg_height = nullptr) {
+    Sjis r;
+    EXPECT_FALSE(
+        write_record(records::kBookObservation, std::vector<Sjis>{std::string(1, mark), d, v, h, t, name}, r))
+        << what;
+    if (leg_height) {
+      std::optional<FieldMisfit> misfit;
+      r = records::leg_record(r, leg_height, &misfit);
+      EXPECT_FALSE(misfit) << what;
+    }
+    book.push_back({what, r, note});
+  };
+  station("a station and backsight spelling record codes", "A99", "H01", "1.450", "", false);
+  sight("a sight spelling a record code", '\'', "I99", "123.456", "90.0000", "45.3000", "1.500", "A99");
+  sight("a sight with a comma and a note with one", '\'', "P,1", "0.000", "0.0000", "0.0000", "0.000", "a,b");
+  sight("a sight with quotes", '\'', "\"Q", "9999.999", "359.5959", "359.5959", "99.999", "say \"hi\"");
+  sight("a sight of 8 bytes", '\'', "ABCDEFGH", "1.000", "270.0000", "180.0000", "-1.500",
+        " a leading blank");
+  sight("a name an exponent spells", '\'', "1E5", "12.345", "89.5959", "0.0001", "1.500", "1E5");
+  sight("a double-byte name", '\'', "境界杭１", "1.000", "90.0000", "90.0000", "1.500",
+        "境界杭境界杭境界杭境界杭境界杭");
+  sight("a leg with its height", 'T', "G00", "50.000", "95.3000", "270.0000", "1.600", "", "1.400");
+  sight("a leg with a negative height and a note", 'T', "E00", "50.000", "95.3000", "270.0000", "1.600",
+        "        eight blanks first", "-1.400");
+  sight("a leg without a height, with a note", 'T', "A99", "50.000", "95.3000", "270.0000", "1.600", "T,1",
+        "");
+  sight("a leg with the widest height", 'T', "H01", "50.000", "95.3000", "270.0000", "1.600", "", "-99.999");
+  station("a long station and backsight", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMN境", "-9.999", "", true);
+  sight("a sight after the long station", '\'', "D00", "1.000", "90.0000", "90.0000", "1.500", "");
+  station("a station spelling the others", "I02", "D00", "0.000", "", false);
+  auto level = [&](const char* what, const char* mark, const std::string& name, const char* d, const char* r,
+                   const std::string& note) {
+    Sjis rec;
+    EXPECT_FALSE(write_record(records::kBookLevelSight, std::vector<Sjis>{mark, name, d, r}, rec)) << what;
+    book.push_back({what, rec, note});
+  };
+  level("a level backsight spelling a record code", "^", "A99", "25.000", "1.2345", "");
+  level("a level sight with its height reached", "'", "ABCDEFGH", "9999.99", "-0.0001", "A   -123.4567");
+  level("a level sight with a comma", "'", "L,1", "0.00", "3.9999", "");
+  sight("an empty sight name", '\'', "", "1.000", "90.0000", "90.0000", "1.500", "empty name");
+  return book;
+}
+
+void fill_book(Kalvori& k, const std::vector<BookLine>& book) {
+  for (std::size_t i = 0; i < book.size(); ++i) {
+    k.fieldbook.field_book_records.at(static_cast<double>(i + 1)) = book[i].record;
+    k.fieldbook.field_book_notes.at(static_cast<double>(i + 1)) = book[i].note;
+  }
+  k.work.field_book_count = static_cast<double>(book.size());
+}
+
+// The memory saved as a .Y file and read back into an empty memory: each record comes
+// back (the reading fills a sight to its 44 columns) and each note whole.
+TEST(RoundTripWalk, EveryFieldBookRecordAndNoteComesBackFromTheYFile) {
+  const std::vector<BookLine> book = hard_book();
+  test::TempDir dir;
+  const std::string file = dir.str() + "hard.Y";
+  JobProgram p;
+  fill_book(p.k, book);
+  p.k.work.file_path = file;
+  write_field_book_file(p.k, WritePurpose::UserOutput);
+  JobProgram q;
+  q.k.work.file_path = file;
+  read_field_book_file(q.k);
+  ASSERT_EQ(q.k.work.field_book_count, static_cast<double>(book.size()))
+      << test::utf8(test::read_file(file)) << test::utf8(q.backend.transcript());
+  for (std::size_t i = 0; i < book.size(); ++i) {
+    SCOPED_TRACE(book[i].what);
+    const double at = static_cast<double>(i + 1);
+    EXPECT_EQ(sjis_rtrim(q.k.fieldbook.field_book_records.at(at)), sjis_rtrim(book[i].record));
+    EXPECT_EQ(q.k.fieldbook.field_book_notes.at(at), book[i].note);
+  }
+  EXPECT_EQ(test::utf8(q.backend.transcript()).find("行目"), std::string::npos)
+      << test::utf8(q.backend.transcript());
+}
+
+// ---- the SDR3P file ----
+// Not walked: the program writes the SDR3P file from the memory, but its SDR3P item reads
+// such a file as raw lines for the running elevation, not back into stations and sights,
+// so there is no reader of its fields to give the job back.
+
+// ---- the saved point list .DD ----
+
+// The list of every hard point written as the result menu saves it, read by the point
+// list prompt's F after the points were put in the reverse order: each line picks the
+// point of its name.
+TEST(RoundTripWalk, EveryHardPointIsPickedFromThePointList) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "hard.DD";
+  JobProgram p({"answer F", "dialog " + file, "answer"});
+  type_hard_job(p);
+  const long n = static_cast<long>(std::size(kHard));
+  std::string list, said;
+  for (long i = 1; i <= n; ++i) {
+    std::optional<FieldMisfit> misfit;
+    list += result_point_list_line(p.k, static_cast<double>(i), &misfit) + "\r\n";
+    if (misfit) said += misfit->message() + "\n";
+  }
+  test::write_file(file, list);
+  for (long i = 1; i <= n; ++i) {
+    const HardPoint& h = kHard[i - 1];
+    p.set_point(n + 1 - i, h.name, h.x, h.y, h.z, h.code);
+  }
+  prompt_point_list(p.k);
+  const std::string shown = test::utf8(p.backend.transcript());
+  EXPECT_EQ(shown.find("飛ばしました"), std::string::npos) << shown;
+  ASSERT_EQ(p.k.work.selection_last, n - 1) << shown;
+  for (long e = 0; e < n; ++e)
+    EXPECT_EQ(p.k.points.point_selection[e], n - e) << test::utf8(kHard[e].name) << "\n" << test::utf8(said);
+}
+
+// ---- the datum tool's files ----
+
+// The .in the program writes for the datum tool, turned into an .out by the rule its
+// reader reads (X, Y and the rest of the line, each run of blanks one separator): the
+// .in's own lines, whose order gives each point its line. Every point keeps its figures
+// to the .in's 5 decimals, its height, name and code.
+TEST(RoundTripWalk, EveryHardPointComesBackFromTheDatumToolsFiles) {
+  test::TempDir dir;
+  JobProgram p({"answer n", "answer", "answer"});
+  type_hard_job(p);
+  const std::string tool = dir.str() + "tool.sh";
+  test::write_file(tool, "cp \"$1.in\" \"$1.out\"\n");
+  test::write_file(std::string(p.k.pf.folders.windows) + "programs.ini",
+                   "TKY2JGD.EXE=/bin/sh " + tool + "\n");
+  p.k.work.data_folder = dir.str();
+  p.k.settings.ZA = "hard";
+  try {
+    convert_datum_external(p.k);
+  } catch (const Jump&) {
+  }
+  const std::string shown = test::utf8(p.backend.transcript());
+  ASSERT_EQ(shown.find("座標は変更しません"), std::string::npos) << shown;
+  ASSERT_EQ(p.k.points.point_count, static_cast<double>(std::size(kHard)));
+  for (std::size_t i = 0; i < std::size(kHard); ++i) {
+    const HardPoint& h = kHard[i];
+    SCOPED_TRACE(h.what);
+    const double at = static_cast<double>(i + 1);
+    EXPECT_EQ(p.k.points.point_names.at(at), h.name);
+    EXPECT_NEAR(p.k.points.point_x.at(at), h.x, 5e-6);
+    EXPECT_NEAR(p.k.points.point_y.at(at), h.y, 5e-6);
+    EXPECT_EQ(p.k.points.point_z.at(at), h.z);
+    EXPECT_EQ(Sjis(p.k.points.point_codes.at(at)), h.code);
+  }
+}
+
+// ---- DXF ----
+
+// Every hard point plotted as a POINT of a DXF drawing at 1:1000 from the origin, and the
+// drawing read by the DXF import at the same scale: each point's figures come back, in
+// the order plotted. (A point's name and code go into the drawing as texts, which the
+// import does not read: it names the points it makes itself. Names and codes are not
+// walked through this format.)
+TEST(RoundTripWalk, EveryHardPointsFiguresComeBackFromADxfDrawing) {
+  test::DxfProgram p;
+  type_hard_job(p);
+  const long n = static_cast<long>(std::size(kHard));
+  test::select_all(p.k, n);
+  Work& w = p.k.work;
+  w.drawing_scale = 1000;
+  w.sheet_origin_x = 0;
+  w.sheet_origin_y = 0;
+  w.sheet_rotation = 0;
+  w.view_axis_ratio = 1;
+  w.dxf_3d = 1;
+  w.dxf_point_entities = 1;
+  w.char_size = 2;
+  w.plot_names_flag = 1;
+  w.menu_k = 0;         // no elevations
+  w.target_height = 1;  // the codes
+  w.work_text_c = "0";
+  w.work_text_h = "";  // no mark
+  w.dxf_mark_size = 1;
+  w.plot_lines_mode = 0;
+  w.plot_result_text = 1;
+  w.additional_plot = 1;
+  long points = 0;
+  for (const test::DxfEntity& e : p.written([&] { write_dxf_plot(p.k); }))
+    if (e.type == "POINT") ++points;
+  ASSERT_EQ(points, n);
+  auto q = test::configured_program(
+      {"dialog " + p.work_copy().string(), "answer 1", "answer 1000", "answer", "answer"}, 200);
+  try {
+    read_dxf_file(q->k);
+  } catch (const Jump&) {
+  } catch (const EndProgram&) {
+  }
+  const PointTable& t = q->k.points;
+  ASSERT_EQ(t.point_count, static_cast<double>(n)) << test::utf8(q->backend.transcript());
+  for (long i = 1; i <= n; ++i) {
+    const HardPoint& h = kHard[i - 1];
+    SCOPED_TRACE(h.what);
+    EXPECT_NEAR(t.point_x.at(i), h.x, 5e-7);
+    EXPECT_NEAR(t.point_y.at(i), h.y, 5e-7);
+    EXPECT_NEAR(t.point_z.at(i), h.z, 5e-7);
+  }
+}
+
+// ---- the serial formats, through the instrument simulator ----
+
+struct SerialWalk : test::TransferProgram {
+  // The device on the far end, new for each transfer walked.
+  std::unique_ptr<Sim> line = std::make_unique<Sim>();
+  // As the transfer program's fixture, with room for every hard point.
+  Kalvori& begin(std::vector<std::string> script) {
+    p = test::configured_program(std::move(script), 200);
+    Kalvori& k = p->k;
+    k.settings.ZD = 2;
+    k.pf.files.open(k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+    k.settings.COX = 1;
+    line->map_port(p->home.path(), 0);
+    p->pf.serial.timeout_scale = 0.2;
+    p->pf.serial.clock_for_test = line->silence_clock();
+    k.pf.rt.arm(ErrorHandler::Main);
+    k.work.last_program = 8;
+    return k;
+  }
+};
+
+// Every hard point sent by each of the transfer program's sends and received by its own
+// receive into an empty table: each comes back under its name with its figures to the
+// record's decimals (and its code where the record carries one), or the send said, before
+// anything went down the line, what it did with the name.
+TEST_F(SerialWalk, EveryHardPointComesBackFromEachSerialTransferOrIsTold) {
+  const long n = static_cast<long>(std::size(kHard));
+  const std::string count = "answer " + std::to_string(n);
+  struct Transfer {
+    const char* what;
+    std::vector<std::string> send, receive;
+    const char* end_mark;
+    double tolerance;
+    bool codes;
+  };
+  const Transfer transfers[] = {
+      {"the D transfer's point list",
+       {"answer 2", "answer 1", "answer 1-", count, "answer", "answer", "answer", "answer", "answer"},
+       {"answer 2", "answer 2", "answer 1", "answer", "answer"},
+       "\x1a\r\n",
+       5e-4,
+       false},
+      {"the SIMA line transfer",
+       {"answer 3", "answer 1", "answer 1-", count, "answer", "answer", "answer", "answer", "answer",
+        "answer"},
+       {"answer 3", "answer 2", "answer 1", "answer", "answer"},
+       "A99,\r\n",
+       5e-5,
+       false},
+      {"the SD transfer's E30 coordinate records",
+       {"answer 6", "answer 4", "answer 1-", count, "answer", "answer", "answer", "answer"},
+       {"answer 6", "answer 3", "answer", "answer", "answer"},
+       "\x03\r\n",
+       1e-9,
+       true},
+  };
+  for (const Transfer& t : transfers) {
+    SCOPED_TRACE(t.what);
+    line = std::make_unique<Sim>();
+    begin(t.send);
+    for (long i = 1; i <= n; ++i) {
+      const HardPoint& h = kHard[i - 1];
+      set_point(static_cast<double>(i), h.name, h.x, h.y, h.z);
+      p->k.points.point_codes.at(static_cast<double>(i)) = h.code;
+    }
+    line->run({Sim::expect(t.end_mark)});
+    run_program_8();
+    const std::string sent = line->received();
+    ASSERT_EQ(line->fault(), "") << test::utf8(transcript());
+    const std::string said = test::sjis(transcript());
+    const std::string sent_shown = test::utf8(sent);
+
+    Kalvori& k = begin(t.receive);
+    line->run({Sim::line_set(), Sim::send(sent)});
+    EXPECT_EQ(run_program_8().to, Entry::FinishComputation) << test::utf8(transcript());
+    const std::map<std::string, Back> back = points_by_name(k);
+    for (const HardPoint& h : kHard) {
+      SCOPED_TRACE(h.what);
+      const auto found = back.find(sjis_trim(h.name));
+      if (found == back.end()) {
+        EXPECT_TRUE(told(said, sjis_trim(h.name)))
+            << test::utf8(h.name) << " neither back nor told:\n"
+            << test::utf8(said) << sent_shown << test::utf8(transcript());
+        continue;
+      }
+      EXPECT_NEAR(found->second.x, h.x, t.tolerance);
+      EXPECT_NEAR(found->second.y, h.y, t.tolerance);
+      EXPECT_NEAR(found->second.z, h.z, t.tolerance);
+      if (t.codes) EXPECT_EQ(found->second.code, h.code);
+    }
+    EXPECT_EQ(test::utf8(transcript()).find("読めない所"), std::string::npos) << test::utf8(transcript());
+  }
+}
+
+// A job named after a record code, sent by the SIMA line transfer (its name in the head
+// record) and received by its own receive: its points come back, every one under its
+// number.
+TEST_F(SerialWalk, AJobNamedAfterARecordCodeComesBackOverTheSimaLine) {
+  for (const char* name : {"A99", "I99", "H01", "I02", "G00", "D00", "E00", "A01"}) {
+    SCOPED_TRACE(name);
+    line = std::make_unique<Sim>();
+    Kalvori& sender = begin({"answer 3", "answer 1", "answer 1-", "answer 2", "answer", "answer", "answer",
+                             "answer", "answer", "answer"});
+    sender.settings.ZA = name;
+    set_point(1, "P1", 1, 2, 3);
+    set_point(2, "P2", 4, 5, 6);
+    line->run({Sim::expect("A99,\r\n")});
+    run_program_8();
+    const std::string sent = line->received();
+    ASSERT_EQ(line->fault(), "") << test::utf8(transcript());
+    EXPECT_EQ(sent.substr(0, 10), "G00,1," + std::string(name) + ",") << sent;
+    Kalvori& k = begin({"answer 3", "answer 2", "answer 1", "answer", "answer"});
+    line->run({Sim::line_set(), Sim::send(sent)});
+    EXPECT_EQ(run_program_8().to, Entry::FinishComputation) << test::utf8(transcript());
+    const PointTable& t = k.points;
+    ASSERT_EQ(t.point_count, 2) << test::utf8(transcript());
+    EXPECT_EQ(t.point_names.at(1), "P1");
+    EXPECT_EQ(t.point_x.at(1), 1);
+    EXPECT_EQ(t.point_names.at(2), "P2");
+    EXPECT_EQ(t.point_z.at(2), 6);
+  }
+}
+
+// The field-book memory of hard names sent over the field book's link and received in
+// the field-book mode into an empty memory: every record comes back as it was sent.
+TEST_F(SerialWalk, EveryFieldBookRecordComesBackOverTheLink) {
+  const std::vector<BookLine> book = hard_book();
+  Kalvori& sender = begin({"answer 2", "answer", "answer"});
+  fill_book(sender, book);
+  line->run({Sim::expect("\x1a\r\n")});
+  run_until_jump(field_book_communication);
+  const std::string sent = line->received();
+  ASSERT_EQ(line->fault(), "") << test::utf8(transcript());
+  Kalvori& k = begin({"answer 1", "answer", "answer"});
+  line->run({Sim::line_set(), Sim::send(sent)});
+  run_until_jump(field_book_communication);
+  ASSERT_EQ(k.work.field_book_count, static_cast<double>(book.size()))
+      << test::utf8(sent) << test::utf8(transcript());
+  for (std::size_t i = 0; i < book.size(); ++i) {
+    SCOPED_TRACE(book[i].what);
+    EXPECT_EQ(sjis_rtrim(k.fieldbook.field_book_records.at(static_cast<double>(i + 1))),
+              sjis_rtrim(book[i].record));
+  }
+  EXPECT_EQ(test::utf8(transcript()).find("行目"), std::string::npos) << test::utf8(transcript());
 }
 
 }  // namespace
