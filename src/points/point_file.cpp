@@ -486,7 +486,7 @@ bool job_file_holds(const Kalvori& k, int axis, double v) {
   // Both files' fields hold six whole digits and a sign: a smaller value always fits.
   if (std::fabs(v) < 99999) return true;
   if (!std::isfinite(v)) return false;
-  const Sjis& file = k.points.saved_file;
+  const Sjis& file = k.points.figures_file;
   const bool sima = file.size() >= 4 && sjis_upper(file.substr(file.size() - 4)) == ".SIM";
   const CoordinateFields fields = sima ? sima_file_fields() : point_file_fields();
   PictureFormat field(axis == 2 ? fields.z_picture : fields.xy_picture);

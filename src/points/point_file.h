@@ -59,7 +59,8 @@ struct CoordinateFields {
 CoordinateFields point_file_fields();
 CoordinateFields sima_file_fields();
 // Whether the job's own file holds v in the field of `axis` (0 X, 1 Y, 2 Z): a SIMA file
-// when the job was last read from or saved to one, else the point file.
+// when the job was last read from or saved to one (or is being read whole from one: the
+// table's figures_file), else the point file.
 bool job_file_holds(const Kalvori& k, int axis, double v);
 // A value too long for its field would shift the columns of its line and read back as
 // other values. When a point of point_selection 0..selection_last has one, the points

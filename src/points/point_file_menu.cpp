@@ -131,7 +131,10 @@ bool may_read_in_place(Kalvori& k) {
   return go_on.value_or(true);
 }
 
-void note_job_file(Kalvori& k) { k.points.saved_file = k.pf.files.resolve(k.work.file_path); }
+void note_job_file(Kalvori& k) {
+  k.points.saved_file = k.pf.files.resolve(k.work.file_path);
+  k.points.figures_file = k.points.saved_file;
+}
 
 void note_points_left_out(Kalvori& k) {
   Work& w = k.work;
@@ -191,6 +194,8 @@ bool save_point_file(Kalvori& k) {
   if (w.direction_angle != 3) w.point_index = k.points.point_count + 1;
   pf.files.eof(1);  // a file that could not be opened fails here
   pf.files.forget_partly_read(w.file_path);
+  // A file read whole is the job's kind of file from here: its figures bound the table's.
+  if (whole) k.points.figures_file = w.file_path;
   read_point_text(k, pf.files.take_input(1));
   show_loading_message(k);
   // The file read is the job's own, its lines with it; an append leaves the job its own.

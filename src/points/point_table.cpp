@@ -310,6 +310,7 @@ void clear_point_table(Kalvori& k) {
   recreate_point_arrays(k);
   ++k.points.jobs_read;
   k.points.saved_file.clear();
+  k.points.figures_file.clear();
   k.points.job_file_partial = false;
   long cap = k.points.point_capacity;
   LineStore& l = k.lines;

@@ -175,6 +175,10 @@ struct PointTable {
   // the job is then unsaved until it is saved whole or another is read.
   Sjis saved_file;
   bool job_file_partial = false;
+  // The file of the kind the job is kept in, whose fields bound the figures the table
+  // stores (job_file_holds): the job's file as last saved or read, or a file being read
+  // whole into the table, from the start of its read ("" for none: a point file).
+  Sjis figures_file;
   // Set by a load that took the job whole from its file, for the names' normal form that
   // follows it: the job is marked saved once that is done.
   bool read_whole = false;

@@ -559,6 +559,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   }
   pf.files.open(w.file_path, FileMode::Input, 1);
   pf.files.eof(1);  // a file that could not be opened fails here
+  // A file read whole is the job's kind of file from here: its figures bound the table's.
+  if (whole) k.points.figures_file = w.file_path;
   if (w.direction_angle == 4) {
     k.settings.ZA = kept;
     w.point_index = k.points.point_count + 1;
