@@ -74,6 +74,15 @@ Sjis sima_record(const RecordLayout& layout, const char* code, const Sjis& name,
   return line;
 }
 
+// A note line (Z00) by its table.
+Sjis note_record(const char* text) {
+  const std::vector<Sjis> values{records::kSimaNote.code, text};
+  Sjis line;
+  if (const auto misfit = write_record(records::kSimaNote, values, line))
+    throw std::logic_error("SIMA note: " + misfit->message());
+  return line;
+}
+
 // The file written, closed, and the results file open again for the items that follow
 // (the menu's other items write result lines).
 void close_sima_file(Kalvori& k) {
@@ -89,7 +98,7 @@ void write_cross_section_part(Kalvori& k) {
   PointTable& p = k.points;
   ask_sort(k);
   pf.print("横断入力", nl);
-  pf.fprint(1, "Z00,/  横断面  /", nl);
+  pf.fprint(1, note_record("/  横断面  /"), nl);
   pf.fprint(1, "I00,,,", nl);
   for (;;) {
     pf.print("中心測点＋横断測点", nl);
@@ -113,7 +122,7 @@ void write_cross_section_part(Kalvori& k) {
                 nl);
     }
   }
-  pf.fprint(1, "I99,", nl);
+  pf.fprint(1, code_record(records::kSimaSectionEnd), nl);
   close_sima_file(k);
 }
 
@@ -141,7 +150,7 @@ void write_sima_profile(Kalvori& k) {
   select_points_for_output(k);
   sort_list_by_y(k, 0);
   pf.fprint(1, file_head_record(k, records::kSimaHead, {"G00", "02", file_name}), nl);
-  pf.fprint(1, "Z00,/  縦断面  /", nl);
+  pf.fprint(1, note_record("/  縦断面  /"), nl);
   pf.fprint(1, "H00,,,", nl);
   const std::vector<Sjis> names = record_names(k, "#####.###", records::kSimaProfilePoint);
   for (double e = 0; e <= w.selection_last; ++e) {
@@ -153,7 +162,7 @@ void write_sima_profile(Kalvori& k) {
                            {p.point_z.at(n), "#####.###"}}),
               nl);
   }
-  pf.fprint(1, "H99,", nl);
+  pf.fprint(1, code_record(records::kSimaProfileEnd), nl);
   if (!ask_yes_or_no(k, kOnToSections)) {
     close_sima_file(k);
     return;

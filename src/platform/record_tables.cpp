@@ -16,7 +16,11 @@ const RecordLayout kSdStation{"SD C00TP",
                                {"器械高", K::Number, 6}},
                               0,
                               true,
-                              true};
+                              true,
+                              "",
+                              false,
+                              "",
+                              "C00TP"};
 const RecordLayout kSdStationNames{"SD E10NM",
                                    ',',
                                    {{"記録", K::Code, 1, 5},
@@ -36,7 +40,11 @@ const RecordLayout kSdBacksight{"SD D00TP",
                                  {"後視鉛直角", K::Angle, 5}},
                                 0,
                                 false,
-                                true};
+                                true,
+                                "",
+                                false,
+                                "",
+                                "D00TP"};
 const RecordLayout kSdObservation{"SD E00TP",
                                   ',',
                                   {{"記録", K::Code, 1, 5},
@@ -50,7 +58,11 @@ const RecordLayout kSdObservation{"SD E00TP",
                                    {"備考", K::Text, 9}},
                                   0,
                                   true,
-                                  true};
+                                  true,
+                                  "",
+                                  false,
+                                  "",
+                                  "E00TP"};
 
 // The computation reads a sight's name from columns 36-43: a ninth byte would be lost.
 const RecordLayout kBookObservation{"野帳 観測記録",
@@ -532,6 +544,87 @@ const RecordLayoutEntry kFileEntries[] = {
     RecordLayoutEntry(&kPointSheetRow),
 };
 const RecordLayoutEntry kHeadEntries[] = {RecordLayoutEntry(&kSimaHead), RecordLayoutEntry(&kSdFileHead)};
+}  // namespace
+
+}  // namespace kal::records
+
+namespace kal::records {
+
+namespace {
+RecordLayout sima_mark(const char* format, const char* code) {
+  return {.format = format,
+          .delimiter = ',',
+          .fields = {{"記録", FieldKind::Code, 1, 3}},
+          .ends_with_delimiter = true,
+          .code = code};
+}
+}  // namespace
+
+const RecordLayout kSimaPointsStart = sima_mark("SIMA A00", "A00");
+const RecordLayout kSimaPointsEnd = sima_mark("SIMA A99", "A99");
+const RecordLayout kSimaParcelEnd = sima_mark("SIMA D99", "D99");
+const RecordLayout kSimaProfileEnd = sima_mark("SIMA H99", "H99");
+const RecordLayout kSimaSectionEnd = sima_mark("SIMA I99", "I99");
+const RecordLayout kSimaNote{.format = "SIMA Z00",
+                             .delimiter = ',',
+                             .fields = {{"記録", FieldKind::Code, 1, 3}, {"注記", FieldKind::Text, 2}},
+                             .code = "Z00"};
+
+const RecordLayout kSdJobHead{.format = "SD A00NM",
+                              .delimiter = ',',
+                              .fields = {{"記録", FieldKind::Code, 1, 5},
+                                         {"版", FieldKind::Code, 2},
+                                         {"器械", FieldKind::Text, 3},
+                                         {"日付", FieldKind::Text, 4},
+                                         {"時刻", FieldKind::Text, 5},
+                                         {"設定", FieldKind::Code, 6},
+                                         {"行数", FieldKind::Number, 7}},
+                              .quotes = true,
+                              .code = "A00NM"};
+const RecordLayout kSdScale{.format = "SD B10NM",
+                            .delimiter = ',',
+                            .fields = {{"記録", FieldKind::Code, 1, 5},
+                                       {"縮尺係数", FieldKind::Number, 2},
+                                       {"設定", FieldKind::Code, 3}},
+                            .quotes = true,
+                            .code = "B10NM"};
+const RecordLayout kSdTime{
+    .format = "SD G00TS",
+    .delimiter = ',',
+    .fields = {{"記録", FieldKind::Code, 1, 5}, {"日付", FieldKind::Text, 2}, {"時刻", FieldKind::Text, 3}},
+    .quotes = true,
+    .code = "G00TS"};
+
+const RecordLayout kLineCode{.format = "結線 .SEN 属性",
+                             .delimiter = 0,
+                             .fields = {{"記号", FieldKind::Code, 1, 1}, {"属性", FieldKind::Text, 2, 0}},
+                             .code = "*"};
+const RecordLayout kLineRoute{.format = "結線 .SEN 路線",
+                              .delimiter = 0,
+                              .fields = {{"記号", FieldKind::Code, 1, 1},
+                                         {"符号", FieldKind::Code, 2, 1},
+                                         {"値", FieldKind::Text, 3, 14, 24, false, false, 0, false, true},
+                                         {"ラベル", FieldKind::Text, 18, 0}},
+                              .code = "/"};
+const RecordLayout kLineVertical{.format = "結線 .SEN 縦断",
+                                 .delimiter = 0,
+                                 .fields = {{"記号", FieldKind::Code, 1, 1}, {"値", FieldKind::Text, 2, 0}},
+                                 .code = "^"};
+const RecordLayout kLineProfile{
+    .format = "結線 .SEN 縦断設定",
+    .delimiter = ',',
+    .fields = {{"記録", FieldKind::Code, 1, 2}, {"値", FieldKind::Text, 2, 0, 0, false, false, 0, true}}};
+
+namespace {
+const RecordLayoutEntry kMarkEntries[] = {
+    RecordLayoutEntry(&kSimaPointsStart), RecordLayoutEntry(&kSimaPointsEnd),
+    RecordLayoutEntry(&kSimaParcelEnd),   RecordLayoutEntry(&kSimaProfileEnd),
+    RecordLayoutEntry(&kSimaSectionEnd),  RecordLayoutEntry(&kSimaNote),
+    RecordLayoutEntry(&kSdJobHead),       RecordLayoutEntry(&kSdScale),
+    RecordLayoutEntry(&kSdTime),          RecordLayoutEntry(&kLineCode),
+    RecordLayoutEntry(&kLineRoute),       RecordLayoutEntry(&kLineVertical),
+    RecordLayoutEntry(&kLineProfile),
+};
 }  // namespace
 
 }  // namespace kal::records

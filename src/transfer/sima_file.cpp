@@ -107,7 +107,7 @@ long write_sima_points(Kalvori& k, SimaRecords records, const Sjis& head) {
   if (!on_line) tell_renamed_points(k, renamed);
   std::size_t next_renamed = 0;
   pf.fprint(1, head.empty() ? sima_head_record(k) : head, nl);
-  pf.fprint(1, "A00,", nl);
+  pf.fprint(1, code_record(records::kSimaPointsStart), nl);
   long last = static_cast<long>(k.work.selection_last);
   long cut = 0;
   // The record's fields as its table takes them: the number and each value in its picture
@@ -161,7 +161,7 @@ long write_sima_points(Kalvori& k, SimaRecords records, const Sjis& head) {
     }
   }
   block.flush();
-  pf.fprint(1, "A99,", nl);
+  pf.fprint(1, code_record(records::kSimaPointsEnd), nl);
   return cut;
 }
 
@@ -182,7 +182,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     return std::string_view(line).substr(0, line.find(',')) == code;
   };
   auto close_block = [&] {
-    pf.fprint(1, "D99,", nl);
+    pf.fprint(1, code_record(records::kSimaParcelEnd), nl);
     in_block = false;
   };
   // The point a record names, as the recall of the parcel takes it: the recorded number
@@ -246,13 +246,14 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
       before.clear();
       continue;
     }
-    // One record of the parcel, field by field.
+    // One record of the parcel, field by field; a record is known by its code, its first
+    // field (a later field that spells one is a field of its record).
     TextCursor rec(line);
     rec.commas_only();
     bool first_field = true;
     do {
       Sjis f = rec.field();
-      if (f == "B01") {
+      if (f == "B01" && first_field) {
         // The name is the rest of the record up to its closing comma: a name that holds
         // a comma stays whole.
         Sjis number;
@@ -281,7 +282,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
             parcel_record(records::kSimaBoundary, values);
           }
         }
-      } else if (f == "E01") {
+      } else if (f == "E01" && first_field) {
         // The names may hold commas: the record split where its points bear the names.
         const std::vector<RecordPointFields> v =
             record_point_fields(rec.ended_line() ? std::string_view() : rec.line_view(), true,
@@ -306,7 +307,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           values.push_back(as_written == written_names.end() ? name : as_written->second);
         }
         if (whole) parcel_record(records::kSimaTriangle, values);
-      } else if (f == "D99" && first_field) {
+      } else if (f == records::kSimaParcelEnd.code && first_field) {
         close_block();
         last_empty = true;
         break;
@@ -422,7 +423,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     last_line = in.line_number();
     const bool dc2 = f.size() == 1 && f[0] == kDc2;
     if (dc2 || in.eof()) {
-      ended = dc2 || f == "A99" || f == "I99";
+      ended = dc2 || f == records::kSimaPointsEnd.code || f == records::kSimaSectionEnd.code;
       break;
     }
     bool a01 = f == "A01";
@@ -500,10 +501,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       if (records == SimaRecords::Line) std::erase(name, ' ');
       store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
       w.point_index += 1;
-    } else if (f == "H99") {
+    } else if (f == records::kSimaProfileEnd.code) {
       // The end of a profile file's points: cross sections may follow.
       ended = true;
-    } else if (f == "A99" || f == "I99") {
+    } else if (f == records::kSimaPointsEnd.code || f == records::kSimaSectionEnd.code) {
       ended = true;
       if (!in.ended_line()) in.line_view();
       // Received records end here: no parcel lines are taken from the serial line.
