@@ -83,6 +83,15 @@ Sjis note_record(const char* text) {
   return line;
 }
 
+// A start record (H00, I00) by its table: its code and empty fields.
+Sjis start_record(const RecordLayout& layout) {
+  const std::vector<Sjis> values{layout.code, "", ""};
+  Sjis line;
+  if (const auto misfit = write_record(layout, values, line))
+    throw std::logic_error("SIMA start record: " + misfit->message());
+  return line;
+}
+
 // The file written, closed, and the results file open again for the items that follow
 // (the menu's other items write result lines).
 void close_sima_file(Kalvori& k) {
@@ -99,7 +108,7 @@ void write_cross_section_part(Kalvori& k) {
   ask_sort(k);
   pf.print("横断入力", nl);
   pf.fprint(1, note_record("/  横断面  /"), nl);
-  pf.fprint(1, "I00,,,", nl);
+  pf.fprint(1, start_record(records::kSimaSectionStart), nl);
   for (;;) {
     pf.print("中心測点＋横断測点", nl);
     prompt_point_list(k);
@@ -151,7 +160,7 @@ void write_sima_profile(Kalvori& k) {
   sort_list_by_y(k, 0);
   pf.fprint(1, file_head_record(k, records::kSimaHead, {"G00", "02", file_name}), nl);
   pf.fprint(1, note_record("/  縦断面  /"), nl);
-  pf.fprint(1, "H00,,,", nl);
+  pf.fprint(1, start_record(records::kSimaProfileStart), nl);
   const std::vector<Sjis> names = record_names(k, "#####.###", records::kSimaProfilePoint);
   for (double e = 0; e <= w.selection_last; ++e) {
     const double n = p.point_selection.at(e);

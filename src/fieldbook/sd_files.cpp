@@ -297,8 +297,9 @@ void write_sd_file(Kalvori& k) {
         bad = put(records::kSdStation, {"C00TP", station, "0.000", "0.000", "0.000", s.height});
         if (bad) return bad;
         if (write) {
-          write_line(k, "C10NM,,,,0");
-          write_line(k, "C20NM,1,1,");
+          const RecordLayout &c10 = records::kSdStationSettings, &c20 = records::kSdStationMarks;
+          write_line(k, table_line(c10, {c10.code, "", "", "", "0"}));
+          write_line(k, table_line(c20, {c20.code, "1", "1"}));
           for (int twice = 0; twice < 2; ++twice) write_line(k, time_line(k));
         }
         bad = put(records::kSdStationNames, {"E10NM", station, backsight, "", ""});
@@ -325,7 +326,8 @@ void write_sd_file(Kalvori& k) {
   write_line(k, file_head_record(k, records::kSdFileHead, {"B00NM", file_stem_of(w.file_path), "3", "2111"}));
   write_line(k, table_line(records::kSdScale, {records::kSdScale.code, "1.00000000", "0"}));
   write_line(k, time_line(k));
-  write_line(k, "B20NM,:,SET3000,022222,1,0");
+  write_line(k, table_line(records::kSdInstrument,
+                           {records::kSdInstrument.code, ":", "SET3000", "022222", "1", "0"}));
   record_lines(true);
   write_line(k, kEndLine);
   k.pf.files.close({kChannel});
@@ -548,7 +550,7 @@ void write_sdr3p_file(Kalvori& k) {
     auto put_text = [&](const Sjis& text) {
       if (write) write_line(k, text);
     };
-    const Sjis closing = "D00        000";
+    const Sjis closing = table_line(records::kSdr3pClosing, {records::kSdr3pClosing.code, "000"});
     const RecordLayout& sight = records::kSdr3pSight;
     const RecordLayout& book = records::kBookObservation;
     for (double i = 1; i <= w.field_book_count; ++i) {
@@ -622,8 +624,8 @@ void write_sdr3p_file(Kalvori& k) {
   k.pf.files.recreate(w.file_path, kChannel, WritePurpose::UserOutput);
   write_line(k, head_line);
   write_line(k, job_line);
-  write_line(k, "J02        00                    ");
-  write_line(k, "J03                    ");
+  write_line(k, table_line(records::kSdr3pJobSettings, {records::kSdr3pJobSettings.code, "00"}));
+  write_line(k, code_record(records::kSdr3pJobEnd));
   record_lines(true);
   write_line(k, kEndLine);
   k.pf.files.close({kChannel});

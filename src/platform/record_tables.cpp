@@ -570,6 +570,39 @@ const RecordLayout kSimaNote{.format = "SIMA Z00",
                              .fields = {{"記録", FieldKind::Code, 1, 3}, {"注記", FieldKind::Text, 2}},
                              .code = "Z00"};
 
+namespace {
+RecordLayout sima_start(const char* format, const char* code) {
+  return {.format = format,
+          .delimiter = ',',
+          .fields = {{"記録", FieldKind::Code, 1, 3},
+                     {"予備1", FieldKind::Text, 2},
+                     {"予備2", FieldKind::Text, 3}},
+          .ends_with_delimiter = true,
+          .code = code};
+}
+}  // namespace
+
+const RecordLayout kSimaProfileStart = sima_start("SIMA H00", "H00");
+const RecordLayout kSimaSectionStart = sima_start("SIMA I00", "I00");
+
+const RecordLayout kSdr3pJobSettings{
+    .format = "SDR3P J02",
+    .delimiter = 0,
+    .fields = {{"記録", FieldKind::Code, 1, 3}, {"設定", FieldKind::Code, 12, 2}},
+    .length = 33,
+    .code = "J02"};
+const RecordLayout kSdr3pJobEnd{.format = "SDR3P J03",
+                                .delimiter = 0,
+                                .fields = {{"記録", FieldKind::Code, 1, 3}},
+                                .length = 23,
+                                .code = "J03"};
+const RecordLayout kSdr3pClosing{
+    .format = "SDR3P D00",
+    .delimiter = 0,
+    .fields = {{"記録", FieldKind::Code, 1, 3}, {"番号", FieldKind::Code, 12, 3}},
+    .length = 14,
+    .code = "D00"};
+
 const RecordLayout kSdJobHead{.format = "SD A00NM",
                               .delimiter = ',',
                               .fields = {{"記録", FieldKind::Code, 1, 5},
@@ -595,6 +628,33 @@ const RecordLayout kSdTime{
     .quotes = true,
     .code = "G00TS"};
 
+const RecordLayout kSdInstrument{.format = "SD B20NM",
+                                 .delimiter = ',',
+                                 .fields = {{"記録", FieldKind::Code, 1, 5},
+                                            {"区切り", FieldKind::Code, 2},
+                                            {"器械", FieldKind::Text, 3},
+                                            {"設定1", FieldKind::Code, 4},
+                                            {"設定2", FieldKind::Code, 5},
+                                            {"設定3", FieldKind::Code, 6}},
+                                 .quotes = true,
+                                 .code = "B20NM"};
+const RecordLayout kSdStationSettings{.format = "SD C10NM",
+                                      .delimiter = ',',
+                                      .fields = {{"記録", FieldKind::Code, 1, 5},
+                                                 {"予備1", FieldKind::Text, 2},
+                                                 {"予備2", FieldKind::Text, 3},
+                                                 {"予備3", FieldKind::Text, 4},
+                                                 {"設定", FieldKind::Code, 5}},
+                                      .quotes = true,
+                                      .code = "C10NM"};
+const RecordLayout kSdStationMarks{
+    .format = "SD C20NM",
+    .delimiter = ',',
+    .fields = {{"記録", FieldKind::Code, 1, 5}, {"設定1", FieldKind::Code, 2}, {"設定2", FieldKind::Code, 3}},
+    .ends_with_delimiter = true,
+    .quotes = true,
+    .code = "C20NM"};
+
 const RecordLayout kLineCode{.format = "結線 .SEN 属性",
                              .delimiter = 0,
                              .fields = {{"記号", FieldKind::Code, 1, 1}, {"属性", FieldKind::Text, 2, 0}},
@@ -617,13 +677,27 @@ const RecordLayout kLineProfile{
 
 namespace {
 const RecordLayoutEntry kMarkEntries[] = {
-    RecordLayoutEntry(&kSimaPointsStart), RecordLayoutEntry(&kSimaPointsEnd),
-    RecordLayoutEntry(&kSimaParcelEnd),   RecordLayoutEntry(&kSimaProfileEnd),
-    RecordLayoutEntry(&kSimaSectionEnd),  RecordLayoutEntry(&kSimaNote),
-    RecordLayoutEntry(&kSdJobHead),       RecordLayoutEntry(&kSdScale),
-    RecordLayoutEntry(&kSdTime),          RecordLayoutEntry(&kLineCode),
-    RecordLayoutEntry(&kLineRoute),       RecordLayoutEntry(&kLineVertical),
+    RecordLayoutEntry(&kSimaPointsStart),
+    RecordLayoutEntry(&kSimaPointsEnd),
+    RecordLayoutEntry(&kSimaParcelEnd),
+    RecordLayoutEntry(&kSimaProfileEnd),
+    RecordLayoutEntry(&kSimaSectionEnd),
+    RecordLayoutEntry(&kSimaNote),
+    RecordLayoutEntry(&kSdJobHead),
+    RecordLayoutEntry(&kSdScale),
+    RecordLayoutEntry(&kSdTime),
+    RecordLayoutEntry(&kLineCode),
+    RecordLayoutEntry(&kLineRoute),
+    RecordLayoutEntry(&kLineVertical),
     RecordLayoutEntry(&kLineProfile),
+    RecordLayoutEntry(&kSdInstrument),
+    RecordLayoutEntry(&kSdStationSettings),
+    RecordLayoutEntry(&kSdStationMarks),
+    RecordLayoutEntry(&kSimaProfileStart),
+    RecordLayoutEntry(&kSimaSectionStart),
+    RecordLayoutEntry(&kSdr3pJobSettings),
+    RecordLayoutEntry(&kSdr3pJobEnd),
+    RecordLayoutEntry(&kSdr3pClosing),
 };
 }  // namespace
 

@@ -234,6 +234,15 @@ extern const RecordLayout kSimaParcelEnd;
 extern const RecordLayout kSimaProfileEnd;
 extern const RecordLayout kSimaSectionEnd;
 extern const RecordLayout kSimaNote;
+// The start records of the profile's points (H00) and of the cross sections (I00): the
+// code and two empty fields, with a closing comma ("H00,,,").
+extern const RecordLayout kSimaProfileStart;
+extern const RecordLayout kSimaSectionStart;
+// The SDR3P file's fixed lines: J02 ("00" in columns 12-13, 33 columns), J03 (the code in
+// 23 columns) and the closing line of a station D00 ("000" in columns 12-14).
+extern const RecordLayout kSdr3pJobSettings;
+extern const RecordLayout kSdr3pJobEnd;
+extern const RecordLayout kSdr3pClosing;
 
 // The SD file's lines before its stations: A00NM (the version, the instrument, the date,
 // the time, the settings and the count of lines; a reader takes the file's name from it),
@@ -242,6 +251,12 @@ extern const RecordLayout kSimaNote;
 extern const RecordLayout kSdJobHead;
 extern const RecordLayout kSdScale;
 extern const RecordLayout kSdTime;
+// Its fixed lines, each of set values: B20NM after the head lines (the separator ":",
+// the instrument and its settings), and after each station record C10NM (three empty
+// fields and a setting) and C20NM (two settings and a closing comma).
+extern const RecordLayout kSdInstrument;
+extern const RecordLayout kSdStationSettings;
+extern const RecordLayout kSdStationMarks;
 
 // The line file .SEN's records other than its vertices, each known by its first byte:
 // "*" and a point's code to the line end (a code line a point, in the points' order);
