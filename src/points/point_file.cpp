@@ -526,7 +526,12 @@ bool read_written_point_line(std::string_view line, PointLineFields& f) {
 
 bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& report, PointWords& words,
                      PointLineFields& f) {
-  if (table_point_line(line, blanks, f.name, f.xyz, f.code)) return true;
+  return table_point_line(line, blanks, f.name, f.xyz, f.code) ||
+         read_point_words(line, blanks, n, report, words, f);
+}
+
+bool read_point_words(std::string_view line, bool blanks, long n, ReadReport& report, PointWords& words,
+                      PointLineFields& f) {
   if (!plain_point_line(line, f.name, f.xyz, f.code) &&
       !general_point_line(line, n, report, words, f.name, f.xyz, f.code))
     return false;
