@@ -60,12 +60,12 @@ const Question kOnToSections = yes_or_no_question("横断面SIMAへ行きます�
 
 void ask_sort(Kalvori& k) { k.transform.sima_sort_answer = ask_yes_or_no(k, kSort) ? "Y" : "N"; }
 
-// A record of the file by its table: the code, the name field, each number in its picture
+// A record of the file by its table: its code, the name field, each number in its picture
 // with a blank after it and, for a profile point, its mark 1 (the names and numbers were
 // checked before).
-Sjis sima_record(const RecordLayout& layout, const char* code, const Sjis& name,
+Sjis sima_record(const RecordLayout& layout, const Sjis& name,
                  std::initializer_list<std::pair<double, const char*>> numbers) {
-  std::vector<Sjis> values{code, name};
+  std::vector<Sjis> values{layout.code, name};
   for (const auto& [v, picture] : numbers) values.push_back(print_using(picture, {v}) + " ");
   if (values.size() < layout.fields.size()) values.push_back("1");
   Sjis line;
@@ -118,7 +118,7 @@ void write_cross_section_part(Kalvori& k) {
     const double centre = p.point_selection.at(0);
     const char* const picture = "######.###";
     pf.fprint(1,
-              sima_record(records::kSimaSectionCentre, "I01", names[0],
+              sima_record(records::kSimaSectionCentre, names[0],
                           {{p.point_y.at(centre), picture},
                            {p.point_x.at(centre), picture},
                            {p.point_z.at(centre), picture}}),
@@ -126,7 +126,7 @@ void write_cross_section_part(Kalvori& k) {
     for (double e = 1; e <= w.selection_last; ++e) {
       const double n = p.point_selection.at(e);
       pf.fprint(1,
-                sima_record(records::kSimaSectionPoint, "I02", names.at(static_cast<std::size_t>(e)),
+                sima_record(records::kSimaSectionPoint, names.at(static_cast<std::size_t>(e)),
                             {{p.point_y.at(n), picture}, {p.point_x.at(n), picture}}),
                 nl);
     }
@@ -158,14 +158,14 @@ void write_sima_profile(Kalvori& k) {
   ask_sort(k);
   select_points_for_output(k);
   sort_list_by_y(k, 0);
-  pf.fprint(1, file_head_record(k, records::kSimaHead, {"G00", "02", file_name}), nl);
+  pf.fprint(1, file_head_record(k, records::kSimaHead, {records::kSimaHead.code, "02", file_name}), nl);
   pf.fprint(1, note_record("/  縦断面  /"), nl);
   pf.fprint(1, start_record(records::kSimaProfileStart), nl);
   const std::vector<Sjis> names = record_names(k, "#####.###", records::kSimaProfilePoint);
   for (double e = 0; e <= w.selection_last; ++e) {
     const double n = p.point_selection.at(e);
     pf.fprint(1,
-              sima_record(records::kSimaProfilePoint, "H01", names.at(static_cast<std::size_t>(e)),
+              sima_record(records::kSimaProfilePoint, names.at(static_cast<std::size_t>(e)),
                           {{p.point_y.at(n), "######.###"},
                            {p.point_x.at(n), "######.###"},
                            {p.point_z.at(n), "#####.###"}}),

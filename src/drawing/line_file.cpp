@@ -844,8 +844,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       n.end_line = true;
       break;
     }
-    // A record is known by its code field as its table places it (a vertex by its "'").
-    char mark = line[0];
+    // A record is known by its code field as its table places it (each of one byte, the
+    // route's and the alignment's told apart by it below).
+    const char mark = line[0];
     const bool code_line = is_record(records::kLineCode, line);
     if (code_line && relink) {
       if (n.codes + 1 > p.point_capacity) {
@@ -854,7 +855,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       }
       ++n.codes;
       p.point_codes[n.codes] = line.substr(1);
-    } else if (mark == '\'' && relink) {
+    } else if (is_record(records::kLineVertex, line) && relink) {
       if (n.vertices + 1 > l.line_vertex_point.bound()) {
         report.bad(at, "結線の数が上限を超えました");
         continue;
@@ -1012,7 +1013,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
                                                    : t.profile_row_items;
         for (long j = 0; j < want; ++j) row[j] = store_int16(v[j + 1]);
       }
-    } else if (relink || (!code_line && mark != '\'')) {
+    } else if (relink || (!code_line && !is_record(records::kLineVertex, line))) {
       report.bad(at, "知らない記録を飛ばしました");
     }
   }

@@ -193,7 +193,12 @@ const RecordLayout kSimaPoint{"SIMA A01",
                                {"Y", K::Number, 5, 16, 0, true, false, 6},
                                {"Z", K::Number, 6, 13, 0, true, false, 4}},
                               0,
-                              true};
+                              true,
+                              false,
+                              "",
+                              false,
+                              "",
+                              "A01"};
 const RecordLayout kSimaLinePoint{"SIMA A01 (送信)",
                                   ',',
                                   {{"記録", K::Code, 1, 3},
@@ -203,7 +208,12 @@ const RecordLayout kSimaLinePoint{"SIMA A01 (送信)",
                                    {"Y", K::Number, 5, 14, 0, true, false, 4},
                                    {"Z", K::Number, 6, 13, 0, true, false, 4}},
                                   0,
-                                  true};
+                                  true,
+                                  false,
+                                  "",
+                                  false,
+                                  "",
+                                  "A01"};
 const RecordLayout kSimaParcelHead{"SIMA D00 画地の行", 0, {{"画地", K::Text, 1, 49, 0, false, true}}, 49};
 
 const RecordLayout kLineVertex{"結線 .SEN",
@@ -215,7 +225,13 @@ const RecordLayout kLineVertex{"結線 .SEN",
                                 {"線種", K::Number, 25, 1},
                                 {"レイヤー", K::Number, 27, 2, 0, true},
                                 {"円弧", K::Text, 30, 99}},
-                               128};
+                               128,
+                               false,
+                               false,
+                               "",
+                               false,
+                               "",
+                               "'"};
 const RecordLayout kLineVertexShort{"結線 .SEN (短)",
                                     0,
                                     {{"記号", K::Code, 1, 1},
@@ -225,7 +241,13 @@ const RecordLayout kLineVertexShort{"結線 .SEN (短)",
                                      {"線種", K::Number, 17, 1},
                                      {"レイヤー", K::Number, 19, 2, 0, true},
                                      {"円弧", K::Text, 22, 99}},
-                                    120};
+                                    120,
+                                    false,
+                                    false,
+                                    "",
+                                    false,
+                                    "",
+                                    "'"};
 
 const RecordLayout kLotHead{
     "画地 K.D D00",
@@ -460,7 +482,12 @@ const RecordLayout kSimaBoundary{"SIMA B01",
                                   {"点番号", FieldKind::Number, 2},
                                   {"点名", FieldKind::Name, 3, 115, 0, false, false, 0, true}},
                                  0,
-                                 true};
+                                 true,
+                                 false,
+                                 "",
+                                 false,
+                                 "",
+                                 "B01"};
 const RecordLayout kSimaTriangle{"SIMA E01",
                                  ',',
                                  {{"記録", FieldKind::Code, 1, 3},
@@ -471,7 +498,12 @@ const RecordLayout kSimaTriangle{"SIMA E01",
                                   {"点番号C", FieldKind::Number, 6},
                                   {"点名C", FieldKind::Name, 7, 115, 0, false, false, 0, true}},
                                  0,
-                                 true};
+                                 true,
+                                 false,
+                                 "",
+                                 false,
+                                 "",
+                                 "E01"};
 
 namespace {
 const RecordLayoutEntry kSimaParcelEntries[] = {RecordLayoutEntry(&kSimaBoundary),
@@ -487,7 +519,12 @@ const RecordLayout kSimaProfilePoint{"SIMA H01 縦断",
                                       {"Z", K::Number, 5, 10, 0, true, false, 3},
                                       {"区分", K::Code, 6, 1}},
                                      0,
-                                     true};
+                                     true,
+                                     false,
+                                     "",
+                                     false,
+                                     "",
+                                     "H01"};
 const RecordLayout kSimaSectionCentre{"SIMA I01 横断中心",
                                       ',',
                                       {{"記録", K::Code, 1, 3},
@@ -496,7 +533,12 @@ const RecordLayout kSimaSectionCentre{"SIMA I01 横断中心",
                                        {"X", K::Number, 4, 11, 0, true, false, 3},
                                        {"Z", K::Number, 5, 11, 0, true, false, 3}},
                                       0,
-                                      true};
+                                      true,
+                                      false,
+                                      "",
+                                      false,
+                                      "",
+                                      "I01"};
 const RecordLayout kSimaSectionPoint{"SIMA I02 横断",
                                      ',',
                                      {{"記録", K::Code, 1, 3},
@@ -504,7 +546,12 @@ const RecordLayout kSimaSectionPoint{"SIMA I02 横断",
                                       {"Y", K::Number, 3, 11, 0, true, false, 3},
                                       {"X", K::Number, 4, 11, 0, true, false, 3}},
                                      0,
-                                     true};
+                                     true,
+                                     false,
+                                     "",
+                                     false,
+                                     "",
+                                     "I02"};
 const RecordLayout kSettingsRow{
     "設定 KALVORI.DEF", '=', {{"項目", K::Code, 1}, {"値", K::Text, 2, 0, 0, false, false, 0, true}}, 0};
 const RecordLayout kPointSheetRow{"表計算 x.csv",
@@ -526,7 +573,12 @@ const RecordLayout kSimaHead{
     ',',
     {{"記録", FieldKind::Code, 1, 3}, {"版", FieldKind::Code, 2, 2}, {"仕事名", FieldKind::Text, 3}},
     0,
-    true};
+    true,
+    false,
+    "",
+    false,
+    "",
+    "G00"};
 const RecordLayout kSdFileHead{"SD B00NM",
                                ',',
                                {{"記録", FieldKind::Code, 1, 5},
