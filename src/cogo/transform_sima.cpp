@@ -60,17 +60,35 @@ const Question kOnToSections = yes_or_no_question("横断面SIMAへ行きます�
 
 void ask_sort(Kalvori& k) { k.transform.sima_sort_answer = ask_yes_or_no(k, kSort) ? "Y" : "N"; }
 
-// A record of the file by its table: the code, the name field, each number in its picture
+// A record of the file by its table: its code, the name field, each number in its picture
 // with a blank after it and, for a profile point, its mark 1 (the names and numbers were
 // checked before).
-Sjis sima_record(const RecordLayout& layout, const char* code, const Sjis& name,
+Sjis sima_record(const RecordLayout& layout, const Sjis& name,
                  std::initializer_list<std::pair<double, const char*>> numbers) {
-  std::vector<Sjis> values{code, name};
+  std::vector<Sjis> values{layout.code, name};
   for (const auto& [v, picture] : numbers) values.push_back(print_using(picture, {v}) + " ");
   if (values.size() < layout.fields.size()) values.push_back("1");
   Sjis line;
   if (const auto misfit = write_record(layout, values, line))
     throw std::logic_error("SIMA record: " + misfit->message());
+  return line;
+}
+
+// A note line (Z00) by its table.
+Sjis note_record(const char* text) {
+  const std::vector<Sjis> values{records::kSimaNote.code, text};
+  Sjis line;
+  if (const auto misfit = write_record(records::kSimaNote, values, line))
+    throw std::logic_error("SIMA note: " + misfit->message());
+  return line;
+}
+
+// A start record (H00, I00) by its table: its code and empty fields.
+Sjis start_record(const RecordLayout& layout) {
+  const std::vector<Sjis> values{layout.code, "", ""};
+  Sjis line;
+  if (const auto misfit = write_record(layout, values, line))
+    throw std::logic_error("SIMA start record: " + misfit->message());
   return line;
 }
 
@@ -89,8 +107,8 @@ void write_cross_section_part(Kalvori& k) {
   PointTable& p = k.points;
   ask_sort(k);
   pf.print("横断入力", nl);
-  pf.fprint(1, "Z00,/  横断面  /", nl);
-  pf.fprint(1, "I00,,,", nl);
+  pf.fprint(1, note_record("/  横断面  /"), nl);
+  pf.fprint(1, start_record(records::kSimaSectionStart), nl);
   for (;;) {
     pf.print("中心測点＋横断測点", nl);
     prompt_point_list(k);
@@ -100,7 +118,7 @@ void write_cross_section_part(Kalvori& k) {
     const double centre = p.point_selection.at(0);
     const char* const picture = "######.###";
     pf.fprint(1,
-              sima_record(records::kSimaSectionCentre, "I01", names[0],
+              sima_record(records::kSimaSectionCentre, names[0],
                           {{p.point_y.at(centre), picture},
                            {p.point_x.at(centre), picture},
                            {p.point_z.at(centre), picture}}),
@@ -108,12 +126,12 @@ void write_cross_section_part(Kalvori& k) {
     for (double e = 1; e <= w.selection_last; ++e) {
       const double n = p.point_selection.at(e);
       pf.fprint(1,
-                sima_record(records::kSimaSectionPoint, "I02", names.at(static_cast<std::size_t>(e)),
+                sima_record(records::kSimaSectionPoint, names.at(static_cast<std::size_t>(e)),
                             {{p.point_y.at(n), picture}, {p.point_x.at(n), picture}}),
                 nl);
     }
   }
-  pf.fprint(1, "I99,", nl);
+  pf.fprint(1, code_record(records::kSimaSectionEnd), nl);
   close_sima_file(k);
 }
 
@@ -140,20 +158,20 @@ void write_sima_profile(Kalvori& k) {
   ask_sort(k);
   select_points_for_output(k);
   sort_list_by_y(k, 0);
-  pf.fprint(1, file_head_record(k, records::kSimaHead, {"G00", "02", file_name}), nl);
-  pf.fprint(1, "Z00,/  縦断面  /", nl);
-  pf.fprint(1, "H00,,,", nl);
+  pf.fprint(1, file_head_record(k, records::kSimaHead, {records::kSimaHead.code, "02", file_name}), nl);
+  pf.fprint(1, note_record("/  縦断面  /"), nl);
+  pf.fprint(1, start_record(records::kSimaProfileStart), nl);
   const std::vector<Sjis> names = record_names(k, "#####.###", records::kSimaProfilePoint);
   for (double e = 0; e <= w.selection_last; ++e) {
     const double n = p.point_selection.at(e);
     pf.fprint(1,
-              sima_record(records::kSimaProfilePoint, "H01", names.at(static_cast<std::size_t>(e)),
+              sima_record(records::kSimaProfilePoint, names.at(static_cast<std::size_t>(e)),
                           {{p.point_y.at(n), "######.###"},
                            {p.point_x.at(n), "######.###"},
                            {p.point_z.at(n), "#####.###"}}),
               nl);
   }
-  pf.fprint(1, "H99,", nl);
+  pf.fprint(1, code_record(records::kSimaProfileEnd), nl);
   if (!ask_yes_or_no(k, kOnToSections)) {
     close_sima_file(k);
     return;

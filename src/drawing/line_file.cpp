@@ -161,6 +161,23 @@ double value_as_held(std::string_view text, double v) {
   return sjis_trim_view(number_to_string(single)) == sjis_trim_view(text) ? single : v;
 }
 
+// A record by its table; a value the record cannot hold (a control byte in a code or a
+// label) is written as it stands, as it always was.
+// (`as_before`: the line as it was written before, where the fields are not simply
+// one after the other.)
+Sjis table_line(const RecordLayout& layout, const std::vector<Sjis>& values,
+                const std::function<Sjis()>& as_before = nullptr) {
+  Sjis line;
+  if (write_record(layout, values, line)) {
+    if (as_before) return as_before();
+    line.clear();
+    for (const Sjis& v : values) line += v;
+    // (The fields are written one after the other: a profile record's after its comma.)
+    if (!layout.fixed()) line.insert(values.front().size(), 1, layout.delimiter);
+  }
+  return line;
+}
+
 std::vector<Sjis> split_fields(std::string_view line) {
   std::vector<Sjis> out;
   TextCursor c(line);
@@ -481,7 +498,9 @@ void write_line_file(Kalvori& k) {
       *d++ = '\n';
       block.end_line(d);
     } else {
-      line = '*' + sjis_shown(code) + "\r\n";  // half a character as "?"
+      line = table_line(records::kLineCode,
+                        {records::kLineCode.code, sjis_shown(code)});  // half a character as "?"
+      line += "\r\n";
       block.add(line);
     }
   }
@@ -568,23 +587,23 @@ std::vector<Sjis> profile_record_lines(const Kalvori& k, bool work_values) {
   // "~1" and "~2": the fields in the order the reader takes them, each number followed by
   // a blank, the type name as it is.
   for (char record : {'1', '2'}) {
-    Sjis line = Sjis("~") + record + ",";
+    Sjis values;
     for (int field = 1; field <= 16; ++field) {
-      if (field > 1) line += ",";
+      if (field > 1) values += ",";
       const double* v = profile_scalar(k, {record, field});
-      line += v ? field_text({record, field}, *v) : r.profile_type_name;
+      values += v ? field_text({record, field}, *v) : r.profile_type_name;
     }
-    out.push_back(line);
+    out.push_back(table_line(records::kLineProfile, {Sjis("~") + record, values}));
   }
   // "~3" .. "~5": every entry of the decimals, row heights and row items.
   const Table<std::int16_t>* rows[3] = {&r.profile_item_decimals, &r.profile_row_heights,
                                         &r.profile_row_items};
   const char marks[3] = {'3', '4', '5'};
   for (int i = 0; i < 3; ++i) {
-    Sjis line = Sjis("~") + marks[i];
+    Sjis values;
     for (long j = 0; j <= rows[i]->bound(); ++j)
-      line += "," + field_text({marks[i], static_cast<int>(j) + 1}, (*rows[i])[j]);
-    out.push_back(line);
+      values += (j > 0 ? "," : "") + field_text({marks[i], static_cast<int>(j) + 1}, (*rows[i])[j]);
+    out.push_back(table_line(records::kLineProfile, {Sjis("~") + marks[i], values}));
   }
   return out;
 }
@@ -595,13 +614,23 @@ void write_line_file_tables(Kalvori& k) {
   RouteTables& t = k.route;
   long last = last_route_slot(t.route_data);
   for (long s = 0; s <= last; ++s) {
-    Sjis value = number_to_string(t.route_data[s]);
-    // The value fills 16 columns; a longer one is written whole with a blank after it.
-    value += value.size() < 16 ? Sjis(16 - value.size(), ' ') : Sjis(" ");
-    pf.fprint(1, "/" + value + t.route_labels.at(static_cast<double>(s)), nl);
+    // The value's sign column and digits fill 16 columns; a longer value is written whole
+    // with a blank after it.
+    const Sjis value = number_to_string(t.route_data[s]);
+    const Sjis& label = t.route_labels.at(static_cast<double>(s));
+    pf.fprint(
+        1,
+        table_line(
+            records::kLineRoute, {records::kLineRoute.code, value.substr(0, 1), value.substr(1), label},
+            [&] { return "/" + value + (value.size() < 16 ? Sjis(16 - value.size(), ' ') : " ") + label; }),
+        nl);
   }
   last = last_vertical_slot(t.vertical_alignment);
-  for (long s = 0; s <= last; ++s) pf.fprint(1, "^" + free_number(t.vertical_alignment[s]), nl);
+  for (long s = 0; s <= last; ++s)
+    pf.fprint(1,
+              table_line(records::kLineVertical,
+                         {records::kLineVertical.code, free_number(t.vertical_alignment[s])}),
+              nl);
   // The profile set-up is the job's whenever it holds one (one read from a file or changed
   // in the settings, or a conversion's drawing to come), the drawing on or off: "~1" says
   // whether to draw. The first use's set-up no one has changed is not.
@@ -815,15 +844,18 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       n.end_line = true;
       break;
     }
-    char mark = line[0];
-    if (mark == '*' && relink) {
+    // A record is known by its code field as its table places it (each of one byte, the
+    // route's and the alignment's told apart by it below).
+    const char mark = line[0];
+    const bool code_line = is_record(records::kLineCode, line);
+    if (code_line && relink) {
       if (n.codes + 1 > p.point_capacity) {
         report.bad(at, "点数を超える属性を飛ばしました");
         continue;
       }
       ++n.codes;
-      p.point_codes[n.codes] = line.substr(1);
-    } else if (mark == '\'' && relink) {
+      p.point_codes[n.codes] = field_columns(records::kLineCode["属性"], line);
+    } else if (is_record(records::kLineVertex, line) && relink) {
       if (n.vertices + 1 > l.line_vertex_point.bound()) {
         report.bad(at, "結線の数が上限を超えました");
         continue;
@@ -871,7 +903,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       l.line_vertex_arc[v] = arc;
       if (v > 1 && type != 9 && arc_short_of_chord(k, static_cast<double>(v)))
         report.bad(at, "円弧の半径が弦の半分より小さいので直線で描きます");
-    } else if (mark == '/' || mark == '^') {
+    } else if (is_record(records::kLineRoute, line) || is_record(records::kLineVertical, line)) {
       long& count = mark == '/' ? n.route : n.vertical;
       Table<double>& table = mark == '/' ? t.route_data : t.vertical_alignment;
       if (count > table.bound()) {
@@ -915,7 +947,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       if (mark == '/') {
         t.route_labels[s] = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));
       }
-    } else if (mark == '~' && line.size() >= 2 && line[1] >= '1' && line[1] <= '5') {
+    } else if (const Sjis code = record_code(records::kLineProfile, line);
+               code.size() == 2 && code[0] == '~' && code[1] >= '1' && code[1] <= '5') {
       // The profile records are the job's settings: the alignment file's reading (no
       // relink) passes over them and leaves the job's as they are.
       if (!relink) continue;
@@ -980,7 +1013,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
                                                    : t.profile_row_items;
         for (long j = 0; j < want; ++j) row[j] = store_int16(v[j + 1]);
       }
-    } else if (relink || (mark != '*' && mark != '\'')) {
+    } else if (relink || (!code_line && !is_record(records::kLineVertex, line))) {
       report.bad(at, "知らない記録を飛ばしました");
     }
   }

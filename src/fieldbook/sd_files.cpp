@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,20 @@ Sjis time_text(Kalvori& k) {
 void write_line(Kalvori& k, const Sjis& line) {
   k.pf.files.print(kChannel, line);
   k.pf.files.newline(kChannel);
+}
+
+// A line of fixed values by its table (the program's own values always fit).
+Sjis table_line(const RecordLayout& layout, const std::vector<Sjis>& values) {
+  Sjis line;
+  if (const auto misfit = write_record(layout, values, line))
+    throw std::logic_error(Sjis(layout.format) + ": " + misfit->message());
+  return line;
+}
+
+// The time line G00TS of the clock as it is written.
+Sjis time_line(Kalvori& k) {
+  const Sjis date = date_text(k);
+  return table_line(records::kSdTime, {records::kSdTime.code, date, time_text(k)});
 }
 
 // The fields of a station record: the long layout of the field-book and traverse input
@@ -227,49 +242,6 @@ Sjis plain_number(const LayoutField& field, const Sjis& text) {
 // The vertical angle the field book gives a sight typed without one.
 const Sjis kLevelSight = "90.0000";
 
-// The SD file ended inside a record.
-struct CutShort {};
-
-// The fields of an SD file one after another, line after line: a field ends at a comma
-// or the line end only (a name may hold ":").
-class SdFields {
- public:
-  explicit SdFields(Sjis bytes) : in_(std::move(bytes)) {}
-  bool eof() const { return next_ >= fields_.size() && in_.eof(); }
-  long line_number() const { return in_.line_number(); }
-  Sjis field() {
-    if (next_ >= fields_.size()) {
-      if (in_.eof()) throw CutShort{};
-      split(in_.line_view());
-    }
-    return fields_[next_++];
-  }
-  // The fields of the current line not read yet, and the rest of that line passed over.
-  std::size_t left_on_line() const { return fields_.size() - next_; }
-  Sjis peek(std::size_t ahead) const {
-    return next_ + ahead < fields_.size() ? fields_[next_ + ahead] : Sjis();
-  }
-  void skip_line() { next_ = fields_.size(); }
-  // The code of the next record: the first field of the next line, what is left of the
-  // current one passed over. A record is known by its code alone: a name elsewhere in a
-  // record that spells a code (a file named E00TP in its B00NM line) is that record's.
-  Sjis code() {
-    skip_line();
-    return field();
-  }
-  // No line follows the current one.
-  bool on_last_line() const { return in_.eof(); }
-
- private:
-  void split(std::string_view line) {
-    fields_ = comma_fields(line);
-    next_ = 0;
-  }
-  TextCursor in_;
-  std::vector<Sjis> fields_;
-  std::size_t next_ = 0;
-};
-
 }  // namespace
 
 void write_sd_file(Kalvori& k) {
@@ -325,9 +297,10 @@ void write_sd_file(Kalvori& k) {
         bad = put(records::kSdStation, {"C00TP", station, "0.000", "0.000", "0.000", s.height});
         if (bad) return bad;
         if (write) {
-          write_line(k, "C10NM,,,,0");
-          write_line(k, "C20NM,1,1,");
-          for (int twice = 0; twice < 2; ++twice) write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
+          const RecordLayout &c10 = records::kSdStationSettings, &c20 = records::kSdStationMarks;
+          write_line(k, table_line(c10, {c10.code, "", "", "", "0"}));
+          write_line(k, table_line(c20, {c20.code, "1", "1"}));
+          for (int twice = 0; twice < 2; ++twice) write_line(k, time_line(k));
         }
         bad = put(records::kSdStationNames, {"E10NM", station, backsight, "", ""});
         if (!bad) bad = put(records::kSdBacksight, {"D00TP", station, backsight, "0.0000", "0.0000"});
@@ -347,12 +320,14 @@ void write_sd_file(Kalvori& k) {
   }
   const Sjis date = date_text(k), time = time_text(k);
   k.pf.files.recreate(w.file_path, kChannel, WritePurpose::UserOutput);
-  write_line(k, "A00NM,1,SET3000 Ver 01-10," + date + "," + time + ",11311," +
-                    sjis_trim(number_to_string(w.field_book_count + 100)));
+  write_line(
+      k, table_line(records::kSdJobHead, {records::kSdJobHead.code, "1", "SET3000 Ver 01-10", date, time,
+                                          "11311", sjis_trim(number_to_string(w.field_book_count + 100))}));
   write_line(k, file_head_record(k, records::kSdFileHead, {"B00NM", file_stem_of(w.file_path), "3", "2111"}));
-  write_line(k, "B10NM,1.00000000,0");
-  write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
-  write_line(k, "B20NM,:,SET3000,022222,1,0");
+  write_line(k, table_line(records::kSdScale, {records::kSdScale.code, "1.00000000", "0"}));
+  write_line(k, time_line(k));
+  write_line(k, table_line(records::kSdInstrument,
+                           {records::kSdInstrument.code, ":", "SET3000", "022222", "1", "0"}));
   record_lines(true);
   write_line(k, kEndLine);
   k.pf.files.close({kChannel});
@@ -379,9 +354,8 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
   clear_field_book(k);
   const Answer line_data = ask(k, kSdLineData);
   const double mode = line_data.is_value() ? line_data.value : 0;
-  SdFields in(read_file_bytes(k, w.file_path));
+  TextCursor in(read_file_bytes(k, w.file_path));
   const double last = static_cast<double>(fb.field_book_records.bound());
-  auto field = [&] { return in.field(); };
   ReadReport unread;
   unread.file = file_name_of(w.file_path);
   Sjis station, height;
@@ -417,102 +391,128 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
     fb.field_book_records.at(w.field_book_count) = record;
     fb.field_book_notes.at(w.field_book_count).clear();
   };
-  try {
-    for (;;) {
-      const Sjis code = in.code();
-      pf.print(code, nl);
-      if (in.eof()) break;
-      if (code == "A00NM") {
-        fb.field_book_records.at(0) = w.file_path;
-      } else if (code == "C00TP") {
-        if (station_open) put_station("");
-        station_line = in.line_number();
-        station = field();
-        for (int ignored = 0; ignored < 3; ++ignored) field();
-        height = plain_number(records::kBookStationLong["器械高"], field());
-        if (w.field_book_count >= last) {
-          report_stop(k, in.line_number(), room_message(k));
-          break;
-        }
-        w.field_book_count += 1;
-        station_open = true;
-        had_station = true;
-        skipping = false;
-      } else if (code == "D00TP") {
-        field();
-        const Sjis backsight = field();
-        if (station_open) {
-          station_line = in.line_number();
-          put_station(backsight);
-        } else if (had_station && !skipping) {
-          // A new backsight on the same station: the observations after it are measured
-          // from it, so they get a station record of their own.
-          Sjis record;
-          if (!station_record(backsight, record) && fb.field_book_records.at(w.field_book_count) == record)
-            continue;
-          if (w.field_book_count >= last) {
-            report_stop(k, in.line_number(), room_message(k));
-            break;
-          }
-          w.field_book_count += 1;
-          station_line = in.line_number();
-          put_station(backsight);
-        }
-      } else if (code == "E00TP") {
-        if (station_open) put_station("");
-        // An observation's fields up to its target height stand on its own line: a line
-        // ended early (a stray line end in it) would shift the next line's fields into
-        // its distance and height.
-        // (A record cut by the file's end is told as such below.)
-        if (in.left_on_line() < 7 && !in.on_last_line()) {
-          unread.bad(in.line_number(), "行の途中で切れた観測を飛ばしました: " + in.peek(1));
-          in.skip_line();
-          continue;
-        }
-        field();
-        const Sjis name = field();
-        field();
-        Sjis h = field(), v = field(), s = field(), target = field();
-        const RecordLayout& book = records::kBookObservation;
-        for (const auto& [label, number] : {std::pair<const char*, Sjis*>{"水平角", &h},
-                                            {"鉛直角", &v},
-                                            {"斜距離", &s},
-                                            {"目標高", &target}})
-          *number = plain_number(book[label], *number);
-        // A sight without its vertical angle is a level sight, as the field book takes an
-        // empty one: never one straight up.
-        if (sjis_trim(v).empty()) v = kLevelSight;
-        // A line without its note has none; the next line's first field is no note.
-        const Sjis note = in.left_on_line() > 0 ? field() : Sjis();
-        if (skipping) continue;
-        // Each value goes into its field of the record, which must hold it whole: a name
-        // the computation would read cut, a number it would read as another.
-        std::optional<FieldMisfit> bad;
-        const std::pair<const char*, const Sjis*> checked[] = {
-            {"点名", &name}, {"斜距離", &s}, {"鉛直角", &v}, {"水平角", &h}, {"目標高", &target}};
-        for (const auto& [label, value] : checked)
-          if (!bad) bad = check_field(book, book[label], *value);
-        if (bad) {
-          unread.bad(in.line_number(),
-                     bad->why == Misfit::NotANumber
-                         ? "読めない数値のある観測を飛ばしました: " + name + " (" + bad->message() + ")"
-                         : bad->message() + "。観測を飛ばしました");
-          continue;
-        }
-        if (w.field_book_count >= last) {
-          report_stop(k, in.line_number(), room_message(k));
-          break;
-        }
-        w.field_book_count += 1;
-        Sjis record;
-        const std::vector<Sjis> values{"'", s, v, h, target, name};
-        write_record(book, values, record);
-        fb.field_book_records.at(w.field_book_count) = record;
-        fb.field_book_notes.at(w.field_book_count) = mode == 0 ? "9" + note : note;
-      }
-    }
-  } catch (const CutShort&) {
+  // Each line is one record, known by its code (its first field, whole) and read by its
+  // table, its fields its line's alone: a line short of the fields a record needs is told
+  // (a missing station field is empty, a short observation passed over); at the file's end
+  // it is a file that ended inside the record.
+  auto cut_short = [&] {
     report_stop(k, in.line_number(), "ファイルが記録の途中で終わっています。その前までを読みました");
+  };
+  auto short_line = [&](const RecordLayout& layout, std::size_t slots) {
+    if (slots < layout.fields.size())
+      unread.bad(in.line_number(), Sjis("欄が足りない ") + layout.code + " を空の欄で読みました");
+  };
+  for (;;) {
+    if (in.eof()) {
+      cut_short();
+      break;
+    }
+    const std::string_view line = in.line_view();
+    const std::size_t slots = slots_in(records::kSdStation, line);
+    const Sjis code = record_code(records::kSdStation, line);
+    pf.print(code, nl);
+    // (The end line, or a last line of its code alone.)
+    if (in.eof() && slots == 1) break;
+    if (code == records::kSdJobHead.code) {
+      fb.field_book_records.at(0) = w.file_path;
+    } else if (code == records::kSdStation.code) {
+      if (station_open) put_station("");
+      const RecordLayout& c00 = records::kSdStation;
+      if (slots < c00.fields.size() && in.eof()) {
+        cut_short();
+        break;
+      }
+      short_line(c00, slots);
+      const std::vector<Sjis> f = read_record(c00, line);
+      station_line = in.line_number();
+      station = f[1];
+      height = plain_number(records::kBookStationLong["器械高"], f[5]);
+      if (w.field_book_count >= last) {
+        report_stop(k, in.line_number(), room_message(k));
+        break;
+      }
+      w.field_book_count += 1;
+      station_open = true;
+      had_station = true;
+      skipping = false;
+    } else if (code == records::kSdBacksight.code) {
+      const RecordLayout& d00 = records::kSdBacksight;
+      // (Its angles are not read: a station's backsight stands at 0.)
+      const std::size_t needed = static_cast<std::size_t>(d00["後視点"].place);
+      if (slots < needed && in.eof()) {
+        cut_short();
+        break;
+      }
+      if (slots < needed) short_line(d00, slots);
+      const Sjis backsight = read_record(d00, line)[2];
+      if (station_open) {
+        station_line = in.line_number();
+        put_station(backsight);
+      } else if (had_station && !skipping) {
+        // A new backsight on the same station: the observations after it are measured
+        // from it, so they get a station record of their own.
+        Sjis record;
+        if (!station_record(backsight, record) && fb.field_book_records.at(w.field_book_count) == record)
+          continue;
+        if (w.field_book_count >= last) {
+          report_stop(k, in.line_number(), room_message(k));
+          break;
+        }
+        w.field_book_count += 1;
+        station_line = in.line_number();
+        put_station(backsight);
+      }
+    } else if (code == records::kSdObservation.code) {
+      if (station_open) put_station("");
+      const RecordLayout& e00 = records::kSdObservation;
+      const std::vector<Sjis> f = read_record(e00, line);
+      // An observation's fields up to its target height stand on its own line: one ended
+      // early (a stray line end in it) is passed over, its name told.
+      if (slots < static_cast<std::size_t>(e00["目標高"].place)) {
+        if (in.eof()) {
+          cut_short();
+          break;
+        }
+        unread.bad(in.line_number(), "行の途中で切れた観測を飛ばしました: " + f[2]);
+        continue;
+      }
+      const Sjis name = f[2];
+      Sjis h = f[4], v = f[5], s = f[6], target = f[7];
+      const RecordLayout& book = records::kBookObservation;
+      for (const auto& [label, number] :
+           {std::pair<const char*, Sjis*>{"水平角", &h}, {"鉛直角", &v}, {"斜距離", &s}, {"目標高", &target}})
+        *number = plain_number(book[label], *number);
+      // A sight without its vertical angle is a level sight, as the field book takes an
+      // empty one: never one straight up.
+      if (sjis_trim(v).empty()) v = kLevelSight;
+      // A line without its note has none.
+      const Sjis& note = f[8];
+      if (skipping) continue;
+      // Each value goes into its field of the record, which must hold it whole: a name
+      // the computation would read cut, a number it would read as another.
+      std::optional<FieldMisfit> bad;
+      const std::pair<const char*, const Sjis*> checked[] = {
+          {"点名", &name}, {"斜距離", &s}, {"鉛直角", &v}, {"水平角", &h}, {"目標高", &target}};
+      for (const auto& [label, value] : checked)
+        if (!bad) bad = check_field(book, book[label], *value);
+      if (bad) {
+        unread.bad(in.line_number(),
+                   bad->why == Misfit::NotANumber
+                       ? "読めない数値のある観測を飛ばしました: " + name + " (" + bad->message() + ")"
+                       : bad->message() + "。観測を飛ばしました");
+        continue;
+      }
+      if (w.field_book_count >= last) {
+        report_stop(k, in.line_number(), room_message(k));
+        break;
+      }
+      w.field_book_count += 1;
+      Sjis record;
+      const std::vector<Sjis> values{"'", s, v, h, target, name};
+      write_record(book, values, record);
+      fb.field_book_records.at(w.field_book_count) = record;
+      fb.field_book_notes.at(w.field_book_count) = mode == 0 ? "9" + note : note;
+    }
   }
   // A station whose D00TP never came keeps its name and height.
   if (station_open) put_station("");
@@ -550,7 +550,7 @@ void write_sdr3p_file(Kalvori& k) {
     auto put_text = [&](const Sjis& text) {
       if (write) write_line(k, text);
     };
-    const Sjis closing = "D00        000";
+    const Sjis closing = table_line(records::kSdr3pClosing, {records::kSdr3pClosing.code, "000"});
     const RecordLayout& sight = records::kSdr3pSight;
     const RecordLayout& book = records::kBookObservation;
     for (double i = 1; i <= w.field_book_count; ++i) {
@@ -624,8 +624,8 @@ void write_sdr3p_file(Kalvori& k) {
   k.pf.files.recreate(w.file_path, kChannel, WritePurpose::UserOutput);
   write_line(k, head_line);
   write_line(k, job_line);
-  write_line(k, "J02        00                    ");
-  write_line(k, "J03                    ");
+  write_line(k, table_line(records::kSdr3pJobSettings, {records::kSdr3pJobSettings.code, "00"}));
+  write_line(k, code_record(records::kSdr3pJobEnd));
   record_lines(true);
   write_line(k, kEndLine);
   k.pf.files.close({kChannel});

@@ -234,6 +234,25 @@ Sjis value_as_written(std::string_view line, long first, long width) {
   return Sjis(line.substr(from, to - from));
 }
 
+Sjis record_code(const RecordLayout& layout, std::string_view line) {
+  const LayoutField& code = layout.fields.front();
+  if (layout.fixed() || !has_open_fields(layout)) return field_text(layout, code, line);
+  // (The code is the record's first slot, whatever the open fields after it take.)
+  return Sjis(line.substr(0, std::min(line.find(layout.delimiter), line.size())));
+}
+
+bool is_record(const RecordLayout& layout, std::string_view line) {
+  return *layout.code != '\0' && record_code(layout, line) == layout.code;
+}
+
+Sjis code_record(const RecordLayout& layout) {
+  Sjis line;
+  const std::vector<Sjis> values{Sjis(layout.code)};
+  if (const auto misfit = write_record(layout, values, line))
+    throw std::logic_error("record layout " + Sjis(layout.format) + ": " + misfit->message());
+  return line;
+}
+
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line) {
   if (has_open_fields(layout)) return read_record(layout, line, nullptr);
   std::vector<Sjis> out;

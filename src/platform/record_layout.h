@@ -69,6 +69,8 @@ struct RecordLayout {
                                      // several lines), written in quotes; its record is read
                                      // by TextCursor::record_view
   const char* gap = "";              // slots: the text written after each delimiter (a blank)
+  const char* code = "";             // the code its first field holds where the record has one
+                                     // code of its own ("A99"): a reader knows the record by it
 
   // The field of that label; a label the table lacks is a fault of the program (throws).
   const LayoutField& operator[](std::string_view label) const;
@@ -124,6 +126,13 @@ Sjis field_columns(const LayoutField& field, std::string_view line);
 // that is not a blank within them up to the blank after it, which may lie past the last
 // column (a value written whole though wider than its columns is read whole).
 Sjis value_as_written(std::string_view line, long first, long width);
+// The code field of a record line: its first field as the table places it, read whole (a
+// record is known by it alone, never by a name or text after it that spells a code).
+Sjis record_code(const RecordLayout& layout, std::string_view line);
+// Whether the line is a record of the layout: its code field, whole, is the layout's code.
+bool is_record(const RecordLayout& layout, std::string_view line);
+// The record of a layout whose one field is its code ("A99,").
+Sjis code_record(const RecordLayout& layout);
 // Every field's text, in the table's order.
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line);
 // The same for a layout with open fields, each split of the record weighed by `weigh` (the

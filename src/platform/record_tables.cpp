@@ -16,7 +16,11 @@ const RecordLayout kSdStation{"SD C00TP",
                                {"器械高", K::Number, 6}},
                               0,
                               true,
-                              true};
+                              true,
+                              "",
+                              false,
+                              "",
+                              "C00TP"};
 const RecordLayout kSdStationNames{"SD E10NM",
                                    ',',
                                    {{"記録", K::Code, 1, 5},
@@ -36,7 +40,11 @@ const RecordLayout kSdBacksight{"SD D00TP",
                                  {"後視鉛直角", K::Angle, 5}},
                                 0,
                                 false,
-                                true};
+                                true,
+                                "",
+                                false,
+                                "",
+                                "D00TP"};
 const RecordLayout kSdObservation{"SD E00TP",
                                   ',',
                                   {{"記録", K::Code, 1, 5},
@@ -50,7 +58,11 @@ const RecordLayout kSdObservation{"SD E00TP",
                                    {"備考", K::Text, 9}},
                                   0,
                                   true,
-                                  true};
+                                  true,
+                                  "",
+                                  false,
+                                  "",
+                                  "E00TP"};
 
 // The computation reads a sight's name from columns 36-43: a ninth byte would be lost.
 const RecordLayout kBookObservation{"野帳 観測記録",
@@ -181,7 +193,12 @@ const RecordLayout kSimaPoint{"SIMA A01",
                                {"Y", K::Number, 5, 16, 0, true, false, 6},
                                {"Z", K::Number, 6, 13, 0, true, false, 4}},
                               0,
-                              true};
+                              true,
+                              false,
+                              "",
+                              false,
+                              "",
+                              "A01"};
 const RecordLayout kSimaLinePoint{"SIMA A01 (送信)",
                                   ',',
                                   {{"記録", K::Code, 1, 3},
@@ -191,7 +208,12 @@ const RecordLayout kSimaLinePoint{"SIMA A01 (送信)",
                                    {"Y", K::Number, 5, 14, 0, true, false, 4},
                                    {"Z", K::Number, 6, 13, 0, true, false, 4}},
                                   0,
-                                  true};
+                                  true,
+                                  false,
+                                  "",
+                                  false,
+                                  "",
+                                  "A01"};
 const RecordLayout kSimaParcelHead{"SIMA D00 画地の行", 0, {{"画地", K::Text, 1, 49, 0, false, true}}, 49};
 
 const RecordLayout kLineVertex{"結線 .SEN",
@@ -203,7 +225,13 @@ const RecordLayout kLineVertex{"結線 .SEN",
                                 {"線種", K::Number, 25, 1},
                                 {"レイヤー", K::Number, 27, 2, 0, true},
                                 {"円弧", K::Text, 30, 99}},
-                               128};
+                               128,
+                               false,
+                               false,
+                               "",
+                               false,
+                               "",
+                               "'"};
 const RecordLayout kLineVertexShort{"結線 .SEN (短)",
                                     0,
                                     {{"記号", K::Code, 1, 1},
@@ -213,7 +241,13 @@ const RecordLayout kLineVertexShort{"結線 .SEN (短)",
                                      {"線種", K::Number, 17, 1},
                                      {"レイヤー", K::Number, 19, 2, 0, true},
                                      {"円弧", K::Text, 22, 99}},
-                                    120};
+                                    120,
+                                    false,
+                                    false,
+                                    "",
+                                    false,
+                                    "",
+                                    "'"};
 
 const RecordLayout kLotHead{
     "画地 K.D D00",
@@ -448,7 +482,12 @@ const RecordLayout kSimaBoundary{"SIMA B01",
                                   {"点番号", FieldKind::Number, 2},
                                   {"点名", FieldKind::Name, 3, 115, 0, false, false, 0, true}},
                                  0,
-                                 true};
+                                 true,
+                                 false,
+                                 "",
+                                 false,
+                                 "",
+                                 "B01"};
 const RecordLayout kSimaTriangle{"SIMA E01",
                                  ',',
                                  {{"記録", FieldKind::Code, 1, 3},
@@ -459,7 +498,12 @@ const RecordLayout kSimaTriangle{"SIMA E01",
                                   {"点番号C", FieldKind::Number, 6},
                                   {"点名C", FieldKind::Name, 7, 115, 0, false, false, 0, true}},
                                  0,
-                                 true};
+                                 true,
+                                 false,
+                                 "",
+                                 false,
+                                 "",
+                                 "E01"};
 
 namespace {
 const RecordLayoutEntry kSimaParcelEntries[] = {RecordLayoutEntry(&kSimaBoundary),
@@ -475,7 +519,12 @@ const RecordLayout kSimaProfilePoint{"SIMA H01 縦断",
                                       {"Z", K::Number, 5, 10, 0, true, false, 3},
                                       {"区分", K::Code, 6, 1}},
                                      0,
-                                     true};
+                                     true,
+                                     false,
+                                     "",
+                                     false,
+                                     "",
+                                     "H01"};
 const RecordLayout kSimaSectionCentre{"SIMA I01 横断中心",
                                       ',',
                                       {{"記録", K::Code, 1, 3},
@@ -484,7 +533,12 @@ const RecordLayout kSimaSectionCentre{"SIMA I01 横断中心",
                                        {"X", K::Number, 4, 11, 0, true, false, 3},
                                        {"Z", K::Number, 5, 11, 0, true, false, 3}},
                                       0,
-                                      true};
+                                      true,
+                                      false,
+                                      "",
+                                      false,
+                                      "",
+                                      "I01"};
 const RecordLayout kSimaSectionPoint{"SIMA I02 横断",
                                      ',',
                                      {{"記録", K::Code, 1, 3},
@@ -492,7 +546,12 @@ const RecordLayout kSimaSectionPoint{"SIMA I02 横断",
                                       {"Y", K::Number, 3, 11, 0, true, false, 3},
                                       {"X", K::Number, 4, 11, 0, true, false, 3}},
                                      0,
-                                     true};
+                                     true,
+                                     false,
+                                     "",
+                                     false,
+                                     "",
+                                     "I02"};
 const RecordLayout kSettingsRow{
     "設定 KALVORI.DEF", '=', {{"項目", K::Code, 1}, {"値", K::Text, 2, 0, 0, false, false, 0, true}}, 0};
 const RecordLayout kPointSheetRow{"表計算 x.csv",
@@ -514,7 +573,12 @@ const RecordLayout kSimaHead{
     ',',
     {{"記録", FieldKind::Code, 1, 3}, {"版", FieldKind::Code, 2, 2}, {"仕事名", FieldKind::Text, 3}},
     0,
-    true};
+    true,
+    false,
+    "",
+    false,
+    "",
+    "G00"};
 const RecordLayout kSdFileHead{"SD B00NM",
                                ',',
                                {{"記録", FieldKind::Code, 1, 5},
@@ -532,6 +596,161 @@ const RecordLayoutEntry kFileEntries[] = {
     RecordLayoutEntry(&kPointSheetRow),
 };
 const RecordLayoutEntry kHeadEntries[] = {RecordLayoutEntry(&kSimaHead), RecordLayoutEntry(&kSdFileHead)};
+}  // namespace
+
+}  // namespace kal::records
+
+namespace kal::records {
+
+namespace {
+RecordLayout sima_mark(const char* format, const char* code) {
+  return {.format = format,
+          .delimiter = ',',
+          .fields = {{"記録", FieldKind::Code, 1, 3}},
+          .ends_with_delimiter = true,
+          .code = code};
+}
+}  // namespace
+
+const RecordLayout kSimaPointsStart = sima_mark("SIMA A00", "A00");
+const RecordLayout kSimaPointsEnd = sima_mark("SIMA A99", "A99");
+const RecordLayout kSimaParcelEnd = sima_mark("SIMA D99", "D99");
+const RecordLayout kSimaProfileEnd = sima_mark("SIMA H99", "H99");
+const RecordLayout kSimaSectionEnd = sima_mark("SIMA I99", "I99");
+const RecordLayout kSimaNote{.format = "SIMA Z00",
+                             .delimiter = ',',
+                             .fields = {{"記録", FieldKind::Code, 1, 3}, {"注記", FieldKind::Text, 2}},
+                             .code = "Z00"};
+
+namespace {
+RecordLayout sima_start(const char* format, const char* code) {
+  return {.format = format,
+          .delimiter = ',',
+          .fields = {{"記録", FieldKind::Code, 1, 3},
+                     {"予備1", FieldKind::Text, 2},
+                     {"予備2", FieldKind::Text, 3}},
+          .ends_with_delimiter = true,
+          .code = code};
+}
+}  // namespace
+
+const RecordLayout kSimaProfileStart = sima_start("SIMA H00", "H00");
+const RecordLayout kSimaSectionStart = sima_start("SIMA I00", "I00");
+
+const RecordLayout kSdr3pJobSettings{
+    .format = "SDR3P J02",
+    .delimiter = 0,
+    .fields = {{"記録", FieldKind::Code, 1, 3}, {"設定", FieldKind::Code, 12, 2}},
+    .length = 33,
+    .code = "J02"};
+const RecordLayout kSdr3pJobEnd{.format = "SDR3P J03",
+                                .delimiter = 0,
+                                .fields = {{"記録", FieldKind::Code, 1, 3}},
+                                .length = 23,
+                                .code = "J03"};
+const RecordLayout kSdr3pClosing{
+    .format = "SDR3P D00",
+    .delimiter = 0,
+    .fields = {{"記録", FieldKind::Code, 1, 3}, {"番号", FieldKind::Code, 12, 3}},
+    .length = 14,
+    .code = "D00"};
+
+const RecordLayout kSdJobHead{.format = "SD A00NM",
+                              .delimiter = ',',
+                              .fields = {{"記録", FieldKind::Code, 1, 5},
+                                         {"版", FieldKind::Code, 2},
+                                         {"器械", FieldKind::Text, 3},
+                                         {"日付", FieldKind::Text, 4},
+                                         {"時刻", FieldKind::Text, 5},
+                                         {"設定", FieldKind::Code, 6},
+                                         {"行数", FieldKind::Number, 7}},
+                              .quotes = true,
+                              .code = "A00NM"};
+const RecordLayout kSdScale{.format = "SD B10NM",
+                            .delimiter = ',',
+                            .fields = {{"記録", FieldKind::Code, 1, 5},
+                                       {"縮尺係数", FieldKind::Number, 2},
+                                       {"設定", FieldKind::Code, 3}},
+                            .quotes = true,
+                            .code = "B10NM"};
+const RecordLayout kSdTime{
+    .format = "SD G00TS",
+    .delimiter = ',',
+    .fields = {{"記録", FieldKind::Code, 1, 5}, {"日付", FieldKind::Text, 2}, {"時刻", FieldKind::Text, 3}},
+    .quotes = true,
+    .code = "G00TS"};
+
+const RecordLayout kSdInstrument{.format = "SD B20NM",
+                                 .delimiter = ',',
+                                 .fields = {{"記録", FieldKind::Code, 1, 5},
+                                            {"区切り", FieldKind::Code, 2},
+                                            {"器械", FieldKind::Text, 3},
+                                            {"設定1", FieldKind::Code, 4},
+                                            {"設定2", FieldKind::Code, 5},
+                                            {"設定3", FieldKind::Code, 6}},
+                                 .quotes = true,
+                                 .code = "B20NM"};
+const RecordLayout kSdStationSettings{.format = "SD C10NM",
+                                      .delimiter = ',',
+                                      .fields = {{"記録", FieldKind::Code, 1, 5},
+                                                 {"予備1", FieldKind::Text, 2},
+                                                 {"予備2", FieldKind::Text, 3},
+                                                 {"予備3", FieldKind::Text, 4},
+                                                 {"設定", FieldKind::Code, 5}},
+                                      .quotes = true,
+                                      .code = "C10NM"};
+const RecordLayout kSdStationMarks{
+    .format = "SD C20NM",
+    .delimiter = ',',
+    .fields = {{"記録", FieldKind::Code, 1, 5}, {"設定1", FieldKind::Code, 2}, {"設定2", FieldKind::Code, 3}},
+    .ends_with_delimiter = true,
+    .quotes = true,
+    .code = "C20NM"};
+
+const RecordLayout kLineCode{.format = "結線 .SEN 属性",
+                             .delimiter = 0,
+                             .fields = {{"記号", FieldKind::Code, 1, 1}, {"属性", FieldKind::Text, 2, 0}},
+                             .code = "*"};
+const RecordLayout kLineRoute{.format = "結線 .SEN 路線",
+                              .delimiter = 0,
+                              .fields = {{"記号", FieldKind::Code, 1, 1},
+                                         {"符号", FieldKind::Code, 2, 1},
+                                         {"値", FieldKind::Text, 3, 14, 24, false, false, 0, false, true},
+                                         {"ラベル", FieldKind::Text, 18, 0}},
+                              .code = "/"};
+const RecordLayout kLineVertical{.format = "結線 .SEN 縦断",
+                                 .delimiter = 0,
+                                 .fields = {{"記号", FieldKind::Code, 1, 1}, {"値", FieldKind::Text, 2, 0}},
+                                 .code = "^"};
+const RecordLayout kLineProfile{
+    .format = "結線 .SEN 縦断設定",
+    .delimiter = ',',
+    .fields = {{"記録", FieldKind::Code, 1, 2}, {"値", FieldKind::Text, 2, 0, 0, false, false, 0, true}}};
+
+namespace {
+const RecordLayoutEntry kMarkEntries[] = {
+    RecordLayoutEntry(&kSimaPointsStart),
+    RecordLayoutEntry(&kSimaPointsEnd),
+    RecordLayoutEntry(&kSimaParcelEnd),
+    RecordLayoutEntry(&kSimaProfileEnd),
+    RecordLayoutEntry(&kSimaSectionEnd),
+    RecordLayoutEntry(&kSimaNote),
+    RecordLayoutEntry(&kSdJobHead),
+    RecordLayoutEntry(&kSdScale),
+    RecordLayoutEntry(&kSdTime),
+    RecordLayoutEntry(&kLineCode),
+    RecordLayoutEntry(&kLineRoute),
+    RecordLayoutEntry(&kLineVertical),
+    RecordLayoutEntry(&kLineProfile),
+    RecordLayoutEntry(&kSdInstrument),
+    RecordLayoutEntry(&kSdStationSettings),
+    RecordLayoutEntry(&kSdStationMarks),
+    RecordLayoutEntry(&kSimaProfileStart),
+    RecordLayoutEntry(&kSimaSectionStart),
+    RecordLayoutEntry(&kSdr3pJobSettings),
+    RecordLayoutEntry(&kSdr3pJobEnd),
+    RecordLayoutEntry(&kSdr3pClosing),
+};
 }  // namespace
 
 }  // namespace kal::records

@@ -221,3 +221,52 @@ extern const RecordLayout kLevelReplyDistance;
 extern const RecordLayout kLevelReplyNoComma;
 
 }  // namespace kal::records
+
+namespace kal::records {
+
+// The SIMA files' records of a code alone, each known by its code: A00 opens the job
+// file's points and A99 ends them (the parcel records follow), D99 ends a parcel's block;
+// H99 ends a profile file's points and I99 a cross-section file's. Z00 is a note line:
+// its code and a text ("/  縦断面  /") that no reader takes.
+extern const RecordLayout kSimaPointsStart;
+extern const RecordLayout kSimaPointsEnd;
+extern const RecordLayout kSimaParcelEnd;
+extern const RecordLayout kSimaProfileEnd;
+extern const RecordLayout kSimaSectionEnd;
+extern const RecordLayout kSimaNote;
+// The start records of the profile's points (H00) and of the cross sections (I00): the
+// code and two empty fields, with a closing comma ("H00,,,").
+extern const RecordLayout kSimaProfileStart;
+extern const RecordLayout kSimaSectionStart;
+// The SDR3P file's fixed lines: J02 ("00" in columns 12-13, 33 columns), J03 (the code in
+// 23 columns) and the closing line of a station D00 ("000" in columns 12-14).
+extern const RecordLayout kSdr3pJobSettings;
+extern const RecordLayout kSdr3pJobEnd;
+extern const RecordLayout kSdr3pClosing;
+
+// The SD file's lines before its stations: A00NM (the version, the instrument, the date,
+// the time, the settings and the count of lines; a reader takes the file's name from it),
+// B10NM (the scale factor and a setting) and G00TS (the date and the time, also written
+// twice after each station record). Nothing in them is read back but A00NM's code.
+extern const RecordLayout kSdJobHead;
+extern const RecordLayout kSdScale;
+extern const RecordLayout kSdTime;
+// Its fixed lines, each of set values: B20NM after the head lines (the separator ":",
+// the instrument and its settings), and after each station record C10NM (three empty
+// fields and a setting) and C20NM (two settings and a closing comma).
+extern const RecordLayout kSdInstrument;
+extern const RecordLayout kSdStationSettings;
+extern const RecordLayout kSdStationMarks;
+
+// The line file .SEN's records other than its vertices, each known by its first byte:
+// "*" and a point's code to the line end (a code line a point, in the points' order);
+// "/" and a route value in the columns 2-16 with a blank after them (the sign column
+// first, a longer value written whole and the label moved right), then its label to the
+// line end; "^" and a value of the vertical alignment; "~1" .. "~5" and the profile
+// set-up's values, comma-separated (the type name of "~1" as it is).
+extern const RecordLayout kLineCode;
+extern const RecordLayout kLineRoute;
+extern const RecordLayout kLineVertical;
+extern const RecordLayout kLineProfile;
+
+}  // namespace kal::records

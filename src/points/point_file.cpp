@@ -180,31 +180,96 @@ bool plain_point_line(std::string_view line, std::string_view& name, double (&xy
   return true;
 }
 
-// A point line laid out as append_point_file_line writes it: the name filled with blanks
-// to its field (or longer), a blank, then X, Y and Z each right-aligned in 13 columns with
-// four decimals and a blank after it (an editor may have dropped the last), then the code.
-// Gives the column the code starts in (the line's length or beyond when it has none), or
-// 0 for a line laid out otherwise.
+// The point file's columns as its table places them (from 0): the name's columns, the
+// first column of X, Y and Z, the columns and decimals each has, and the code's column;
+// `usual`: laid out as the one-pass writer and reader take it (the name in 16 columns,
+// each value right-aligned in 13 with 4 decimals, one blank column between the fields).
+struct PointFileColumns {
+  std::size_t name, value[3], value_width, code;
+  int decimals;
+  bool usual;
+};
+
+const PointFileColumns& point_file_columns() {
+  static const PointFileColumns c = [] {
+    const RecordLayout& r = records::kPointFileLine;
+    auto at = [](const LayoutField& f) { return static_cast<std::size_t>(f.place - 1); };
+    const LayoutField &name = r["点名"], &x = r["X"], &y = r["Y"], &z = r["Z"], &code = r["記号"];
+    PointFileColumns out{static_cast<std::size_t>(name.width),
+                         {at(x), at(y), at(z)},
+                         static_cast<std::size_t>(x.width),
+                         at(code),
+                         x.decimals,
+                         false};
+    out.usual = name.grows && x.right && y.right && z.right && y.width == x.width && z.width == x.width &&
+                y.decimals == x.decimals && z.decimals == x.decimals && at(x) == out.name + 1 &&
+                at(y) == at(x) + out.value_width + 1 && at(z) == at(y) + out.value_width + 1 &&
+                at(code) == at(z) + out.value_width + 1 && out.name == kNameField && out.value_width == 13 &&
+                out.decimals == 4;
+    return out;
+  }();
+  return c;
+}
+
+// A point line laid out as append_point_file_line writes it, by the point file's table:
+// the name filled with blanks to its columns (or longer: the fields after it move right
+// by as much), the blank column, then X, Y and Z each right-aligned in its columns with
+// its decimals and a blank column after it (an editor may have dropped the last), then
+// the code. Gives the column the code starts in (the line's length or beyond when it has
+// none), or 0 for a line laid out otherwise.
 std::size_t written_code_column(std::string_view line) {
-  constexpr std::size_t kValueField = 13;
+  const PointFileColumns& c = point_file_columns();
   const std::size_t b = line.find(' ');
   if (b == 0 || b == std::string_view::npos) return 0;
-  std::size_t at = std::max(b, kNameField);
-  if (line.size() <= at || line.find_first_not_of(' ', b) <= at) return 0;
-  ++at;
-  for (int j = 0; j < 3; ++j) {
-    if (line.size() < at + kValueField) return 0;
-    std::string_view v = line.substr(at, kValueField);
+  // The name runs to its first blank; past its columns it moves the rest right.
+  const std::size_t shift = b > c.name ? b - c.name : 0;
+  const std::size_t gap = c.value[0] + shift;  // the first column after the blanks
+  if (line.size() <= gap - 1 || line.find_first_not_of(' ', b) < gap) return 0;
+  std::size_t at = 0;
+  const std::size_t point = static_cast<std::size_t>(c.decimals) + 1;
+  for (const std::size_t first : c.value) {
+    at = first + shift;
+    if (line.size() < at + c.value_width) return 0;
+    // Right-aligned: blanks, a "-" or none, digits with the point before the decimals.
+    std::string_view v = line.substr(at, c.value_width);
     v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));
     if (!v.empty() && v[0] == '-') v.remove_prefix(1);
-    if (v.size() < 5 || v[v.size() - 5] != '.') return 0;
-    for (std::size_t c = 0; c < v.size(); ++c)
-      if (c != v.size() - 5 && (v[c] < '0' || v[c] > '9')) return 0;
-    at += kValueField;
+    if (v.size() < point || v[v.size() - point] != '.') return 0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (i != v.size() - point && (v[i] < '0' || v[i] > '9')) return 0;
+    at += c.value_width;
     if (at < line.size() && line[at] != ' ') return 0;
-    ++at;
   }
-  return at;
+  return c.code + shift;
+}
+
+// A point line laid out as the point file's table places it (written_code_column), each
+// field read whole from its columns: the name (to its first blank), X, Y and Z, and the
+// code from its column (as it stands in a file of blanks, else without the blanks around
+// it). Gives what the general reading gives such a line; false for any other line, and
+// for one that reading takes otherwise (a name beginning or ending in a double-byte
+// blank, a value it does not read in one pass), which it then reads.
+bool table_point_line(std::string_view line, bool blanks, std::string_view& name, double (&xyz)[3],
+                      std::string_view& code) {
+  const std::size_t column = written_code_column(line);
+  if (column == 0 || sjis_ltrim_view(line).size() != line.size()) return false;
+  const PointFileColumns& c = point_file_columns();
+  const std::size_t b = line.find(' ');
+  name = line.substr(0, b);
+  if (sjis_rtrim_view(name).size() != name.size()) return false;
+  const std::size_t shift = b > c.name ? b - c.name : 0;
+  for (int j = 0; j < 3; ++j) {
+    const std::string_view field = line.substr(c.value[j] + shift, c.value_width);
+    const std::string_view text = sjis_ltrim_view(field);
+    const char* stop = nullptr;
+    const auto v = leading_plain_decimal(text.data(), text.data() + text.size(), stop, 6);
+    if (!v || stop != text.data() + text.size()) return false;
+    xyz[j] = *v;
+  }
+  const std::string_view rest = column < line.size() ? line.substr(column) : std::string_view();
+  code = sjis_trim_view(rest);
+  if (blanks && !code.empty()) code = sjis_rtrim_view(rest);
+  return true;
 }
 
 // Whether the n bytes from p (16 at most) are all blanks: two words that may overlap.
@@ -276,9 +341,11 @@ bool written_value_field(const char* f, std::uint64_t& units, bool& negative) {
 // value of one digit, which is read in single precision: the usual roads then take it.
 bool written_point_line(std::string_view line, std::string_view& name, double (&xyz)[3],
                         std::string_view& code) {
-  constexpr std::size_t kValueField = 13;
+  // (The columns of the table, which the one pass reads as the usual layout only.)
+  const PointFileColumns& c = point_file_columns();
+  const std::size_t kValueField = c.value_width;
   const std::size_t size = line.size();
-  if (size == 0) return false;
+  if (size == 0 || !c.usual) return false;
   const auto first = static_cast<unsigned char>(line[0]);
   if (first == ' ' || (first == 0x81 && sjis_ltrim_view(line).size() != size)) return false;
   const auto* blank = static_cast<const char*>(std::memchr(line.data(), ' ', size));
@@ -287,7 +354,7 @@ bool written_point_line(std::string_view line, std::string_view& name, double (&
   name = line.substr(0, b);
   if (sjis_rtrim_view(name).size() != b) return false;
   // Blanks from the name's end through the column before X's field.
-  std::size_t at = std::max(b, kNameField);
+  std::size_t at = std::max(b, c.name);
   if (size <= at || !blanks_only(line.data() + b, at + 1 - b)) return false;
   ++at;
   for (double& value : xyz) {
@@ -459,6 +526,12 @@ bool read_written_point_line(std::string_view line, PointLineFields& f) {
 
 bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& report, PointWords& words,
                      PointLineFields& f) {
+  return table_point_line(line, blanks, f.name, f.xyz, f.code) ||
+         read_point_words(line, blanks, n, report, words, f);
+}
+
+bool read_point_words(std::string_view line, bool blanks, long n, ReadReport& report, PointWords& words,
+                      PointLineFields& f) {
   if (!plain_point_line(line, f.name, f.xyz, f.code) &&
       !general_point_line(line, n, report, words, f.name, f.xyz, f.code))
     return false;

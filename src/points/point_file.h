@@ -232,10 +232,17 @@ struct PointWords {
 // Any point line (its commas and tabs made blanks unless `blanks`): the name up to the
 // first blank, X, Y and Z by the point file's precision rule (a field that is no number
 // read as 0 and reported under line `n`), and the code, which in a file of blanks is
-// taken from the column the writer puts it in when the line is so laid out. False for a
-// line without a blank (reported).
+// taken from the column the writer puts it in when the line is so laid out. A line laid
+// out as the point file's table places it is read by its columns, each field whole. False
+// for a line without a blank (reported).
 bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& report, PointWords& words,
                      PointLineFields& f);
+// The same line read by its words alone: the name up to the first blank, then X, Y and Z
+// each up to a blank, then the code (in a file of blanks, from its column where the line
+// is laid out as the point file's table places it). read_point_line gives what this
+// gives; it reads a line so laid out by the table's columns.
+bool read_point_words(std::string_view line, bool blanks, long n, ReadReport& report, PointWords& words,
+                      PointLineFields& f);
 // The same for a line of a file of blanks laid out as this program writes it, read in one
 // pass; false for any other line, which read_point_line then takes.
 bool read_written_point_line(std::string_view line, PointLineFields& f);

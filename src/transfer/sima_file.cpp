@@ -34,7 +34,8 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
 // written as numbers are written. Other lines, and every line of a file read in place,
 // stay as they are.
 Sjis parcel_line_after(const Kalvori& k, std::string_view line, double offset) {
-  const bool boundary = line.starts_with("B01,"), triangle = line.starts_with("E01,");
+  const bool boundary = is_record(records::kSimaBoundary, line),
+             triangle = is_record(records::kSimaTriangle, line);
   if (offset == 0 || (!boundary && !triangle)) return Sjis(line);
   // (The file's points read so far stand before the point index.)
   std::vector<RecordPointFields> pairs =
@@ -92,7 +93,7 @@ void refuse_sima_points_not_fitting(Kalvori& k, SimaRecords records) {
 }
 
 Sjis sima_head_record(Kalvori& k) {
-  return file_head_record(k, records::kSimaHead, {"G00", "1", k.settings.ZA});
+  return file_head_record(k, records::kSimaHead, {records::kSimaHead.code, "1", k.settings.ZA});
 }
 
 long write_sima_points(Kalvori& k, SimaRecords records, const Sjis& head) {
@@ -106,7 +107,7 @@ long write_sima_points(Kalvori& k, SimaRecords records, const Sjis& head) {
   if (!on_line) tell_renamed_points(k, renamed);
   std::size_t next_renamed = 0;
   pf.fprint(1, head.empty() ? sima_head_record(k) : head, nl);
-  pf.fprint(1, "A00,", nl);
+  pf.fprint(1, code_record(records::kSimaPointsStart), nl);
   long last = static_cast<long>(k.work.selection_last);
   long cut = 0;
   // The record's fields as its table takes them: the number and each value in its picture
@@ -124,7 +125,7 @@ long write_sima_points(Kalvori& k, SimaRecords records, const Sjis& head) {
     f += ' ';
   };
   std::vector<Sjis> values(layout.fields.size());
-  values[0] = "A01";
+  values[0] = layout.code;
   Sjis name, line;
   // A file takes the records a block at a time; the serial line one record a write.
   OutputBlock block(pf, 1);
@@ -160,7 +161,7 @@ long write_sima_points(Kalvori& k, SimaRecords records, const Sjis& head) {
     }
   }
   block.flush();
-  pf.fprint(1, "A99,", nl);
+  pf.fprint(1, code_record(records::kSimaPointsEnd), nl);
   return cut;
 }
 
@@ -181,7 +182,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     return std::string_view(line).substr(0, line.find(',')) == code;
   };
   auto close_block = [&] {
-    pf.fprint(1, "D99,", nl);
+    pf.fprint(1, code_record(records::kSimaParcelEnd), nl);
     in_block = false;
   };
   // The point a record names, as the recall of the parcel takes it: the recorded number
@@ -245,13 +246,14 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
       before.clear();
       continue;
     }
-    // One record of the parcel, field by field.
+    // One record of the parcel, field by field; a record is known by its code, its first
+    // field (a later field that spells one is a field of its record).
     TextCursor rec(line);
     rec.commas_only();
     bool first_field = true;
     do {
       Sjis f = rec.field();
-      if (f == "B01") {
+      if (f == records::kSimaBoundary.code && first_field) {
         // The name is the rest of the record up to its closing comma: a name that holds
         // a comma stays whole.
         Sjis number;
@@ -275,12 +277,12 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           } else {
             // Under the name its point record was written with.
             const auto as_written = written_names.find(pt);
-            const std::vector<Sjis> values{"B01", printed(static_cast<double>(pt)),
+            const std::vector<Sjis> values{records::kSimaBoundary.code, printed(static_cast<double>(pt)),
                                            as_written == written_names.end() ? name : as_written->second};
             parcel_record(records::kSimaBoundary, values);
           }
         }
-      } else if (f == "E01") {
+      } else if (f == records::kSimaTriangle.code && first_field) {
         // The names may hold commas: the record split where its points bear the names.
         const std::vector<RecordPointFields> v =
             record_point_fields(rec.ended_line() ? std::string_view() : rec.line_view(), true,
@@ -289,7 +291,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
                                   return n >= 1 && n <= p.point_count && n == std::floor(n) &&
                                          same_name(p.point_names.at(n), name);
                                 });
-        std::vector<Sjis> values{"E01"};
+        std::vector<Sjis> values{records::kSimaTriangle.code};
         bool whole = true;
         for (const RecordPointFields& r : v) {
           const Sjis name = sjis_trim(r.name);
@@ -305,7 +307,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           values.push_back(as_written == written_names.end() ? name : as_written->second);
         }
         if (whole) parcel_record(records::kSimaTriangle, values);
-      } else if (f == "D99" && first_field) {
+      } else if (f == records::kSimaParcelEnd.code && first_field) {
         close_block();
         last_empty = true;
         break;
@@ -421,20 +423,29 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     last_line = in.line_number();
     const bool dc2 = f.size() == 1 && f[0] == kDc2;
     if (dc2 || in.eof()) {
-      ended = dc2 || f == "A99" || f == "I99";
+      ended = dc2 || f == records::kSimaPointsEnd.code || f == records::kSimaSectionEnd.code;
       break;
     }
-    bool a01 = f == "A01";
+    // The point records, each known by its table's code.
+    const RecordLayout* const point_records[] = {&records::kSimaPoint, &records::kSimaProfilePoint,
+                                                 &records::kSimaSectionCentre, &records::kSimaSectionPoint};
+    auto point_record = [&point_records](std::string_view code) -> const RecordLayout* {
+      for (const RecordLayout* r : point_records)
+        if (code == r->code) return r;
+      return nullptr;
+    };
+    const RecordLayout* const record = point_record(f);
+    bool a01 = record == &records::kSimaPoint;
     // A cross section's centre (I01) is a point of its own, laid out as a profile point:
     // name, Y, X and the height the user gave it; its section points (I02) have no height.
-    if (a01 || f == "H01" || f == "I01" || f == "I02") {
+    if (record) {
       long at = in.line_number();
       // A record's fields after its code stand where its table places them: the name and
       // the coordinates. A section point (I02) is read at the slots of its centre's record:
       // the program writes it without a height, another program's record may hold one.
-      const RecordLayout& point = a01          ? records::kSimaPoint
-                                  : f == "H01" ? records::kSimaProfilePoint
-                                               : records::kSimaSectionCentre;
+      const RecordLayout& point = a01                                     ? records::kSimaPoint
+                                  : record == &records::kSimaProfilePoint ? records::kSimaProfilePoint
+                                                                          : records::kSimaSectionCentre;
       auto slot = [&point](const char* label) { return static_cast<std::size_t>(point[label].place - 2); };
       // Fields up to the last coordinate; a profile point and a section's centre compare
       // them (name, Y, X, Z).
@@ -450,8 +461,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       const bool short_record = v.size() < want;
       if (short_record) report.bad(at, "欄が足りない " + Sjis(f) + " を 0 で補いました");
       v.resize(want);
-      if (f == "H01") profile_points.insert(v);
-      if (f == "I01" && profile_points.contains(v)) continue;
+      if (record == &records::kSimaProfilePoint) profile_points.insert(v);
+      if (record == &records::kSimaSectionCentre && profile_points.contains(v)) continue;
       if (w.point_index > p.point_capacity) {
         report.bad(at, "点数が上限を超えたので、ここから後は読みません");
         // The file is not the job's whole: a save over it would lose the rest.
@@ -466,7 +477,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       const std::string_view texts[3] = {v[slot("X")], v[slot("Y")], v[slot("Z")]};
       // An empty number field of a record whose fields are all there is 0, and said once
       // a record (a section point's height is no field of its own: the program writes none).
-      const int given = f == "I02" ? 2 : 3;
+      const int given = record == &records::kSimaSectionPoint ? 2 : 3;
       if (!short_record && records == SimaRecords::File &&
           std::any_of(texts, texts + given, [](std::string_view t) { return sjis_trim_view(t).empty(); }))
         report.bad(at, "空の数値の欄を 0 としました: " + Sjis(sjis_trim_view(v[name_at])));
@@ -500,10 +511,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       hold_read_figures(k, xyz, report, at);
       store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
       w.point_index += 1;
-    } else if (f == "H99") {
+    } else if (f == records::kSimaProfileEnd.code) {
       // The end of a profile file's points: cross sections may follow.
       ended = true;
-    } else if (f == "A99" || f == "I99") {
+    } else if (f == records::kSimaPointsEnd.code || f == records::kSimaSectionEnd.code) {
       ended = true;
       if (!in.ended_line()) in.line_view();
       // Received records end here: no parcel lines are taken from the serial line.
@@ -514,7 +525,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         // A point record after the end of the points (a file put together by hand) is
         // no point of the job: it is told, and kept in K.D with the parcel lines.
         const std::string_view code = line.substr(0, line.find(','));
-        if (code == "A01" || code == "H01" || code == "I01" || code == "I02") {
+        if (point_record(code)) {
           report.bad(in.line_number(), "点の終わり " + Sjis(f) + " の後の点の記録は点として読みませんでした");
           not_read(in.line_number());
         }

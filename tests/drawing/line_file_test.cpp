@@ -747,6 +747,18 @@ TEST(LineFile, DamagedFilesKeepTheRestAndSayWhere) {
   EXPECT_EQ(p.k.lines.line_vertex_layer[3], 1);
 }
 
+// A record is known by its code field whole: "~15" is no profile record "~1" (it would
+// have set the profile's values from a line the program never writes), and is told.
+TEST(LineFile, AProfileRecordIsKnownByItsWholeCode) {
+  JobProgram p;
+  ReadReport report;
+  read_line_records(p.k,
+                    "~15, 1 , 2 , 3 , 4 , 5 , 6 , 7 , 8 ,T, 10 , 11 , 12 , 13 , 14 , 15 , 16 \r\n\x03\r\n",
+                    true, report);
+  ASSERT_EQ(report.notes.size(), 1u);
+  EXPECT_NE(report.notes[0].find("1行目: 知らない記録を飛ばしました"), std::string::npos) << report.notes[0];
+}
+
 TEST(LineFile, AJobWithoutLineFileKeepsItsLines) {
   JobProgram p;
   p.add_vertex(1, "A", 0, 1);

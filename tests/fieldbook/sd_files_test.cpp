@@ -389,6 +389,25 @@ TEST_F(SdFiles, AnObservationCutByAStrayLineEndIsNamedAndLeftOut) {
       << transcript();
 }
 
+// A station line short of its fields (a stray line end after the name) is read by its
+// table alone, its missing fields empty and told: the next line stays a record of its own,
+// so that the backsight after it is the station's (its fields once stood in for the
+// station's coordinates and height, and the backsight was lost).
+TEST_F(SdFiles, AShortStationLineNeverTakesTheNextRecord) {
+  test::write_file(file("in.SD"),
+                   "C00TP,S\r\nD00TP,S,B,0,0\r\n"
+                   "E00TP,S,P1,R,120.0000,90.0000,25.500,1.500,n,\r\n\x03"
+                   "00000\r\n");
+  with_memory({}, {"answer 7", "answer 2", "dialog " + file("in.SD"), "answer 1", "answer"});
+  rerun();
+  ASSERT_EQ(p->k.work.field_book_count, 2) << transcript();
+  EXPECT_EQ(record(1), "*" + pad("S", 9) + pad("B", 10) + pad("", 7));
+  EXPECT_EQ(record(2), kSight1);
+  EXPECT_NE(transcript().find(test::utf8(" 1行目: 欄が足りない C00TP を空の欄で読みました")),
+            std::string::npos)
+      << transcript();
+}
+
 // A levelling memory has no place in an SD file (its staff readings would stand in the
 // angle fields and its names in the distance field, and the file would read back as no
 // sight): alone it is refused before any dialog, beside traverse records it is left out

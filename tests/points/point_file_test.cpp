@@ -386,6 +386,61 @@ TEST(PointFile, WrittenLinesReadByTheShortRoadAsByTheGeneralOne) {
   EXPECT_LT(short_road, lines * 9 / 10);
 }
 
+// A line laid out as the point file's table places it is read by the table's columns,
+// each field whole; every line, so laid out or not, gives the name, values (to the bit),
+// code and notes that the reading by words gives it, in a file of blanks and in one of
+// commas. Lines as written (names longer than their columns, names and codes with
+// double-byte blanks, values of every width), then each with one byte changed.
+TEST(PointFile, LinesReadByTheTableAsByTheirWords) {
+  std::mt19937_64 rng(20261217);
+  auto pick = [&rng](auto& pool) { return pool[rng() % std::size(pool)]; };
+  static const char* const names[] = {
+      "T1", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", "基準点12", "　A", "A　", "0012", "-", "P.1", "X\x88Y"};
+  static const char* const codes[] = {"", "90", " 12X", "　", "A　", "13ABC  ", "9 9", "1,2", "  ", "D+01"};
+  static const char* const values[] = {
+      "0.0000",         "1.0000",  ".5000", "-.5000",  "-12.3456", "99999999.99", "12345.6789",
+      "123456789.1234", "1.00000", "7.000", "-0.0001", "5",        "1E3",         "12345678.1234"};
+  static const char kBytes[] = {' ', '-', '.', '0', '5', 'E', '\x81', '\x40', ',', 'x'};
+  auto field = [](const std::string& v) { return v.size() >= 13 ? v : std::string(13 - v.size(), ' ') + v; };
+  auto same = [](const std::string& line, bool blanks) {
+    ReadReport table_report, words_report;
+    PointWords table_words, words_words;
+    PointLineFields by_table, by_words;
+    const bool read = read_point_line(line, blanks, 1, table_report, table_words, by_table);
+    ASSERT_EQ(read, read_point_words(line, blanks, 1, words_report, words_words, by_words)) << line;
+    EXPECT_EQ(table_report.notes, words_report.notes) << line;
+    if (!read) return;
+    EXPECT_EQ(by_table.name, by_words.name) << line;
+    EXPECT_EQ(by_table.code, by_words.code) << line;
+    for (int j = 0; j < 3; ++j)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(by_table.xyz[j]), std::bit_cast<std::uint64_t>(by_words.xyz[j]))
+          << line << " " << j;
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const std::string name = pick(names);
+    std::string line = name + std::string(name.size() < 16 ? 16 - name.size() : 0, ' ') + " " +
+                       field(pick(values)) + " " + field(pick(values)) + " " + field(pick(values)) + " " +
+                       pick(codes);
+    std::string changed = line;
+    const std::size_t at = rng() % line.size();
+    switch (rng() % 3) {
+      case 0:
+        changed[at] = pick(kBytes);
+        break;
+      case 1:
+        changed.insert(at, 1, pick(kBytes));
+        break;
+      default:
+        changed.erase(at, 1);
+    }
+    for (const std::string& l : {line, changed})
+      for (bool blanks : {true, false}) {
+        same(l, blanks);
+        if (HasFatalFailure()) return;
+      }
+  }
+}
+
 TEST(PointFile, NoLinesDerivedWhileALineFileIsLoaded) {
   JobProgram p;
   p.k.lines.line_file_loaded = 1;

@@ -111,6 +111,23 @@ TEST(Sima, AParcelLeftOpenEndsAtTheNextParcelOrTheEndOfTheFile) {
   EXPECT_TRUE(unresolved.notes.empty());
 }
 
+// A parcel's record is known by its code, its first field: a record of another kind whose
+// later field spells "B01" is passed on as it stands, never taken for a boundary point
+// (which named a point of the job, or none, under the parcel).
+TEST(Sima, AParcelRecordIsKnownByItsFirstField) {
+  JobProgram p;
+  lot_points(p);
+  std::string out = p.k.work.work_folder + "parcels.SIM";
+  p.pf.files.recreate(out, 1);
+  ReadReport unresolved;
+  write_sima_parcels(p.k, "D00, 1 ,LOT,,\r\nB01, 1 ,A1,\r\nZ00,B01,NOPE,\r\nB01, 3 ,基準点1,\r\nD99,\r\n",
+                     unresolved);
+  p.pf.files.close({1});
+  EXPECT_EQ(test::read_file(out),
+            "D00, 1 ,LOT,,\r\nB01, 1 ,A1,\r\nZ00,B01,NOPE,\r\nB01, 3 ,基準点1,\r\nD99,\r\n");
+  EXPECT_TRUE(unresolved.notes.empty());
+}
+
 TEST(Sima, ReadsTheGoldenFile) {
   JobProgram p;
   p.k.work.point_index = 1;
