@@ -375,8 +375,9 @@ TEST(PrintSessionFarPoint, WhatLiesOffThePaperIsLeftOutAndThePagePrinted) {
                     "answer 1E150", "answer",   "answer",   "answer 4", "answer 3",     "answer 1000",
                     "answer",       "answer",   "answer"};  // the profile's datum and start offered as X0 and
                                                             // Y0 and taken
-  std::vector<std::string> typed_far = {"answer 5",   "answer 1",     "answer 0", "answer",   "answer G",
-                                        "answer 100", "answer -1E40", "answer",   "answer Q", "answer"};
+  std::vector<std::string> typed_far = {
+      "answer 5", "answer 1", "answer 0", "answer", "answer G", "answer 100", "answer -9999999.9999",
+      "answer",   "answer Q", "answer"};
   typed_far.insert(typed_far.end(), sheet.begin(), sheet.end());
   struct Case {
     const char* far;                    // the far point F's line in the job
@@ -384,14 +385,15 @@ TEST(PrintSessionFarPoint, WhatLiesOffThePaperIsLeftOutAndThePagePrinted) {
     bool near_on_page;                  // A and B on the page
     const char* cut;                    // the part of A-F on the page, if any
   } cases[] = {
-      // F due north of A: A-F runs up to the page's top edge.
-      {"F                     3E+38         200.0000        0.0000 \r\n", sheet, true,
+      // F due north of A, as far as the job's file holds: A-F runs up to the page's top edge.
+      {"F                 99999999.9999     200.0000        0.0000 \r\n", sheet, true,
        "line 50.00 229.00 50.00 0.00 c0\n"},
-      // F due west, at the edge of what a point file holds: A-F runs to the left edge.
-      {"F                     100.0000      -3E+38          0.0000 \r\n", sheet, true,
+      // F due west, at the edge of what the job's file holds: A-F runs to the left edge.
+      {"F                     100.0000  -9999999.9999       0.0000 \r\n", sheet, true,
        "line 50.00 229.00 0.00 229.00 c0\n"},
-      // Beside F, G typed at Y = -1E40 as point 4 (no line to it).
-      {"F                     3E+38         200.0000        0.0000 \r\n", typed_far, true,
+      // Beside F, G typed as far west as the job's file holds, Y = -9999999.9999, as point 4
+      // (no line to it).
+      {"F                 99999999.9999     200.0000        0.0000 \r\n", typed_far, true,
        "line 50.00 229.00 50.00 0.00 c0\n"},
       // Every point some 1E150 m from the sheet's origin: nothing of the job on the page.
       {"F                     300.0000      300.0000        0.0000 \r\n", far_origin, false, nullptr},
