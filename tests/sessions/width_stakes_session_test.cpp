@@ -460,8 +460,8 @@ TEST(WidthStakesSession, AWalkToAFarStationPassesTheStationsBeforeItAndAnEndTheF
     const char* outcome;   // "end": the pass ends, "stake": X3 is set out, "told": E is not read
   };
   // A station name the route does not have walks to the route's end; one that it has,
-  // to that station: on a route 1e8 m long (as far as the job's file holds its end), also
-  // from the largest start chainage, 1e6. An end 1e19 m out, which no job's file holds (and
+  // to that station: on a route 1e8 m long (its end, at X = 86602640.4, one the job's file
+  // holds), also from the largest start chainage, 1e6. An end 1e19 m out, which no job's file holds (and
   // where a 20 m interval would no longer move the chainage), is told with its line when the
   // job is read and read as (0, 0): the route then turns back on itself at P1 and the pass
   // is refused, back to the route menu.
