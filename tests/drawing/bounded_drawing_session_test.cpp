@@ -82,12 +82,14 @@ void expect_ended(const Session& session) {
 }
 
 TEST(BoundedDrawingSession, AFarPointPrintsAtOnceWithoutAGrid) {
-  // The sheet fitted to the four points has S of about 1.1 x N / 0.279 (some 4e12 and more):
-  // the grid of the scale, 1000 m, would fall some 1e-7 mm apart on the paper and is left
-  // out; the four points, their names and the title are printed.
-  for (const char* far : {"1D12", "1D19"}) {
+  // T9 lies as far north or south as the job's file holds a figure. The sheet fitted to the
+  // four points has S of about 1.1 x N / 0.279 (some 3.9e8 and 3.9e7): the grid of the
+  // scale, 1000 m, would fall some 0.0026 and 0.026 mm apart on the paper and is left out;
+  // the four points, their names and the title are printed.
+  for (const char* far : {"99999999.9999", "-9999999.9999"}) {
     auto p = run(job_of(far), kPrint);
     expect_ended(*p);
+    EXPECT_FALSE(test::contains(p->r.transcript, "大きすぎて扱えない数値")) << far;
     const std::string& pages = p->r.pages;
     EXPECT_TRUE(test::contains(p->r.transcript, "print job ended")) << far;
     EXPECT_LT(pages.size(), 4096u) << far;
@@ -100,18 +102,21 @@ TEST(BoundedDrawingSession, AFarPointPrintsAtOnceWithoutAGrid) {
 }
 
 TEST(BoundedDrawingSession, AFarPointDrawsASmallDrawingThatReadersRead) {
-  for (const char* far : {"1D8", "1D11"}) {
+  // T9 lies 1e8 m north (a coordinate typed without its decimal point, as far as the job's
+  // file holds) or 1e7 m south.
+  for (const char* far : {"99999999", "-9999999.9999"}) {
     auto p = std::make_unique<Session>();
     test::write_file(p->home.path() / "job.PRN", job_of(far));
     p->r = test::run_session(dxf_script(*p), p->home, p->home.path(), {(p->home.path() / "job.PRN").string()},
                              kLimits);
     expect_ended(*p);
+    EXPECT_FALSE(test::contains(p->r.transcript, "大きすぎて扱えない数値")) << far;
     const std::string bytes = test::read_file(p->drawing());
     ASSERT_FALSE(bytes.empty()) << far;
     EXPECT_LT(bytes.size(), 300000u) << far;
     EXPECT_EQ(bytes.substr(bytes.size() - 5), "EOF\r\n") << far;
-    // S is some 4e8 and more: the 1000 m grid would lie 2.5e-6 mm apart and is left out;
-    // the four names are drawn.
+    // S is some 3.9e8 and 3.9e7: the 1000 m grid would lie 0.0026 and 0.026 mm apart and is
+    // left out; the four names are drawn.
     std::size_t grid = 0, names = 0;
     for (const DxfEntity& e : test::dxf_entities(bytes)) {
       grid += e.text(8) == "方眼";

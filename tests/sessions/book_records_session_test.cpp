@@ -8,12 +8,13 @@
 namespace kal {
 namespace {
 
-// Two points of a job, A's X far wider than the book's "#######.###" (8 whole digits and
-// a sign); 各種座標 → 一辺一角 takes A and B, and the book is saved from the result menu.
+// Two points of a job, A's X wider than the book's "#######.###" (7 whole digits and a
+// sign, as far south as the job's file holds); 各種座標 → 一辺一角 takes A and B, and the book is saved from
+// the result menu.
 TEST(BookRecordsSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
   test::TempDir home;
   test::write_file(home.path() / "J.PRN",
-                   "A                -12345678.9000     5.0000        3.0000 \r\n"
+                   "A                 -9999999.9000     5.0000        3.0000 \r\n"
                    "B                      10.0000        0.0000        0.0000 \r\n\x1a\r\n");
   auto r = test::run_session({"answer 2", "answer 1", "answer A", "answer B", "answer", "answer", "answer 3",
                               "dialog B.TXT", "answer", "answer", "answer"},
@@ -23,10 +24,10 @@ TEST(BookRecordsSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
   // X with its three decimals, whole; Y and Z in their pictures of 11 bytes.
   EXPECT_EQ(test::read_file(home.path() / "B.TXT"),
             "1\r\n"
-            "   1 A         X=-12345678.900  Y=      5.000  Z=      3.000\r\n"
+            "   1 A         X=-9999999.900  Y=      5.000  Z=      3.000\r\n"
             "   2 B         X=     10.000  Y=      0.000\r\n"
             "\r\n");
-  EXPECT_NE(r.transcript.find(" 計算書: X -12345678.900 は 11 バイトの欄に入りません"), std::string::npos)
+  EXPECT_NE(r.transcript.find(" 計算書: X -9999999.900 は 11 バイトの欄に入りません"), std::string::npos)
       << test::utf8(r.transcript);
 }
 

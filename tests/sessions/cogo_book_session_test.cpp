@@ -15,9 +15,11 @@ namespace {
 // Each item is run with a figure of eight whole digits where its book line holds seven
 // ("#######.###", 11 bytes) or six ("######.###", 10 bytes); the book line is the typed
 // figure with three decimals, worked by hand:
-//  - circles (各種座標 6) about A (0, 0) and B (0, 100), AR = BR = 12345678.5 (the base "C"
-//    in its field of three);
-//  - circle and line (7): A (0, 0), B (100, 0), C (50, 30), W 0, R 12345678.5;
+//  - circles (各種座標 6) about A (5000000, 0) and B (5000000, 100), AR = BR = 12345678.5
+//    (the base "C" in its field of three); the crossing, at X = 5000000 - 12345678.5, is one
+//    the job's file holds;
+//  - circle and line (7): A (5000000, 0), B (5000100, 0), C (5000050, 30), W 0,
+//    R 12345678.5: the crossing at X = 5000050 - 12345678.5 is held too;
 //  - corner cut (9) at B of A (100, 0), B (100, 100), C (0, 200), chord 12345678.5;
 //  - one side and one angle (1): A (0, 0), B (0, 20000000), A-C 12345678.5, a right angle
 //    at C (sin B = 12345678.5 / 20000000 < 1: a triangle);
@@ -34,8 +36,8 @@ TEST(CogoBookSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
     std::vector<std::string> told;
   };
   const std::string ab =
-      "A                       0.0000        0.0000        0.0000 \r\n"
-      "B                       0.0000      100.0000        0.0000 \r\n";
+      "A                 5000000.0000        0.0000        0.0000 \r\n"
+      "B                 5000000.0000      100.0000        0.0000 \r\n";
   const std::string wide = " は 11 バイトの欄に入りません（桁は切らずに書きました）";
   const std::string wide_height = " は 10 バイトの欄に入りません（桁は切らずに書きました）";
   const Case cases[] = {
@@ -46,9 +48,9 @@ TEST(CogoBookSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
        "ﾍﾝ=C     AR=12345678.500  BR=12345678.500\r\n",
        {"AR 12345678.500" + wide, "BR 12345678.500" + wide}},
       {"circle and line",
-       "A                       0.0000        0.0000        0.0000 \r\n"
-       "B                     100.0000        0.0000        0.0000 \r\n"
-       "C                      50.0000       30.0000        0.0000 \r\n",
+       "A                 5000000.0000        0.0000        0.0000 \r\n"
+       "B                 5000100.0000        0.0000        0.0000 \r\n"
+       "C                 5000050.0000       30.0000        0.0000 \r\n",
        {"answer 2", "answer 7", "answer A", "answer B", "answer C", "answer", "answer 12345678.5", "answer",
         "answer", "answer 4", "answer Q"},
        "\r\nR=12345678.500\r\n",
@@ -84,8 +86,9 @@ TEST(CogoBookSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
     auto r = test::run_session(c.script, home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     const std::string book = test::read_file(home.path() / "work" / "PRINTR.DAT");
-    EXPECT_TRUE(test::contains(book, c.line)) << test::utf8(book);
+    EXPECT_TRUE(test::contains(book, c.line)) << test::utf8(book) << test::utf8(r.transcript);
     EXPECT_FALSE(test::contains(book, "%")) << test::utf8(book);
+    EXPECT_FALSE(test::contains(r.transcript, "桁数が多すぎて")) << test::utf8(r.transcript);
     for (const std::string& words : c.told)
       EXPECT_TRUE(test::contains(r.transcript, " 計算書: " + words))
           << test::utf8(words) << test::utf8(r.transcript);

@@ -60,7 +60,9 @@ std::pair<double, double> first_call(const std::string& pages, const std::string
 TEST_F(DrawingBounds, OriginsAndMovesPastTheBoundAreNamedAndAskedAgain) {
   // Each answer past 1E+33 (typed, or moved to by its sum) is named once and its prompt
   // put again; the answers taken leave the origin at (1E+33, -1E+33), on which the sheet
-  // frame and the scale item then propose their origin again.
+  // frame and the scale item then propose their origin again. The screen shows these
+  // figures whole, in digits: 5E+32 is a 5 and 32 zeros, 1E+33 a 1 and 33 zeros.
+  const std::string e32 = "5" + std::string(32, '0'), e33 = "1" + std::string(33, '0');
   auto r = run({
       "answer 9",       "answer 4",  // CAD, drawing settings
       "answer 4",                    // move the origin
@@ -89,13 +91,15 @@ TEST_F(DrawingBounds, OriginsAndMovesPastTheBoundAreNamedAndAskedAgain) {
       "answer",          // back to the CAD menu
   });
   EXPECT_EQ(count_of(r.transcript, kOriginReason + "\r\n"), 9u) << test::utf8(r.transcript);
-  for (const char* asked :
-       {"ｲﾄﾞｳ x=? 1E40\r\n 原点が", "ｲﾄﾞｳ x=? 1.7D308\r\n 原点が", "ｲﾄﾞｳ y=? 1D150\r\n 原点が",
-        "原点 X=? 1D300\r\n 原点が", "原点 Y=? -1E34\r\n 原点が", "ｲﾄﾞｳ x=? 1E33\r\n 原点が",
-        "X0= 5D+032 ? 1.7D308\r\n 原点が", "Y0=-5D+032 ? 2E33\r\n 原点が"})
+  for (const std::string& asked :
+       {std::string("ｲﾄﾞｳ x=? 1E40\r\n 原点が"), std::string("ｲﾄﾞｳ x=? 1.7D308\r\n 原点が"),
+        std::string("ｲﾄﾞｳ y=? 1D150\r\n 原点が"), std::string("原点 X=? 1D300\r\n 原点が"),
+        std::string("原点 Y=? -1E34\r\n 原点が"), std::string("ｲﾄﾞｳ x=? 1E33\r\n 原点が"),
+        "X0= " + e32 + " ? 1.7D308\r\n 原点が", "Y0=-" + e32 + " ? 2E33\r\n 原点が"})
     EXPECT_NE(r.transcript.find(asked), std::string::npos) << asked << "\n" << test::utf8(r.transcript);
   // The scale item shows the origin the moves left as its least values.
-  EXPECT_NE(r.transcript.find("minX= 1D+033   minY=-1D+033"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("minX= " + e33 + "   minY=-" + e33 + " "), std::string::npos)
+      << test::utf8(r.transcript);
 }
 
 TEST_F(DrawingBounds, APrintAndADxfAtTheLargestOriginEndWithoutAnError) {

@@ -27,8 +27,8 @@ const char* const kJob =
     "\x1a\r\n";
 
 // The traverse program's connection line A-B (layer 8), then the CAD program with the
-// sheet at 1:500 from the origin 0, 0, and its item 6 on `drawing`.
-std::vector<std::string> up_to_the_dxf_menu(const fs::path& drawing) {
+// sheet at 1:500 from the origin 0, `y0` (0 when not given), and its item 6 on `drawing`.
+std::vector<std::string> up_to_the_dxf_menu(const fs::path& drawing, const std::string& y0 = "0") {
   return {"answer 1",
           "answer 6",
           "answer A",
@@ -42,7 +42,7 @@ std::vector<std::string> up_to_the_dxf_menu(const fs::path& drawing) {
           "answer 3",
           "answer 500",
           "answer 0",
-          "answer 0",
+          "answer " + y0,
           "answer",
           "answer 6",
           "dialog " + drawing.string()};
@@ -140,17 +140,20 @@ TEST(DxfSession, LeftAtOnceTheDrawingHoldsTheDefaultPlotAndItsTitle) {
   EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
 }
 
-// A height of more than fifteen digits, drawn with 6 decimals (item 1: lines kept, text
-// size 2.5, heights with 6 decimals, every other answer Enter): its text holds the height
-// with the six decimals asked, 10000000000.5 as 10000000000.500000.
-TEST(DxfSession, AHeightPastFifteenDigitsIsDrawnWithTheDecimalsAsked) {
+// Heights drawn with 6 decimals (item 1: lines kept, text size 2.5, heights with 6
+// decimals, every other answer Enter). A's, as high as the job's file holds, is drawn with
+// the six decimals asked, 99999999.9999 as 99999999.999900. B's height of more than
+// fifteen digits with them, 10000000000.5, no job's file holds: the reader names it with
+// its line and takes 0, so B gets no height text.
+TEST(DxfSession, AHeightIsDrawnWithTheDecimalsAskedAndOneNoFileHoldsIsTold) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN",
-                   "A                       0.0000        0.0000 10000000000.5000 \r\n"
-                   "B                       3.0000        4.0000        0.0000 \r\n"
+                   "A                       0.0000        0.0000 99999999.9999 \r\n"
+                   "B                       3.0000        4.0000 10000000000.5000 \r\n"
                    "C                       0.0000        4.0000        0.0000 \r\n"
                    "\x1a\r\n");
   auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  script.insert(script.begin(), "answer");  // the reader's note waits for Enter
   for (const char* a : {"answer 1", "answer", "answer 2.5", "answer 6"}) script.push_back(a);
   for (int i = 0; i < 10; ++i) script.push_back("answer");  // the rest, OK, and the menu left
   auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
@@ -158,7 +161,10 @@ TEST(DxfSession, AHeightPastFifteenDigitsIsDrawnWithTheDecimalsAsked) {
   std::vector<std::string> heights;
   for (const DxfEntity& x : test::dxf_entities(test::read_file(home.path() / "job.DXF")))
     if (x.text(8) == "標高") heights.push_back(x.text(1));
-  EXPECT_EQ(heights, std::vector<std::string>{"10000000000.500000"}) << test::utf8(r.transcript);
+  EXPECT_EQ(heights, std::vector<std::string>{"99999999.999900"}) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, " 2行目: 大きすぎて扱えない数値を0にしました: 10000000000.5000"))
+      << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
 }
 
 // Point names in Japanese: both readers take the drawing's texts as Shift-JIS from its
@@ -1106,14 +1112,14 @@ TEST(DxfAnswersSession, TheDistanceDecimalsTakeZeroToSixAndTheFiveCentimetreRoun
   }
 }
 
-// The drawing of a job of A (0, 0), B (3, `b_y`) and C (0, 4) with the default answers:
-// the line A-B of layer 8, and the session.
+// The drawing of a job of A (0, 0), B (3, `b_y`) and C (0, 4) with the default answers,
+// the sheet's origin at Y = `y0`: the line A-B of layer 8, and the session.
 struct FarLine {
   test::SessionResult session;
   std::vector<DxfEntity> entities;
   const DxfEntity* line = nullptr;
 };
-FarLine draw_line_to_a_far_point(const test::TempDir& home, const std::string& b_y) {
+FarLine draw_line_to_a_far_point(const test::TempDir& home, const std::string& b_y, const std::string& y0) {
   test::write_file(home.path() / "job.PRN",
                    "A                       0.0000        0.0000        0.0000 \r\n"
                    "B                       3.0000 " +
@@ -1121,7 +1127,7 @@ FarLine draw_line_to_a_far_point(const test::TempDir& home, const std::string& b
                        "        0.0000 \r\n"
                        "C                       0.0000        4.0000        0.0000 \r\n"
                        "\x1a\r\n");
-  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF", y0);
   script.push_back("answer");
   FarLine f{test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}), {}};
   if (f.session.status != 0) return f;
@@ -1131,31 +1137,35 @@ FarLine draw_line_to_a_far_point(const test::TempDir& home, const std::string& b
   return f;
 }
 
-// A point east of A by more than the free form's 15 digits hold in the drawing: B at
-// Y = 123456789012.3456 m, at 1:500 the line A-B ends at 2 × 123456789012.3456 =
+// A point east of the sheet's origin by more than the free form's 15 digits hold in the
+// drawing: the origin at Y = -123456789000 and B at Y = 12.3456 m, at 1:500 the line A-B
+// runs from 2 × 123456789000 = 246913578000 mm to 2 × 123456789012.3456 =
 // 246913578024.6912 mm, sixteen digits. It is written with them (the base wrote
 // 246913578024.691, 0.2 µm off, unsaid); every other figure of the line as before.
 TEST(DxfSession, ANumberPastFifteenDigitsIsWrittenWithTheDecimalsThatGiveItBack) {
   test::TempDir home;
-  const FarLine f = draw_line_to_a_far_point(home, "123456789012.3456");
+  const FarLine f = draw_line_to_a_far_point(home, "      12.3456", "-123456789000");
   ASSERT_EQ(f.session.status, 0) << f.session.stderr_text << test::utf8(f.session.transcript);
   ASSERT_TRUE(f.line);
   const DxfEntity* line = f.line;
-  EXPECT_EQ(line->text(10), " 0 ");
+  EXPECT_EQ(line->text(10), " 246913578000 ");
   EXPECT_EQ(line->text(20), " 0 ");
   EXPECT_EQ(line->text(11), " 246913578024.6912 ");
   EXPECT_EQ(line->text(21), " 6 ");
 }
 
-// B's Y of 1234567890123456.75 m at 1:500 is 2469135780246913.5 on the sheet (a double
-// holds it exactly, to half a unit): sixteen whole digits, more than the drawing's number
-// field holds. It is written in the exponent form with the digits that give it back (the
-// base wrote the free form's 15, "2.46913578024691E+015", 3.5 short) and the user is told
-// which number it was, with no answer more to give: the session's answers are those of a
-// drawing of near points.
+// The sheet's origin at Y = -1234567890123000 and B 456.75 m east of it: B's Y of
+// 1234567890123456.75 m in all, at 1:500, is 2469135780246913.5 on the sheet (a double holds
+// it exactly, to half a unit): sixteen whole digits, more than the drawing's number field
+// holds. It is written in the exponent form with the digits that give it back (the base
+// wrote the free form's 15, "2.46913578024691E+015", 3.5 short). Every point of the job lies
+// that far from the origin, so the drawing holds many such numbers: the user is told the
+// first of them by name, among them A's, the line's start at 2 x 1234567890123000 =
+// 2469135780246000, "2.469135780246E+015", and how many more, with no answer more to give:
+// the session's answers are those of a drawing of near points.
 TEST(DxfSession, ANumberOfMoreThanFifteenWholeDigitsReadsBackAsItselfAndIsNamed) {
   test::TempDir home;
-  const FarLine f = draw_line_to_a_far_point(home, "1234567890123456.75");
+  const FarLine f = draw_line_to_a_far_point(home, "     456.7500", "-1234567890123000");
   ASSERT_EQ(f.session.status, 0) << f.session.stderr_text << test::utf8(f.session.transcript);
   ASSERT_TRUE(f.line);
   const DxfEntity* line = f.line;
@@ -1164,9 +1174,11 @@ TEST(DxfSession, ANumberOfMoreThanFifteenWholeDigitsReadsBackAsItselfAndIsNamed)
   EXPECT_NEAR(std::strtod(far.c_str(), nullptr), 2469135780246913.5, 0.5) << far;
   ASSERT_NE(far.find("E+015"), std::string::npos) << far;
   EXPECT_EQ(line->text(21), " 6 ");
+  EXPECT_EQ(line->text(10), " 2.469135780246E+015 ");
   const std::string named =
-      " 座標値 " + far.substr(1, far.size() - 2) + " は整数部が 15 桁を超えるので指数の形で書きました";
+      " 座標値 2.469135780246E+015 は整数部が 15 桁を超えるので指数の形で書きました\r\n";
   EXPECT_TRUE(test::contains(r.transcript, named)) << test::utf8(named) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, " ほか ")) << test::utf8(r.transcript);
 }
 
 // "10" at "マーク = ＋" gives each point the mark of its code's digit, however the number

@@ -4,7 +4,9 @@
 // printer recorded, one drawing call a line in millimetres.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "dxf/dxf_readers.h"
 #include "support/program.h"
@@ -362,11 +364,33 @@ TEST(PrintSessionShortRadius, AnArcShorterThanHalfItsChordIsToldAndDrawnAsItsCho
   EXPECT_EQ(r.pages.find("circle"), std::string::npos) << test::utf8(r.pages);
 }
 
-// A point too far out for the printer lies off the paper: it is left out, the lines to
-// it are drawn where they cross the page, and the page is printed. At 1:1000 with the
-// origin X0 = 50, Y0 = 150, A (100, 200) lies at x = 50 mm, y = 279 - 50 = 229 mm and
-// B (160, 280) at x = 130 mm, y = 279 - 110 = 169 mm; the page is 190 x 277 mm.
-TEST(PrintSessionFarPoint, WhatLiesOffThePaperIsLeftOutAndThePagePrinted) {
+// The first two numbers of the first page row that starts with `call` and ends with
+// `tail`, other than `other`: where a "text" call puts a name, or where a "line" from a
+// point ends. Nothing when there is no such row.
+std::optional<std::pair<double, double>> placed(const std::string& pages, const std::string& call,
+                                                const std::string& tail, const std::string& other = "") {
+  for (std::size_t at = 0; (at = pages.find(call, at)) != std::string::npos; ++at) {
+    if (at != 0 && pages[at - 1] != '\n') continue;
+    const std::size_t end = pages.find('\n', at);
+    const std::string row = pages.substr(at, end - at + 1);
+    if (row == other || row.size() < tail.size() ||
+        row.compare(row.size() - tail.size(), tail.size(), tail) != 0)
+      continue;
+    double x = 0, y = 0;
+    if (std::sscanf(row.c_str() + call.size(), "%lf %lf", &x, &y) == 2) return std::make_pair(x, y);
+  }
+  return std::nullopt;
+}
+
+// A point far out lies off the paper: its mark and name are placed there, out of the page,
+// the line to it runs off the page, and the page is printed. At 1:1000 with the origin
+// X0 = 50, Y0 = 150, A (100, 200) lies at x = 50 mm, y = 279 - 50 = 229 mm and B (160, 280)
+// at x = 130 mm, y = 279 - 110 = 169 mm; the page is 190 x 277 mm. F as far north as the
+// job's file holds, X = 99999999.9999, lies at y = 279 - 99999949.9999 = -99999670.9999 mm;
+// as far west, Y = -9999999.9999, at x = -10000149.9999 mm (the drawing calls hold single
+// precision: to 8 mm that far out). A point some 1E150 m from the sheet's origin is too far
+// out for the printer: it is left out, and a line to it with it.
+TEST(PrintSessionFarPoint, WhatLiesOffThePaperStaysOffItAndThePageIsPrinted) {
   const std::vector<std::string> sheet = {"answer 9",  "answer 4",   "answer 3", "answer 1000",
                                           "answer 50", "answer 150", "answer"};
   const std::vector<std::string> print = {"answer 5", "answer 4", "answer"};
@@ -375,28 +399,29 @@ TEST(PrintSessionFarPoint, WhatLiesOffThePaperIsLeftOutAndThePagePrinted) {
                     "answer 1E150", "answer",   "answer",   "answer 4", "answer 3",     "answer 1000",
                     "answer",       "answer",   "answer"};  // the profile's datum and start offered as X0 and
                                                             // Y0 and taken
-  std::vector<std::string> typed_far = {"answer 5",   "answer 1",     "answer 0", "answer",   "answer G",
-                                        "answer 100", "answer -1E40", "answer",   "answer Q", "answer"};
+  std::vector<std::string> typed_far = {
+      "answer 5", "answer 1", "answer 0", "answer", "answer G", "answer 100", "answer -9999999.9999",
+      "answer",   "answer Q", "answer"};
   typed_far.insert(typed_far.end(), sheet.begin(), sheet.end());
+  const double north = 279 - (99999999.9999 - 50), west = -9999999.9999 - 150;
   struct Case {
     const char* far;                    // the far point F's line in the job
     std::vector<std::string> settings;  // the sheet set up
     bool near_on_page;                  // A and B on the page
-    const char* cut;                    // the part of A-F on the page, if any
+    double fx, fy;                      // where F's mark lies, if placed
+    bool g;                             // G typed, at (100, -9999999.9999)
   } cases[] = {
-      // F due north of A: A-F runs up to the page's top edge.
-      {"F                     3E+38         200.0000        0.0000 \r\n", sheet, true,
-       "line 50.00 229.00 50.00 0.00 c0\n"},
-      // F due west, at the edge of what a point file holds: A-F runs to the left edge.
-      {"F                     100.0000      -3E+38          0.0000 \r\n", sheet, true,
-       "line 50.00 229.00 0.00 229.00 c0\n"},
-      // Beside F, G typed at Y = -1E40 as point 4 (no line to it).
-      {"F                     3E+38         200.0000        0.0000 \r\n", typed_far, true,
-       "line 50.00 229.00 50.00 0.00 c0\n"},
+      // F due north of A: A-F runs up off the page's top edge.
+      {"F                 99999999.9999     200.0000        0.0000 \r\n", sheet, true, 50, north, false},
+      // F due west: A-F runs off the left edge.
+      {"F                     100.0000  -9999999.9999       0.0000 \r\n", sheet, true, west, 229, false},
+      // Beside F north, G typed as point 4 (no line to it), off the left edge.
+      {"F                 99999999.9999     200.0000        0.0000 \r\n", typed_far, true, 50, north, true},
       // Every point some 1E150 m from the sheet's origin: nothing of the job on the page.
-      {"F                     300.0000      300.0000        0.0000 \r\n", far_origin, false, nullptr},
+      {"F                     300.0000      300.0000        0.0000 \r\n", far_origin, false, NAN, NAN, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.far);
     test::TempDir home;
     test::write_file(home.path() / "job.PRN",
                      std::string("A                     100.0000      200.0000        0.0000 \r\n"
@@ -409,22 +434,33 @@ TEST(PrintSessionFarPoint, WhatLiesOffThePaperIsLeftOutAndThePagePrinted) {
     script.insert(script.end(), print.begin(), print.end());
     auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    EXPECT_EQ(r.transcript.find("ｴﾗ-"), std::string::npos) << c.far << test::utf8(r.transcript);
-    EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << c.far << test::utf8(r.transcript);
-    EXPECT_NE(r.transcript.find("print job ended"), std::string::npos) << c.far << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.find("ｴﾗ-"), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.find("大きすぎて"), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.find("桁数が多すぎて"), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find("print job ended"), std::string::npos) << test::utf8(r.transcript);
     EXPECT_NE(r.pages.find("c0 job   S=1/ 1000    2026/01/01\n"), std::string::npos) << test::utf8(r.pages);
-    // F's name (and G's) is nowhere on the page.
-    EXPECT_EQ(r.pages.find(" c0 F\n"), std::string::npos) << test::utf8(r.pages);
-    EXPECT_EQ(r.pages.find(" c0 G\n"), std::string::npos) << test::utf8(r.pages);
-    if (c.near_on_page) {
-      std::vector<std::string> want = {"line 50.00 229.00 130.00 169.00 c0\n"};
-      if (c.cut) want.push_back(c.cut);
-      want.insert(want.end(),
-                  {"text 49.20 228.04 c0 ＋\n", "text 51.60 228.04 c0 A\n", "text 131.60 168.04 c0 B\n"});
-      expect_in_order(r.pages, want);
-    } else {
-      EXPECT_EQ(r.pages.find(" c0 A\n"), std::string::npos) << test::utf8(r.pages);
-      EXPECT_EQ(r.pages.find(" c0 B\n"), std::string::npos) << test::utf8(r.pages);
+    if (!c.near_on_page) {
+      for (const char* name : {" c0 A\n", " c0 B\n", " c0 F\n"})
+        EXPECT_EQ(r.pages.find(name), std::string::npos) << name << test::utf8(r.pages);
+      continue;
+    }
+    expect_in_order(r.pages, {"line 50.00 229.00 130.00 169.00 c0\n", "text 49.20 228.04 c0 ＋\n",
+                              "text 51.60 228.04 c0 A\n", "text 131.60 168.04 c0 B\n"});
+    // The line A-F ends at F's mark, and F's name lies beside it (as A's does), off the page.
+    const auto end = placed(r.pages, "line 50.00 229.00 ", " c0\n", "line 50.00 229.00 130.00 169.00 c0\n");
+    const auto name = placed(r.pages, "text ", " c0 F\n");
+    ASSERT_TRUE(end && name) << test::utf8(r.pages);
+    EXPECT_NEAR(end->first, c.fx, 8) << test::utf8(r.pages);
+    EXPECT_NEAR(end->second, c.fy, 8) << test::utf8(r.pages);
+    EXPECT_NEAR(name->first, end->first + 1.6, 8);
+    EXPECT_NEAR(name->second, end->second - 0.96, 8);
+    EXPECT_TRUE(name->first < 0 || name->second < 0) << test::utf8(r.pages);
+    const auto g = placed(r.pages, "text ", " c0 G\n");
+    ASSERT_EQ(g.has_value(), c.g) << test::utf8(r.pages);
+    if (c.g) {
+      EXPECT_NEAR(g->first, west + 1.6, 8) << test::utf8(r.pages);
+      EXPECT_NEAR(g->second, 228.04, 0.01) << test::utf8(r.pages);
     }
   }
 }

@@ -23,14 +23,15 @@ struct WideFigure {
 TEST(SurveyBooksSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
   const WideFigure cases[] = {
       {"coordinate print-out (座標管理 3) of a far point A",
-       "A                123456789.1230     5.0000        3.0000 \r\n"
+       "A                 99999999.9999     5.0000        3.0000 \r\n"
        "B                      10.0000        0.0000        0.0000 \r\n",
        {"5", "3", "1", "2", "", ""},
        // The columns by hand: the name in 2 + 8 bytes, X and Y in 12 with 3 decimals
-       // (9 + log 1000), Z in 10. A's X is 13 bytes: whole, Y and Z after it.
-       {"  A       123456789.123       5.000     3.000\r\n",
+       // (9 + log 1000), Z in 10. A's X, as far north as the job's file holds, rounds to
+       // 100000000.000 with 3 decimals: 13 bytes, whole, Y and Z after it.
+       {"  A       100000000.000       5.000     3.000\r\n",
         "  B             10.000       0.000     0.000\r\n"},
-       " 計算書: Ｘ 123456789.123 は 12 バイトの欄に入りません（桁は切らずに書きました）"},
+       " 計算書: Ｘ 100000000.000 は 12 バイトの欄に入りません（桁は切らずに書きました）"},
       {"open traverse (トラバース 1) from A at 45°, S = 123456789 and V = 60°",
        "A                       0.0000        0.0000        0.0000 \r\n",
        {"1", "1", "A", "", "45", "", "0", "", "123456789", "60", "U1", "", "", "", ""},

@@ -44,6 +44,12 @@ std::vector<std::string> typed_route(double radius, double a = 0) {
           r,          aa,         aa,         "answer", "answer E", "answer 9999"};
 }
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t p = 0; (p = text.find(part, p)) != std::string::npos; p += part.size()) ++n;
+  return n;
+}
+
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -445,21 +451,24 @@ TEST(WidthStakesSession, ATypedChainageIsStakedWhenTheWalkReachesItAndAskedAgain
   }
 }
 
-TEST(WidthStakesSession, AWalkToAFarStationPassesTheStationsBeforeItOrIsAskedAgain) {
+TEST(WidthStakesSession, AWalkToAFarStationPassesTheStationsBeforeItAndAnEndTheFileCannotHoldIsTold) {
   struct Case {
     double end_length;     // of the last straight, from P1 on the bearing 30
     const char* start;     // the route's start chainage, empty: 0
     const char* interval;  // empty: 20
     const char* name;      // answered at the start question
-    const char* outcome;   // "end": the pass ends, "stake": X3 is set out, "again": asked again
+    const char* outcome;   // "end": the pass ends, "stake": X3 is set out, "told": E is not read
   };
   // A station name the route does not have walks to the route's end; one that it has,
-  // to that station. A route so long that its interval no longer moves the chainage
-  // (from 2^58 m on at 20 m) is refused, and the start question comes back.
+  // to that station: on a route 1e8 m long (its end, at X = 86602640.4, one the job's file
+  // holds), also from the largest start chainage, 1e6. An end 1e19 m out, which no job's file holds (and
+  // where a 20 m interval would no longer move the chainage), is told with its line when the
+  // job is read and read as (0, 0): the route then turns back on itself at P1 and the pass
+  // is refused, back to the route menu.
   const std::vector<Case> cases = {
       {1e8, "", "", "X", "end"},
-      {1e10, "", "", "X", "end"},
-      {1e19, "", "", "X", "again"},
+      {1e8, "1000000", "", "X", "end"},
+      {1e19, "", "", "X", "told"},
       {1e5, "500000", "0.001", "X", "end"},
       // Stations from 500000 on at 1 mm are numbered from 500,000,000, and named by their
       // first four digits: NO.5999 is the first of 599,900,000 to 599,999,999.
@@ -471,13 +480,14 @@ TEST(WidthStakesSession, AWalkToAFarStationPassesTheStationsBeforeItOrIsAskedAga
     const fs::path job = home.path() / "job.PRN";
     write_route_job(job, 30, 100, c.end_length);
     std::vector<std::string> script = typed_route(100);
+    // The reader's note on E waits for Enter.
+    if (std::string(c.outcome) == "told") script.insert(script.begin(), "answer");
     if (*c.start)
       script = script + std::vector<std::string>{"answer 2", std::string("answer ") + c.start,
                                                  std::string("answer ") + c.interval, "answer", "answer"};
     script = script + std::vector<std::string>{"answer 5", std::string("answer ") + c.name};
     const std::string outcome = c.outcome;
     if (outcome == "stake") script = script + std::vector<std::string>{"answer 3", "answer X3", "answer"};
-    if (outcome == "again") script = script + std::vector<std::string>{"answer Q"};
     // A walk that does not end is stopped here.
     auto r = test::run_session(script, home, home.path(), {job.string()}, {20, std::size_t{2} << 30});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
@@ -486,13 +496,15 @@ TEST(WidthStakesSession, AWalkToAFarStationPassesTheStationsBeforeItOrIsAskedAga
     ASSERT_NE(asked, std::string::npos) << test::utf8(r.transcript);
     const std::string after = r.transcript.substr(asked);
     const auto refused = after.find("\r\n 測点間隔が小さすぎます\r\n");
-    if (outcome == "again") {
-      ASSERT_NE(refused, std::string::npos) << test::utf8(after);
-      EXPECT_NE(after.find(question + "Q", refused), std::string::npos) << test::utf8(after);
-      continue;
+    if (outcome == "told") {
+      EXPECT_EQ(count_of(r.transcript, " 3行目: 大きすぎて扱えない数値を0にしました: "), 2u)
+          << test::utf8(r.transcript);
+      EXPECT_EQ(r.transcript.find("行でエラー"), std::string::npos) << test::utf8(r.transcript);
+      EXPECT_NE(after.find(" 交角が180度に近く接線長が求まらないので計算できません\r\n"), std::string::npos)
+          << test::utf8(after);
     }
     EXPECT_EQ(refused, std::string::npos) << test::utf8(after);
-    if (outcome == "end") {
+    if (outcome != "stake") {
       // The route program's menu after the pass.
       EXPECT_NE(after.find(" 1:直線延長/2,3"), std::string::npos) << test::utf8(after);
       EXPECT_EQ(after.find("TD="), std::string::npos) << test::utf8(after);
