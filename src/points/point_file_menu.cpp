@@ -190,6 +190,9 @@ bool save_point_file(Kalvori& k) {
   w.grid_scale_factor = 1;
   if (w.direction_angle != 3) w.point_index = k.points.point_count + 1;
   pf.files.eof(1);  // a file that could not be opened fails here
+  // A file read whole is the job's own from its first point: its figures are held as it
+  // holds them, whatever kind of file the job before had.
+  if (whole) note_job_file(k);
   pf.files.forget_partly_read(w.file_path);
   read_point_text(k, pf.files.take_input(1));
   show_loading_message(k);

@@ -559,6 +559,9 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   }
   pf.files.open(w.file_path, FileMode::Input, 1);
   pf.files.eof(1);  // a file that could not be opened fails here
+  // A file read whole is the job's own from its first point: its figures are held as it
+  // holds them, whatever kind of file the job before had.
+  if (whole) note_job_file(k);
   if (w.direction_angle == 4) {
     k.settings.ZA = kept;
     w.point_index = k.points.point_count + 1;

@@ -36,24 +36,36 @@ struct JobSaveSession : ::testing::Test {
 };
 
 TEST_F(JobSaveSession, ARefusedSaveLeftWithTheAbortKeyKeepsTheFile) {
-  // X = 123456789.5 fits neither the point file's nor the SIMA file's field.
-  test::write_file(at("in.PRN"), "K1 10 20 30\r\nBIG 123456789.5 2 200\r\n\x1a\r\n");
+  // Each job holds a point its own file holds and the other kind of file does not: a SIMA
+  // job's X = 99,999,999.99996 is 100,000,000.0000 in the point file's four decimals, one
+  // whole digit past its "########.####"; a point file job's Z = -5,000,000 is below the
+  // SIMA file's Z, which ends at -999,999.9999.
   struct Case {
+    const char* job;
+    std::string points;
     const char* file;
     std::vector<std::string> script;
   };
   const std::string old = "OLD 1 2 3\r\n\x1a\r\n";
   const Case cases[] = {
-      {"out.PRN", {"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN"), "key F2"}},
-      {"out.SIM",
+      {"in.SIM",
+       "G00,1,in,\r\nA00,\r\nA01,1,K1,10.0,20.0,30.0,\r\nA01,2,BIG,99999999.99996,2.0,200.0,\r\nA99,\r\n",
+       "out.PRN",
+       {"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN"), "key F2"}},
+      {"in.PRN",
+       "K1 10 20 30\r\nBIG 1 2 -5000000\r\n\x1a\r\n",
+       "out.SIM",
        {"answer 5", "answer 5", "answer 2", "dialog " + at("out.SIM"), "answer 1", "answer 2", "answer",
         "key F2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
+    test::write_file(at(c.job), c.points);
     test::write_file(at(c.file), old);
-    auto r = run(c.script, "in.PRN");
+    auto r = run(c.script, c.job);
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    // The job is read whole: its far figure is no figure too large for it.
+    EXPECT_EQ(r.transcript.find(std::string("大きすぎて")), std::string::npos) << r.transcript;
     ASSERT_NE(r.transcript.find(std::string("書けない点があります")), std::string::npos) << r.transcript;
     ASSERT_NE(r.transcript.find(std::string("強制中止しました")), std::string::npos) << r.transcript;
     EXPECT_EQ(test::read_file(at(c.file)), old);
