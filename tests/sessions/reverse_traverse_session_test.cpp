@@ -129,9 +129,9 @@ TEST(ReverseTraverseContourSession, ALegOfMoreLevelsThanTheListingHoldsListsNone
       {"4.1", "0", "100000", true, 0, ""},                 // levels 1 to 100,000
       {"4.1", "0", "20001", true, 0, ""},                  // levels 1 to 20,001
       {"4.1", "12.34", "1E7", true, 0, ""},                // ten million levels of 1 m
-      {"4.1", "12.34", "1E8", true, 0, ""},                // a hundred million
-      {"4.1", "12.34", "1E19", true, 0, ""},               // levels a metre no longer moves
-      {"4.1", "12.34", "1D19", true, 0, ""},               // the same written with D
+      {"4.1", "12.34", "99999999.9999", true, 0, ""},      // to the largest Z the point file holds
+      {"4.1", "12.34", "9.99999999999D7", true, 0, ""},    // the same written with D
+      {"4.1", "12.34", "-9999999.9999", true, 0, ""},      // down to the lowest Z it holds
       {"4.0000001", "100", "105", true, 0, ""},            // a pitch of a micrometre (10 x 0.0000001)
       {"5.1", "12.34", "1E7", true, 0, ""},                // the radial run
       {"4.1", "0", "20000", false, 20000, "--20000.0  "},  // levels 1 to 20,000, the top one whole
