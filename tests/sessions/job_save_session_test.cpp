@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -74,6 +75,22 @@ TEST_F(JobSaveSession, ARefusedSaveLeftWithTheAbortKeyKeepsTheFile) {
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
       }
   }
+}
+
+// A file read into an empty job is the job's own from its first point: a point file added
+// to a SIMA job of no point keeps its Z of -5,000,000, which the point file holds though
+// the SIMA file (down to -999,999.9999) would not, and the job saves it.
+TEST_F(JobSaveSession, APointFileReadIntoAnEmptySimaJobKeepsTheFiguresItHolds) {
+  test::write_file(at("in.SIM"), "G00,1,in,\r\nA00,\r\nA99,\r\n");
+  test::write_file(at("far.PRN"), "F1 1 2 -5000000\r\n\x1a\r\n");
+  auto r = run({"answer 5", "answer 4", "answer 4.2", "dialog " + at("far.PRN"), "answer 5", "answer 4",
+                "answer 1", "dialog " + at("out.PRN")},
+               "in.SIM");
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(r.transcript.find(std::string("大きすぎて")), std::string::npos) << r.transcript;
+  char line[64];
+  std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", "F1", 1.0, 2.0, -5000000.0);
+  EXPECT_EQ(test::read_file(at("out.PRN")), line + std::string("\x1a\r\n")) << r.transcript;
 }
 
 // A save of a job that another run holds past the five seconds a save waits (its lock
