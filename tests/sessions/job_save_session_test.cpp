@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -36,24 +37,36 @@ struct JobSaveSession : ::testing::Test {
 };
 
 TEST_F(JobSaveSession, ARefusedSaveLeftWithTheAbortKeyKeepsTheFile) {
-  // X = 123456789.5 fits neither the point file's nor the SIMA file's field.
-  test::write_file(at("in.PRN"), "K1 10 20 30\r\nBIG 123456789.5 2 200\r\n\x1a\r\n");
+  // Each job holds a point its own file holds and the other kind of file does not: a SIMA
+  // job's X = 99,999,999.99996 is 100,000,000.0000 in the point file's four decimals, one
+  // whole digit past its "########.####"; a point file job's Z = -5,000,000 is below the
+  // SIMA file's Z, which ends at -999,999.9999.
   struct Case {
+    const char* job;
+    std::string points;
     const char* file;
     std::vector<std::string> script;
   };
   const std::string old = "OLD 1 2 3\r\n\x1a\r\n";
   const Case cases[] = {
-      {"out.PRN", {"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN"), "key F2"}},
-      {"out.SIM",
+      {"in.SIM",
+       "G00,1,in,\r\nA00,\r\nA01,1,K1,10.0,20.0,30.0,\r\nA01,2,BIG,99999999.99996,2.0,200.0,\r\nA99,\r\n",
+       "out.PRN",
+       {"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN"), "key F2"}},
+      {"in.PRN",
+       "K1 10 20 30\r\nBIG 1 2 -5000000\r\n\x1a\r\n",
+       "out.SIM",
        {"answer 5", "answer 5", "answer 2", "dialog " + at("out.SIM"), "answer 1", "answer 2", "answer",
         "key F2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
+    test::write_file(at(c.job), c.points);
     test::write_file(at(c.file), old);
-    auto r = run(c.script, "in.PRN");
+    auto r = run(c.script, c.job);
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    // The job is read whole: its far figure is no figure too large for it.
+    EXPECT_EQ(r.transcript.find(std::string("大きすぎて")), std::string::npos) << r.transcript;
     ASSERT_NE(r.transcript.find(std::string("書けない点があります")), std::string::npos) << r.transcript;
     ASSERT_NE(r.transcript.find(std::string("強制中止しました")), std::string::npos) << r.transcript;
     EXPECT_EQ(test::read_file(at(c.file)), old);
@@ -62,6 +75,22 @@ TEST_F(JobSaveSession, ARefusedSaveLeftWithTheAbortKeyKeepsTheFile) {
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
       }
   }
+}
+
+// A file read into an empty job is the job's own from its first point: a point file added
+// to a SIMA job of no point keeps its Z of -5,000,000, which the point file holds though
+// the SIMA file (down to -999,999.9999) would not, and the job saves it.
+TEST_F(JobSaveSession, APointFileReadIntoAnEmptySimaJobKeepsTheFiguresItHolds) {
+  test::write_file(at("in.SIM"), "G00,1,in,\r\nA00,\r\nA99,\r\n");
+  test::write_file(at("far.PRN"), "F1 1 2 -5000000\r\n\x1a\r\n");
+  auto r = run({"answer 5", "answer 4", "answer 4.2", "dialog " + at("far.PRN"), "answer 5", "answer 4",
+                "answer 1", "dialog " + at("out.PRN")},
+               "in.SIM");
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(r.transcript.find(std::string("大きすぎて")), std::string::npos) << r.transcript;
+  char line[64];
+  std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", "F1", 1.0, 2.0, -5000000.0);
+  EXPECT_EQ(test::read_file(at("out.PRN")), line + std::string("\x1a\r\n")) << r.transcript;
 }
 
 // A save of a job that another run holds past the five seconds a save waits (its lock

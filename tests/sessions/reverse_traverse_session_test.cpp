@@ -129,9 +129,9 @@ TEST(ReverseTraverseContourSession, ALegOfMoreLevelsThanTheListingHoldsListsNone
       {"4.1", "0", "100000", true, 0, ""},                 // levels 1 to 100,000
       {"4.1", "0", "20001", true, 0, ""},                  // levels 1 to 20,001
       {"4.1", "12.34", "1E7", true, 0, ""},                // ten million levels of 1 m
-      {"4.1", "12.34", "1E8", true, 0, ""},                // a hundred million
-      {"4.1", "12.34", "1E19", true, 0, ""},               // levels a metre no longer moves
-      {"4.1", "12.34", "1D19", true, 0, ""},               // the same written with D
+      {"4.1", "12.34", "99999999.9999", true, 0, ""},      // to the largest Z the point file holds
+      {"4.1", "12.34", "9.99999999999D7", true, 0, ""},    // the same written with D
+      {"4.1", "12.34", "-9999999.9999", true, 0, ""},      // down to the lowest Z it holds
       {"4.0000001", "100", "105", true, 0, ""},            // a pitch of a micrometre (10 x 0.0000001)
       {"5.1", "12.34", "1E7", true, 0, ""},                // the radial run
       {"4.1", "0", "20000", false, 20000, "--20000.0  "},  // levels 1 to 20,000, the top one whole
@@ -296,28 +296,32 @@ TEST_F(ReverseSession, MultiAngleSectionAsksBeforeItsProfileEmptiesTheParcels) {
 }
 
 TEST_F(ReverseSession, MultiAngleSectionRefusesAChainagePastTheLargestCoordinate) {
-  // Menu 7, item 4 from D at -1D150 to E at 1D150, both points any coordinate may be:
-  // the leg is 2D150 long, and so would be the chainage stored as E's Y in the profile.
-  // The point is refused with its values named and the computation ends; nothing past
-  // 1D150 is in the table. The profile is stored from 6, the next free number.
+  // Menu 7, item 4 from D at X = -9,999,999.9999 to E at X = 99,999,999.9999, the ends of
+  // what the job's point file holds: the leg is 109,999,999.9998 long, 110,000,000.000 as
+  // the book rounds it to the millimetre, and so would be the chainage stored as E's Y in
+  // the profile, one whole digit past the file's "########.####". The point is refused
+  // with that figure named and the computation ends; nothing the file cannot hold is in
+  // the table. The profile is stored from 6, the next free number.
   Kalvori& k = begin({"answer 4", "answer 6", "answer D", "answer E", "answer"}, 0);
-  set_point(4, "D", -1e150, 0);
-  set_point(5, "E", 1e150, 0);
+  set_point(4, "D", -9999999.9999, 0);
+  set_point(5, "E", 99999999.9999, 0);
   EXPECT_EQ(run(coordinate_transformation_menu), Entry::FinishComputation);
   const std::string t = screen_text();
   EXPECT_TRUE(contains(t,
-                       " 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n"
-                       " X=0 Y=2D+150 Z=0\r\n"))
+                       " 桁数が多すぎてファイルに書けない点は登録しません\r\n"
+                       " E  Y=110000000.0000\r\n"))
       << p->backend.transcript();
   EXPECT_FALSE(contains(t, "行でエラー")) << p->backend.transcript();
   for (long i = 0; i <= k.points.point_capacity; ++i)
-    for (double v : {k.points.point_x.at(i), k.points.point_y.at(i), k.points.point_z.at(i)})
-      EXPECT_LE(std::fabs(v), 1e150) << i;
+    for (double v : {k.points.point_x.at(i), k.points.point_y.at(i), k.points.point_z.at(i)}) {
+      EXPECT_LE(v, 99999999.9999) << i;
+      EXPECT_GE(v, -9999999.9999) << i;
+    }
   // The start of the profile at chainage 0 is kept; the job's own points are as they were.
   EXPECT_EQ(k.points.point_names.at(6), "D");
   EXPECT_EQ(k.points.point_y.at(6), 0);
-  EXPECT_EQ(k.points.point_x.at(4), -1e150);
-  EXPECT_EQ(k.points.point_x.at(5), 1e150);
+  EXPECT_EQ(k.points.point_x.at(4), -9999999.9999);
+  EXPECT_EQ(k.points.point_x.at(5), 99999999.9999);
 }
 
 TEST_F(ReverseSession, MultiAngleSectionKeepsTheJobWhenTheLoadIsRefused) {

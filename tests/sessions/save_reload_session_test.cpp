@@ -111,7 +111,14 @@ TEST_F(SaveReloadSession, APointFileIsNeverSavedUnderTheLineFilesExtension) {
 }
 
 TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName) {
-  test::write_file(at("big.PRN"), "K1 10 20 30\r\nBIG 123456789.5 2 200\r\n\x1a\r\n");
+  // Each far job holds a point its own file holds and the other kind of file does not: the
+  // SIMA job's X = 99,999,999.99996 is 100,000,000.0000 in the point file's four decimals,
+  // past its "########.####"; the point file job's Z = -5,000,000 is below the SIMA file's
+  // Z, which ends at -999,999.9999.
+  test::write_file(
+      at("far.SIM"),
+      "G00,1,far,\r\nA00,\r\nA01,1,K1,10.0,20.0,30.0,\r\nA01,2,BIG,99999999.99996,2.0,200.0,\r\nA99,\r\n");
+  test::write_file(at("far.PRN"), "K1 10 20 30\r\nBIG 1 2 -5000000\r\n\x1a\r\n");
   test::write_file(at("comma.PRN"), "K1 10 20 30\r\nK,2 1 2 3\r\n\x1a\r\n");
   test::write_file(at("ok.PRN"), "K1 10 20 30\r\nK2 1 2 3\r\n\x1a\r\n");
   const std::vector<std::string> save_sima = {"answer 5", "answer 5", "answer 1"};
@@ -123,8 +130,8 @@ TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName
     bool sen_is_folder;  // the new name's line file is a folder
   };
   const Case cases[] = {
-      {"big.PRN", kSaveAll, "new.PRN", "answer", false},    // Enter at the refusal of a coordinate too wide
-      {"big.PRN", save_sima, "new.SIM", "answer", false},   // the same in a SIMA save
+      {"far.SIM", kSaveAll, "new.PRN", "answer", false},    // Enter at the refusal of a coordinate too wide
+      {"far.PRN", save_sima, "new.SIM", "answer", false},   // the same in a SIMA save
       {"comma.PRN", kSaveAll, "new.PRN", "key F2", false},  // the abort key at the notice of a renamed point
       {"ok.PRN", kSaveAll, "new.PRN", "answer", true},      // Enter at the error report
   };
@@ -141,7 +148,8 @@ TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName
     EXPECT_NE(r.transcript.find("書込を完了できなかったのでファイルは作りませんでした: " + at(c.file)),
               std::string::npos)
         << test::utf8(r.transcript);
-    EXPECT_EQ(last_proposed_save(r.transcript), c.job);
+    // The point file save after it proposes the job's own name, not the new one.
+    EXPECT_EQ(last_proposed_save(r.transcript), fs::path(c.job).stem().string() + ".PRN");
     for (const auto& e : fs::directory_iterator(home.path()))
       if (e.path().filename() != ".kalvori-lock") {
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left

@@ -61,16 +61,22 @@ TEST(StoredFiguresSession, APointTheJobFileCannotHoldIsRefusedWithItsFigureAndTh
        job_line("A", 0, 0, 10) + job_line("B", 100, 0, 0) + job_line("T", 10, 5, 9) + "\x1a\r\n",
        {"answer 4", "answer 1", "answer A", "answer B", "answer 1.5", "answer 4", "answer T", "answer V",
         "answer 180.0000001", "answer 2", "answer", "answer"},
-       "T", "Z", -guided + 9},
+       "T",
+       "Z",
+       -guided + 9},
       {"an open traverse's new point",
        job_line("D", 0, 0, 0) + job_line("B", 100, 0, 0) + "\x1a\r\n",
        {"answer 1", "answer 1", "answer D", "answer B", "answer", "answer 90", "answer", "answer 1E14",
         "answer 60", "answer", "answer", "answer"},
-       "T.1", "Y", 1e14 * std::sin(M_PI / 3)},
+       "T.1",
+       "Y",
+       1e14 * std::sin(M_PI / 3)},
       {"a parallel's offset point",
        small_job(),
        {"answer 2", "answer 8", "answer 5", "answer 9", "answer 1E15", "answer", "answer", "answer"},
-       "K2", "X", 1e15 / std::sqrt(2.0)},
+       "K2",
+       "X",
+       1e15 / std::sqrt(2.0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,9 +86,9 @@ TEST(StoredFiguresSession, APointTheJobFileCannotHoldIsRefusedWithItsFigureAndTh
     const fs::path saved = home.path() / "OUT.PRN";
     std::vector<std::string> script = c.road;
     // The results menu passed; the job saved whole (座標管理 4 → 1).
-    for (const std::string& a : {std::string("answer"), std::string("answer 5"), std::string("answer 4"),
-                                 std::string("answer 1"), "dialog " + saved.string(), std::string("answer"),
-                                 std::string("answer")})
+    for (const std::string& a :
+         {std::string("answer"), std::string("answer 5"), std::string("answer 4"), std::string("answer 1"),
+          "dialog " + saved.string(), std::string("answer"), std::string("answer")})
       script.push_back(a);
     const auto r = test::run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
     ASSERT_EQ(r.status, 0) << r.stderr_text;
@@ -92,7 +98,8 @@ TEST(StoredFiguresSession, APointTheJobFileCannotHoldIsRefusedWithItsFigureAndTh
     const std::string named = r.transcript.substr(at + kRefused.size());
     EXPECT_TRUE(named.starts_with("\r\n " + std::string(c.name) + "  ")) << shown;
     // The zenith's few seconds are as near as a typed angle's double gives them.
-    EXPECT_NEAR(figure_after(named, std::string(c.axis) + "="), c.figure, std::fabs(c.figure) * 2e-6) << shown;
+    EXPECT_NEAR(figure_after(named, std::string(c.axis) + "="), c.figure, std::fabs(c.figure) * 2e-6)
+        << shown;
     EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << shown;
     // The job saves, with the points it had (the refused figure stored nowhere).
     ASSERT_TRUE(fs::exists(saved)) << shown;
@@ -108,10 +115,10 @@ TEST(StoredFiguresSession, ATypedDirectionAfterARefusedBacksightGivesAScaleOfOne
   test::TempDir home;
   const fs::path job = home.path() / "J.PRN";
   test::write_file(job, small_job());
-  const auto r = test::run_session({"answer 7", "answer 6", "answer C", "answer C", "answer", "answer",
-                                    "answer E", "answer F", "answer", "answer 3", "answer", "answer 2",
-                                    "answer", "answer", "answer", "answer", "answer"},
-                                   home, home.path(), {job.string()}, {.seconds = 60});
+  const auto r = test::run_session(
+      {"answer 7", "answer 6", "answer C", "answer C", "answer", "answer", "answer E", "answer F", "answer",
+       "answer 3", "answer", "answer 2", "answer", "answer", "answer", "answer", "answer"},
+      home, home.path(), {job.string()}, {.seconds = 60});
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   const std::string shown = test::utf8(r.transcript);
   EXPECT_TRUE(test::contains(r.transcript, " 計算出来ません")) << shown;

@@ -144,22 +144,22 @@ TEST(StoredValueSession, EveryTypedValuePastTheLimitIsAskedAgainAndTheJobSavesAn
   }
 }
 
-// The section by angles from D at -1D150 to E at 1D150, points any job may hold: the
-// chainage of E, 2D150, is refused and named, the computation ends with the user's 2-D
-// entry given back, and the program goes on to END without saving (the job's own
-// points do not fit the point file's fields). The book holds D and E whole, so the menu
-// of the results comes first and is passed with Enter.
+// The section by angles from D at X = -9,999,999.9999 to E at X = 99,999,999.9999, the
+// ends of what the job's point file holds: the chainage of E, 110,000,000.000 (the leg to
+// the millimetre), is past the file's "########.####", and is refused and named; the
+// computation ends with the user's 2-D entry given back, and the program goes on to END,
+// left without saving the profile's start at its two questions.
 TEST(StoredValueSession, ASectionChainagePastTheLimitEndsTheComputationAndTheProgramGoesOn) {
   test::TestProgram p({"key F10", "answer 7", "answer 4", "answer", "answer D", "answer E", "answer",
-                       "answer", "key End", "answer 11", "msgbox cancel", "msgbox ok", "msgbox ok"});
-  test::write_file(p.home.path() / "job.PRN", "D -1D150 0 0\r\nE 1D150 0 0\r\n\x1a\r\n");
+                       "key End", "answer 11", "msgbox cancel", "msgbox ok"});
+  test::write_file(p.home.path() / "job.PRN", "D -9999999.9999 0 0\r\nE 99999999.9999 0 0\r\n\x1a\r\n");
   p.pf.command_line = (p.home.path() / "job.PRN").string();
   const int status = run_kalvori(p.pf);
   const std::string& t = p.backend.transcript();
   EXPECT_EQ(status, 0) << t;
   EXPECT_EQ(t.find(test::utf8("行でエラー")), std::string::npos) << t;
   const std::string refused =
-      test::utf8(" 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n X=0 Y=2D+150 Z=0\r\n");
+      test::utf8(" 桁数が多すぎてファイルに書けない点は登録しません\r\n E  Y=110000000.0000\r\n");
   const std::size_t at = t.find(refused);
   ASSERT_NE(at, std::string::npos) << t;
   EXPECT_NE(t.find(test::utf8("ZE= 0"), at), std::string::npos) << t;

@@ -224,12 +224,14 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
        original,
        " 変換結果の点数が合いません (出力 2 点、登録 3 点)",
        true},
-      // A value no coordinate can hold: named, and no point changes.
+      // A value no coordinate can hold: named in whole digits (the largest double, its 15
+      // figures and 294 noughts, 309 digits before the point), and no point changes.
       {"tool writes a number beyond any coordinate",
        "TKY2JGD.EXE=" + tool + " --huge",
        {"answer 7", "execute", "answer 11", "answer n", "answer"},
        original,
-       " 変換結果に大きすぎて扱えない数値があります: 1.79769313486232D+308",
+       " 変換結果に大きすぎて扱えない数値があります: 179769313486232" + std::string(294, '0') +
+           "\r\n 座標は変更しません。",
        true},
       // No output: named, and the menu follows, where the build before stopped the item
       // with a run-time error.

@@ -47,7 +47,7 @@ struct Road {
   std::string job;                  // its bytes; the file "site.dxf" of the DXF road beside it
   std::string device;               // what the instrument sends once the port is open ("" nothing)
   std::vector<std::string> script;  // from the first main menu back to it
-  std::vector<const char*> named;   // the texts that name the value
+  std::vector<std::string> named;   // the texts that name the value
   Points saved;                     // the job saved at the end
 };
 
@@ -181,13 +181,13 @@ std::vector<Road> roads() {
        {kTypedNote},
        {{"P1", {11, 20, 30}}}},
       // Coordinate geometry, one side and one angle: A-C of -1.79D308 at an angle 0 at C
-      // puts C that far behind A on the line A-B.
+      // puts C that far behind A on the line A-B, named in whole digits: 179 and 306 noughts.
       {"side of a triangle",
        "job.PRN",
        two,
        "",
        {"answer 2", "answer 1", "answer A", "answer B", "answer -1.79D308", "answer 0", "answer", "answer"},
-       {kComputedNote, " X=1.79D+308 "},
+       {kComputedNote, " X=179" + std::string(306, '0') + " "},
        two_points},
       // The line extension from A through B by -1.79D308.
       {"line extension",
@@ -195,7 +195,7 @@ std::vector<Road> roads() {
        two,
        "",
        {"answer 2", "answer 12", "answer A", "answer B", "answer c", "answer -1.79D308", "answer", "answer"},
-       {kComputedNote, " X=-1.79D+308 "},
+       {kComputedNote, " X=-179" + std::string(306, '0') + " "},
        two_points},
       // A radial traverse from A with the backsight B (due north): at 0 degrees from it a
       // distance of -1.79D308, past the fifteen digits a leg is shown with: asked again,
@@ -216,17 +216,18 @@ std::vector<Road> roads() {
        {"answer 3", "answer 6", "answer 1", "answer", "answer S", "answer", "answer P1", "answer 100",
         "answer 0", "answer 0", "answer", "answer E", "answer 9999", "answer 5", "answer NO.2",
         "answer -1.79D308", "answer", "answer"},
-       {kComputedNote, " Y=-1.79D+308 "},
+       {kComputedNote, " Y=-179" + std::string(306, '0') + " "},
        kRoutePoints},
       // A similarity transformation by A1-B1 onto C1-D1 at the scale 1.6D306: K1, 70.7 m
-      // from A1 at 45 degrees, would lie 1.6D306 x 50 = 8D307 north and east of C1.
+      // from A1 at 45 degrees, would lie 1.6D306 x 50 = 8D307 north and east of C1, named
+      // in whole digits (its first twelve figures checked).
       {"transformation scale",
        "job.PRN",
        four,
        "",
        {"answer 7", "answer 1", "answer A1", "answer B1", "answer C1", "answer D1", "answer 1.6D306",
         "answer 3", "answer", "answer K1", "answer", "answer", "answer"},
-       {kComputedNote, " X=8.00000000000"},
+       {kComputedNote, " X=8" + std::string(11, '0')},
        four_points},
       // Sections placed with a shift of 1.6D308: asked again, then 5 moves K1 5 m up X.
       {"section shift",
@@ -274,7 +275,7 @@ TEST(UnusableValueSession, EveryRoadNamesTheValueAndLeavesAJobThatSavesAndEnds) 
     // END was reached: its question answered and its sound played.
     EXPECT_NE(t.find(test::utf8("[msgbox 測量カル: 終了します (i)]")), std::string::npos) << t;
     EXPECT_NE(t.find("[sound tada.wav]"), std::string::npos) << t;
-    for (const char* named : road.named)
+    for (const std::string& named : road.named)
       EXPECT_NE(t.find(test::utf8(named)), std::string::npos) << test::utf8(named) << t;
     const fs::path out = p.home.path() / "out.PRN";
     const Points saved = saved_points(test::read_file(out));

@@ -247,31 +247,32 @@ TEST_F(PointConversion, ListEndsWithAMessageAtTheTablesEnd) {
       << p->backend.transcript();
 }
 
-// A local point that the frame places beyond any coordinate (the frame's origin at the
-// largest one, the point as far again along its axis) is named and not stored: the
-// computation ends there, the point before it stored.
+// A local point that the frame places beyond any coordinate the job's file holds (the
+// point file's X ends at 99,999,999.9999) is named and not stored: the computation ends
+// there, the point before it, at that very end, stored.
 TEST_F(PointConversion, AGlobalPointBeyondAnyCoordinateEndsTheList) {
   Kalvori& k = start_frame({"answer 4", "answer"});
   Work& w = k.work;
-  w.local_origin_x = 1e150;
+  w.local_origin_x = 99999990;
   w.local_origin_y = 0;
   w.local_rotation = 0;
-  set_point(1, "Q1", -5, 0, 1);
-  set_point(2, "Q2", 1e150, 0, 2);
+  set_point(1, "Q1", 9.9999, 0, 1);
+  set_point(2, "Q2", 10, 0, 2);
   set_point(3, "Q3", 1, 0, 3);
   list_of_three();
   EXPECT_EQ(run_until_jump(local_to_global_points), Entry::FinishComputation);
   const PointTable& table = k.points;
   EXPECT_EQ(table.point_names.at(4), "Q1");
-  EXPECT_EQ(table.point_x.at(4), 1e150 - 5);
+  EXPECT_NEAR(table.point_x.at(4), 99999999.9999, 1e-7);
   // Nothing went to Q2's number (the main menu counts the points again).
   EXPECT_NE(table.point_names.at(5), "Q2");
   EXPECT_EQ(table.point_x.at(5), 0);
   const std::string& t = p->backend.transcript();
   EXPECT_NE(
-      t.find(test::utf8(" 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n X=2D+150 Y=0 Z=2")),
+      t.find(test::utf8(" 桁数が多すぎてファイルに書けない点は登録しません\r\n Q2  X=100000000.0000\r\n")),
       std::string::npos)
       << t;
+  EXPECT_EQ(t.find(test::utf8("行でエラー")), std::string::npos) << t;
 }
 
 TEST_F(PointConversion, StartNumberZeroIsOutsideTheTableAndAskedAgain) {
