@@ -318,6 +318,23 @@ TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
 // (to the bit) and code the general reading gives, without a note; and it leaves every
 // line it is not sure of to that reading. Lines as written with values of every length,
 // then the same lines with one byte changed, put in or taken out.
+// `line` with one byte changed to one of `bytes`, put in or taken out, at a place `rng` picks.
+template <std::size_t N>
+std::string one_byte_changed(std::string line, std::mt19937_64& rng, const char (&bytes)[N]) {
+  const std::size_t at = rng() % line.size();
+  switch (rng() % 3) {
+    case 0:
+      line[at] = bytes[rng() % N];
+      break;
+    case 1:
+      line.insert(at, 1, bytes[rng() % N]);
+      break;
+    default:
+      line.erase(at, 1);
+  }
+  return line;
+}
+
 TEST(PointFile, WrittenLinesReadByTheShortRoadAsByTheGeneralOne) {
   std::mt19937_64 rng(20261213);
   auto pick = [&rng](auto& pool) { return pool[rng() % std::size(pool)]; };
@@ -366,18 +383,7 @@ TEST(PointFile, WrittenLinesReadByTheShortRoadAsByTheGeneralOne) {
             field(values[(i * 13 + 5) % values.size()]) + " " + pick(codes);
     if (rng() % 8 == 0) line.pop_back();
     check(line);
-    std::string changed = line;
-    const std::size_t at = rng() % line.size();
-    switch (rng() % 3) {
-      case 0:
-        changed[at] = pick(kBytes);
-        break;
-      case 1:
-        changed.insert(at, 1, pick(kBytes));
-        break;
-      default:
-        changed.erase(at, 1);
-    }
+    const std::string changed = one_byte_changed(line, rng, kBytes);
     check(changed);
     if (HasFatalFailure()) return;
   }
@@ -421,18 +427,7 @@ TEST(PointFile, LinesReadByTheTableAsByTheirWords) {
     std::string line = name + std::string(name.size() < 16 ? 16 - name.size() : 0, ' ') + " " +
                        field(pick(values)) + " " + field(pick(values)) + " " + field(pick(values)) + " " +
                        pick(codes);
-    std::string changed = line;
-    const std::size_t at = rng() % line.size();
-    switch (rng() % 3) {
-      case 0:
-        changed[at] = pick(kBytes);
-        break;
-      case 1:
-        changed.insert(at, 1, pick(kBytes));
-        break;
-      default:
-        changed.erase(at, 1);
-    }
+    const std::string changed = one_byte_changed(line, rng, kBytes);
     for (const std::string& l : {line, changed})
       for (bool blanks : {true, false}) {
         same(l, blanks);
@@ -506,7 +501,12 @@ TEST(PointFile, ForeignPointTexts) {
        {"", "\x82\x60", "\x83\x52", "", "Q", "A  B"}},
       // A figure wider than the job's point file holds ("########.####") is told with its
       // line and read as 0, as one beyond any coordinate: no save could write it.
-      {"a figure the point file cannot hold", "P1 -12345678.1234 2 99999999.99995\r\n", {"P1"}, {0}, {2}, {0},
+      {"a figure the point file cannot hold",
+       "P1 -12345678.1234 2 99999999.99995\r\n",
+       {"P1"},
+       {0},
+       {2},
+       {0},
        {""}},
       {"short numbers",
        "P1 0.1 -0.1234 1e3\r\n",
