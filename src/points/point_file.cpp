@@ -556,8 +556,9 @@ CoordinateFields sima_file_fields() {
 }
 
 bool job_file_holds(const Kalvori& k, int axis, double v) {
-  // Both files' fields hold six whole digits and a sign: a smaller value always fits.
-  if (std::fabs(v) < 99999) return true;
+  // Both files' fields hold eight whole digits, or seven and a sign (the SIMA file's Z one
+  // fewer): a value short of that always fits, whichever file the job is kept in.
+  if (axis == 2 ? (v > -999999.99 && v < 9999999.99) : (v > -9999999.99 && v < 99999999.99)) return true;
   if (!std::isfinite(v)) return false;
   const Sjis& file = k.points.figures_file;
   const bool sima = file.size() >= 4 && sjis_upper(file.substr(file.size() - 4)) == ".SIM";
