@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -31,6 +32,7 @@
 #include "points/point_list.h"
 #include "points/spreadsheet.h"
 #include "results/result_menu_items.h"
+#include "route/route_tables.h"
 #include "support/program.h"
 #include "transfer/dxf_import.h"
 #include "transfer/sima_file.h"
@@ -218,6 +220,47 @@ TEST(RoundTripWalk, EveryHardPointComesBackFromEachFormatOrIsTold) {
         << test::utf8(read_back->backend.transcript());
     read_back.reset();
   }
+}
+
+// The SIMA cross-section file: every hard point written in two sections (the first point
+// of each its centre, I01, the others its section points, I02) and read by the SIMA read:
+// each comes back under its name with its plan figures, a centre with its height too (a
+// section point's record holds none), or the write said what it did with the name.
+TEST(RoundTripWalk, EverySectionPointComesBackFromTheSimaSectionFileOrIsTold) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "sections.SIM";
+  const long n = static_cast<long>(std::size(kHard)), half = n / 2;
+  // Not sorted; the centre and points of each section, each list's renamed points' Enter;
+  // an empty list ends the sections.
+  JobProgram p({"dialog " + file, "answer N", "answer 1-", "answer " + std::to_string(half), "answer",
+                "answer", "answer " + std::to_string(half + 1) + "-", "answer " + std::to_string(n), "answer",
+                "answer", "answer"});
+  type_hard_job(p);
+  try {
+    write_sima_cross_sections(p.k);
+  } catch (const Jump&) {
+  }
+  p.pf.files.close_all();
+  const std::string said = test::sjis(p.backend.transcript());
+  JobProgram q({"answer 3", "dialog " + file, "answer", "answer"});
+  q.run([&] { sima_file_menu(q.k); });
+  const std::string shown = test::utf8(q.backend.transcript());
+  const std::map<std::string, Back> back = points_by_name(q.k);
+  for (long i = 1; i <= n; ++i) {
+    const HardPoint& h = kHard[i - 1];
+    SCOPED_TRACE(h.what);
+    const auto found = back.find(sjis_trim(h.name));
+    if (found == back.end()) {
+      EXPECT_TRUE(told(said, h.name)) << test::utf8(h.name) << " neither back nor told:\n"
+                                      << test::utf8(said) << shown << test::utf8(test::read_file(file));
+      continue;
+    }
+    EXPECT_NEAR(found->second.x, h.x, 5e-4);
+    EXPECT_NEAR(found->second.y, h.y, 5e-4);
+    if (i == 1 || i == half + 1) EXPECT_NEAR(found->second.z, h.z, 5e-4);
+  }
+  EXPECT_EQ(q.k.points.point_count, static_cast<double>(n)) << shown;
+  EXPECT_EQ(shown.find("読めない所"), std::string::npos) << shown;
 }
 
 // The widest figures each format's fields hold, positive and negative, written by its
@@ -522,6 +565,86 @@ TEST(RoundTripWalk, EveryCodeAndVertexComesBackFromTheLineFile) {
       << test::utf8(q.backend.transcript());
 }
 
+// ---- the alignment file .RSN ----
+
+// A route through every hard point (the first its start, the last its end, the others
+// its IPs), labelled as the route computation labels it (a name longer than the label's
+// ten bytes cut there and said), with the widest, negative, smallest, exponent and empty
+// figures in its header and curves, and a vertical alignment of such figures: saved by
+// the alignment file's save and read back by its read into the same job with the tables
+// emptied, every value and every label comes back as it was. (The file's profile records
+// are the job's settings, which the alignment file's read passes over by design; they
+// come back through the job's line file.)
+TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "hard.RSN";
+  JobProgram p({"dialog " + file, "answer", "answer"});
+  type_hard_job(p);
+  RouteTables& r = p.k.route;
+  const long n = static_cast<long>(std::size(kHard));
+  // The header: start chainage, interval, first IP number, centre grade, rounding.
+  const double head[] = {-999999.999, 0.001, 9999, 1.5e-7, 1000};
+  for (long s = 0; s < 5; ++s) r.route_data[s] = head[s];
+  std::string said;
+  auto label = [&](long point) {
+    const Sjis l = route_point_label(p.k, p.k.points.point_names.at(static_cast<double>(point)));
+    said = test::sjis(p.backend.transcript());
+    return l;
+  };
+  r.route_data[5] = 1;
+  r.route_labels[5] = label(1) + " ｽﾀｰﾄ点";
+  // R, A1 and A2 of the IPs in turn: none, the widest, negative and many digits, the smallest.
+  const double curves[][3] = {{0, 0, 0},
+                              {1e6, 999999.999999, -0.001},
+                              {-123456.789012345, 0.001, 0},
+                              {0.001, -1e6, 12345.6789012345}};
+  long s = 6;
+  for (long i = 2; i < n; ++i, s += 4) {
+    r.route_data[s] = static_cast<double>(i);
+    r.route_labels[s] = label(i) + "IP." + std::to_string(i - 1) + "      IA=-179.5959";
+    const double* c = curves[(i - 2) % 4];
+    const char* const names[] = {"R", "A1", "A2"};
+    for (long f = 0; f < 3; ++f) {
+      r.route_data[s + 1 + f] = c[f];
+      r.route_labels[s + 1 + f] = names[f];
+    }
+  }
+  r.route_data[s] = static_cast<double>(n);
+  r.route_labels[s] = label(n);
+  r.route_data[s + 1] = 9999;
+  r.route_labels[s + 1] = "終了コード";
+  const long route_slots = s + 2;
+  // Change points (chainage, height, curve length) up to the curve length 9999 that ends them.
+  const double vertical[] = {-999999.999,  -9999.999,  0,         0.001, 1.5e-7,
+                             123.45678901, 999999.999, 99999.999, 9999};
+  const long vertical_slots = static_cast<long>(std::size(vertical));
+  for (long v = 0; v < vertical_slots; ++v) r.vertical_alignment[v] = vertical[v];
+  const RouteTables written = r;
+  p.run([&] { write_route_file(p.k); });
+  ASSERT_TRUE(std::filesystem::exists(file)) << test::utf8(p.backend.transcript());
+
+  JobProgram q({"dialog " + file, "answer", "answer", "answer"});
+  type_hard_job(q);
+  q.run([&] { read_route_file(q.k); });
+  const std::string shown = test::utf8(q.backend.transcript());
+  EXPECT_EQ(shown.find("行目"), std::string::npos) << shown << test::utf8(test::read_file(file));
+  const RouteTables& b = q.k.route;
+  for (long t = 0; t < route_slots; ++t) {
+    SCOPED_TRACE("route slot " + std::to_string(t) + " " + test::utf8(written.route_labels[t]));
+    EXPECT_EQ(b.route_data[t], written.route_data[t]);
+    EXPECT_EQ(sjis_trim(b.route_labels[t]), sjis_trim(written.route_labels[t]));
+  }
+  for (long v = 0; v < vertical_slots; ++v) EXPECT_EQ(b.vertical_alignment[v], vertical[v]) << v;
+  // A label names its point whole, or the cut was said.
+  for (long i = 1; i <= n; ++i) {
+    const HardPoint& h = kHard[i - 1];
+    if (sjis_trim(h.name).size() > 10)
+      EXPECT_NE(said.find(" 路線の点名 " + sjis_trim(h.name) + " "), std::string::npos)
+          << test::utf8(h.name) << "\n"
+          << test::utf8(said);
+  }
+}
+
 // A station and a sight of hard names through the SD file: each comes back under its
 // name, or the write said what it did with the name.
 TEST(RoundTripWalk, EverySdStationAndSightNameComesBackOrIsTold) {
@@ -806,6 +929,33 @@ std::vector<BookLine> hard_book() {
   level("a level backsight spelling a record code", "^", "A99", "25.000", "1.2345", "");
   level("a level sight with its height reached", "'", "ABCDEFGH", "9999.99", "-0.0001", "A   -123.4567");
   level("a level sight with a comma", "'", "L,1", "0.00", "3.9999", "");
+  // The level runs' start records (open and closed) and stations without a backsight.
+  // (None of these carries a note in the memory: only sights do.)
+  auto record = [&](const char* what, const RecordLayout& layout, const std::vector<Sjis>& values) {
+    Sjis rec;
+    const auto misfit = write_record(layout, values, rec);
+    EXPECT_FALSE(misfit) << what << (misfit ? test::utf8(misfit->message()) : "");
+    book.push_back({what, sjis_rtrim(rec), ""});
+  };
+  record("a level run's start spelling a record code", records::kBookLevelStart,
+         {"*_", "A99", "H= ", "-99999999.9999"});
+  record("a level run's start of 20 bytes", records::kBookLevelStart,
+         {"*_", "ABCDEFGHIJKLMNOPQRST", "H= ", "0.0000"});
+  record("a level run's start, a double-byte character at its end", records::kBookLevelStart,
+         {"*_", "ABCDEFGHIJKLMNOPQR境", "H= ", "99999999.9999"});
+  level("a level backsight of the run", "^", "P,1", "0.00", "0.0000", "");
+  record("a closed level run's start", records::kBookLevelStartClosed,
+         {"*_", "ABCDEFGH", "-->", "H01", "H= ", "-1.2345"});
+  record("a closed level run's start of double-byte names", records::kBookLevelStartClosed,
+         {"*_", "境界杭１", "-->", "ABCDEF境", "H= ", "12345.6789"});
+  record("a station without a backsight spelling a record code", records::kBookStationNoBacksight,
+         {"*", "E00", "-9.999"});
+  record("a station without a backsight, a double-byte name", records::kBookStationNoBacksight,
+         {"*", "ABCDEF境", "99.999"});
+  // (A registered point's record, kBookRegistered, is not among them: its station part
+  // stands after column 44, where the plain .Y line and the link's line hold a sight's
+  // note, and reads back as the note. The memory of registered points is saved in the
+  // grouped layout, walked below.)
   sight("an empty sight name", '\'', "", "1.000", "90.0000", "90.0000", "1.500", "empty name");
   return book;
 }
