@@ -20,6 +20,7 @@
 #include "area/area.h"
 #include "area/lot_file.h"
 #include "cogo/transform.h"
+#include "drawing/line_file.h"
 #include "dxf/dxf.h"
 #include "dxf/dxf_fixture.h"
 #include "fieldbook/fieldbook.h"
@@ -32,6 +33,7 @@
 #include "points/point_list.h"
 #include "points/spreadsheet.h"
 #include "results/result_menu_items.h"
+#include "route/profile_settings.h"
 #include "route/route_tables.h"
 #include "support/program.h"
 #include "transfer/dxf_import.h"
@@ -565,30 +567,26 @@ TEST(RoundTripWalk, EveryCodeAndVertexComesBackFromTheLineFile) {
       << test::utf8(q.backend.transcript());
 }
 
-// ---- the alignment file .RSN ----
+// ---- the alignment file .RSN and the line file's route records ----
 
 // A route through every hard point (the first its start, the last its end, the others
 // its IPs), labelled as the route computation labels it (a name longer than the label's
 // ten bytes cut there and said), with the widest, negative, smallest, exponent and empty
-// figures in its header and curves, and a vertical alignment of such figures: saved by
-// the alignment file's save and read back by its read into the same job with the tables
-// emptied, every value and every label comes back as it was. (The file's profile records
-// are the job's settings, which the alignment file's read passes over by design; they
-// come back through the job's line file.)
-TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
-  test::TempDir dir;
-  const std::string file = dir.str() + "hard.RSN";
-  JobProgram p({"dialog " + file, "answer", "answer"});
-  type_hard_job(p);
+// figures in its header and curves, and a vertical alignment of such figures.
+struct HardRoute {
+  long route_slots = 0, vertical_slots = 0;
+  std::string said;  // what the labelling said
+};
+HardRoute set_hard_route(JobProgram& p) {
+  HardRoute h;
   RouteTables& r = p.k.route;
   const long n = static_cast<long>(std::size(kHard));
   // The header: start chainage, interval, first IP number, centre grade, rounding.
   const double head[] = {-999999.999, 0.001, 9999, 1.5e-7, 1000};
   for (long s = 0; s < 5; ++s) r.route_data[s] = head[s];
-  std::string said;
   auto label = [&](long point) {
     const Sjis l = route_point_label(p.k, p.k.points.point_names.at(static_cast<double>(point)));
-    said = test::sjis(p.backend.transcript());
+    h.said = test::sjis(p.backend.transcript());
     return l;
   };
   r.route_data[5] = 1;
@@ -613,35 +611,86 @@ TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
   r.route_labels[s] = label(n);
   r.route_data[s + 1] = 9999;
   r.route_labels[s + 1] = "終了コード";
-  const long route_slots = s + 2;
+  h.route_slots = s + 2;
   // Change points (chainage, height, curve length) up to the curve length 9999 that ends them.
   const double vertical[] = {-999999.999,  -9999.999,  0,         0.001, 1.5e-7,
                              123.45678901, 999999.999, 99999.999, 9999};
-  const long vertical_slots = static_cast<long>(std::size(vertical));
-  for (long v = 0; v < vertical_slots; ++v) r.vertical_alignment[v] = vertical[v];
-  const RouteTables written = r;
+  h.vertical_slots = static_cast<long>(std::size(vertical));
+  for (long v = 0; v < h.vertical_slots; ++v) r.vertical_alignment[v] = vertical[v];
+  return h;
+}
+
+// Every value and every label of the route and the alignment came back as written; a
+// label names its point whole, or the cut was said.
+void expect_hard_route_back(const HardRoute& h, const RouteTables& written, const RouteTables& back) {
+  for (long t = 0; t < h.route_slots; ++t) {
+    SCOPED_TRACE("route slot " + std::to_string(t) + " " + test::utf8(written.route_labels[t]));
+    EXPECT_EQ(back.route_data[t], written.route_data[t]);
+    EXPECT_EQ(sjis_trim(back.route_labels[t]), sjis_trim(written.route_labels[t]));
+  }
+  for (long v = 0; v < h.vertical_slots; ++v)
+    EXPECT_EQ(back.vertical_alignment[v], written.vertical_alignment[v]) << v;
+  for (const HardPoint& p : kHard)
+    if (sjis_trim(p.name).size() > 10)
+      EXPECT_NE(h.said.find(" 路線の点名 " + sjis_trim(p.name) + " "), std::string::npos)
+          << test::utf8(p.name) << "\n"
+          << test::utf8(h.said);
+}
+
+// The hard route saved by the alignment file's save and read back by its read into the
+// same job with the tables emptied: it comes back whole. (The file's profile records are
+// the job's settings, which the alignment file's read passes over by design; they come
+// back through the job's line file, below.)
+TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "hard.RSN";
+  JobProgram p({"dialog " + file, "answer", "answer"});
+  type_hard_job(p);
+  const HardRoute h = set_hard_route(p);
+  const RouteTables written = p.k.route;
   p.run([&] { write_route_file(p.k); });
   ASSERT_TRUE(std::filesystem::exists(file)) << test::utf8(p.backend.transcript());
-
   JobProgram q({"dialog " + file, "answer", "answer", "answer"});
   type_hard_job(q);
   q.run([&] { read_route_file(q.k); });
   const std::string shown = test::utf8(q.backend.transcript());
   EXPECT_EQ(shown.find("行目"), std::string::npos) << shown << test::utf8(test::read_file(file));
-  const RouteTables& b = q.k.route;
-  for (long t = 0; t < route_slots; ++t) {
-    SCOPED_TRACE("route slot " + std::to_string(t) + " " + test::utf8(written.route_labels[t]));
-    EXPECT_EQ(b.route_data[t], written.route_data[t]);
-    EXPECT_EQ(sjis_trim(b.route_labels[t]), sjis_trim(written.route_labels[t]));
-  }
-  for (long v = 0; v < vertical_slots; ++v) EXPECT_EQ(b.vertical_alignment[v], vertical[v]) << v;
-  // A label names its point whole, or the cut was said.
-  for (long i = 1; i <= n; ++i) {
-    const HardPoint& h = kHard[i - 1];
-    if (sjis_trim(h.name).size() > 10)
-      EXPECT_NE(said.find(" 路線の点名 " + sjis_trim(h.name) + " "), std::string::npos)
-          << test::utf8(h.name) << "\n"
-          << test::utf8(said);
+  expect_hard_route_back(h, written, q.k.route);
+}
+
+// The hard route, its alignment and a profile set-up of hard values saved with the job
+// (the "/", "^" and "~" records of its line file) and the job read back in place: the
+// route comes back whole and the profile set-up writes the same records again.
+TEST(RoundTripWalk, EveryRouteAndProfileRecordComesBackFromTheLineFile) {
+  // (A type name is a menu entry's title or a typed word, ten bytes at most and without
+  // blanks about it. One that starts with a quote reads back without its quotes: a
+  // quoted field of another program's file is read so.)
+  for (const char* type : {"A99", "a,b", "1,2,3", "Q\"1", "境界杭境界"}) {
+    SCOPED_TRACE(test::utf8(type));
+    test::TempDir dir;
+    const std::string sim = dir.str() + "route.SIM";
+    JobProgram p({"answer 1.1", "dialog " + sim, "answer", "answer", "answer"});
+    type_hard_job(p);
+    const HardRoute h = set_hard_route(p);
+    for (char record = '1'; record <= '5'; ++record) set_first_profile_record(p.k, record);
+    RouteTables& r = p.k.route;
+    p.k.work.profile_drawing_on = 1;
+    r.profile_settings_initialised = 1;
+    r.profile_type_name = type;
+    r.profile_datum_level = -9999.999;
+    r.profile_start_chainage = -999999.999;
+    r.profile_end_chainage = 999999.999;
+    const RouteTables written = r;
+    const std::vector<Sjis> profile = profile_record_lines(p.k);
+    p.run([&] { sima_file_menu(p.k); });
+    JobProgram q({"answer 3", "dialog " + sim, "answer", "answer"});
+    q.run([&] { sima_file_menu(q.k); });
+    const std::string shown = test::utf8(q.backend.transcript());
+    ASSERT_EQ(q.k.points.point_count, static_cast<double>(std::size(kHard))) << shown;
+    EXPECT_EQ(shown.find("読めない所"), std::string::npos) << shown;
+    expect_hard_route_back(h, written, q.k.route);
+    EXPECT_EQ(q.k.route.profile_type_name, type);
+    EXPECT_EQ(profile_record_lines(q.k), profile);
   }
 }
 
