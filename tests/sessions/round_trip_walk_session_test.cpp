@@ -1310,5 +1310,34 @@ TEST_F(SerialWalk, EveryFieldBookRecordComesBackOverTheLink) {
   EXPECT_EQ(test::utf8(transcript()).find("行目"), std::string::npos) << test::utf8(transcript());
 }
 
+// The field-book memory of hard names sent by the SD menu's data send (its records
+// between the lines STX and ETX) and received by the same menu's data receive, which
+// takes each line of another device whole, into an empty memory: the STX line is the
+// memory's start line, and every record comes back at its place, an empty record among
+// them included.
+TEST_F(SerialWalk, EveryFieldBookRecordComesBackThroughTheSdDataSend) {
+  std::vector<BookLine> book = hard_book();
+  book.insert(book.begin() + 3, BookLine{"an empty record", "", ""});
+  Kalvori& sender = begin({"answer 6", "answer 2", "answer", "answer", "answer"});
+  fill_book(sender, book);
+  line->run({Sim::expect("\x03\r\n")});
+  run_program_8();
+  const std::string sent = line->received();
+  ASSERT_EQ(line->fault(), "") << test::utf8(transcript());
+  EXPECT_EQ(sent.substr(0, 3), "\x02\r\n");
+  Kalvori& k = begin({"answer 6", "answer 1", "answer", "answer"});
+  line->run({Sim::line_set(), Sim::send(sent)});
+  run_program_8();
+  ASSERT_EQ(k.work.field_book_count, static_cast<double>(book.size()))
+      << test::utf8(sent) << test::utf8(transcript());
+  EXPECT_EQ(k.fieldbook.field_book_records.at(0), "\x02");
+  for (std::size_t i = 0; i < book.size(); ++i) {
+    SCOPED_TRACE(book[i].what);
+    EXPECT_EQ(sjis_rtrim(k.fieldbook.field_book_records.at(static_cast<double>(i + 1))),
+              sjis_rtrim(book[i].record));
+  }
+  EXPECT_EQ(test::utf8(transcript()).find("行目"), std::string::npos) << test::utf8(transcript());
+}
+
 }  // namespace
 }  // namespace kal
