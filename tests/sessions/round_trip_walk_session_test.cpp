@@ -1042,6 +1042,65 @@ TEST(RoundTripWalk, EveryFieldBookRecordAndNoteComesBackFromTheYFile) {
       << test::utf8(q.backend.transcript());
 }
 
+// The memory of registered points (each at its point's number, a station's first point
+// carrying the station, the others referring to it by that number, an empty element
+// between them) saved in the grouped layout that option ZJ gives and read back: each
+// station comes back as a station record before its points, and each point's record
+// with its name whole and its offset note as its note.
+TEST(RoundTripWalk, EveryRegisteredPointComesBackFromTheGroupedYFile) {
+  struct Registered {
+    const char* what;
+    std::string name, offset, station;  // station: the part carried, or the reference
+  };
+  const Registered points[] = {
+      {"a station's first point of 9 bytes", "ABCDEFGHI", "", "*A99      H01       1.450"},
+      {"a point spelling a record code", "A99", "", "  1="},
+      {"an empty element", "", "", ""},
+      {"a double-byte character across the name's end", "ABCDEFG境", "(1.5/-.25)", "  1="},
+      {"the next station's first point, with an offset", "P,1", "(.5/0)", "*ABCDEFGHIABCDEFGHI-9.999"},
+      {"a point of the next station", "\"Q", "", "  5="},
+  };
+  test::TempDir dir;
+  const std::string file = dir.str() + "registered.Y";
+  JobProgram p;
+  double n = 0;
+  for (const Registered& r : points) {
+    Sjis record;
+    if (!r.name.empty())
+      EXPECT_FALSE(write_record(
+          records::kBookRegistered,
+          std::vector<Sjis>{"'", "9999.999", "359.5959", "0.0001", "-1.500", r.name, r.offset + r.station},
+          record))
+          << r.what;
+    p.k.fieldbook.field_book_records.at(++n) = record;
+  }
+  p.k.work.field_book_count = n;
+  p.k.work.file_path = file;
+  p.k.work.ZJ = 1;
+  write_field_book_file(p.k, WritePurpose::UserOutput);
+  JobProgram q;
+  q.k.work.file_path = file;
+  read_field_book_file(q.k);
+  const std::string written = test::utf8(test::read_file(file));
+  std::vector<std::pair<Sjis, Sjis>> want;  // records and notes
+  for (const Registered& r : points) {
+    if (r.name.empty()) continue;
+    if (r.station[0] == '*') want.push_back({r.station, ""});
+    Sjis sight;
+    write_record(records::kBookRegistered,
+                 std::vector<Sjis>{"'", "9999.999", "359.5959", "0.0001", "-1.500", r.name, ""}, sight);
+    want.push_back({sight, r.offset});
+  }
+  ASSERT_EQ(q.k.work.field_book_count, static_cast<double>(want.size())) << written;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(test::utf8(want[i].first));
+    EXPECT_EQ(sjis_rtrim(q.k.fieldbook.field_book_records.at(static_cast<double>(i + 1))),
+              sjis_rtrim(want[i].first))
+        << written;
+    EXPECT_EQ(q.k.fieldbook.field_book_notes.at(static_cast<double>(i + 1)), want[i].second);
+  }
+}
+
 // ---- the SDR3P file ----
 // Not walked: the program writes the SDR3P file from the memory, but its SDR3P item reads
 // such a file as raw lines for the running elevation, not back into stations and sights,
