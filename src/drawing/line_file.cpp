@@ -974,8 +974,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       const int slot = record - '0';
       profile.present = true;
       std::vector<Sjis> f = split_fields(line);
-      // A type name holding a comma is read whole, as written.
-      if (record == '1' && f.size() > 17)
+      // A type name holding a comma is read whole, as written (a record that only ends
+      // in a comma is read as before).
+      if (record == '1' && f.size() > 17 && !sjis_trim_view(f.back()).empty())
         if (auto whole = fields_around_type_name(line)) f = std::move(*whole);
       // "~1" and "~2" hold 16 fields; the row records every entry of their tables, at
       // least the first 17 (all a file of an earlier build holds).
