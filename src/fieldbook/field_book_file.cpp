@@ -102,6 +102,14 @@ std::size_t reference_start(const Sjis& r) {
   return std::min(at, fallback);
 }
 
+// The station part a registered record carries (its last 25 characters), or none.
+std::optional<Sjis> carried_station(const Sjis& record) {
+  if (record.size() < 43 + 25 || record[0] != '\'') return std::nullopt;
+  Sjis part = right(record, 25);
+  if (part[0] != '*') return std::nullopt;
+  return blank_trim(part);
+}
+
 // The records as the registration of radial observations stores them: a station's
 // first point carries the station, the others refer to it by its number.
 void write_grouped(Kalvori& k) {
@@ -119,8 +127,11 @@ void write_grouped(Kalvori& k) {
       if (s != station && s >= 0 && s <= records.bound()) write_line(k, blank_trim(right(records.at(s), 25)));
       write_line(k, blank_trim(r.substr(0, start)));
     } else {
+      // A registered record's station part is its last 25 characters; what stands before
+      // it (the point's name whole and the note of an offset) is the point's line.
       write_line(k, blank_trim(right(r, 25)));
-      write_line(k, blank_trim(left(r, 43)));
+      const bool carries = carried_station(r).has_value();
+      write_line(k, blank_trim(carries ? left(r, static_cast<long>(r.size()) - 25) : left(r, 43)));
       station = i;
     }
   }
@@ -215,18 +226,6 @@ void fieldbook_detail::choose_book_to_read(Kalvori& k) {
   w.data_folder = folder;
   return_to_folder(k, folder.empty() ? current : folder);
 }
-
-namespace {
-
-// The station part a registered record carries (its last 25 characters), or none.
-std::optional<Sjis> carried_station(const Sjis& record) {
-  if (record.size() < 43 + 25 || record[0] != '\'') return std::nullopt;
-  Sjis part = right(record, 25);
-  if (part[0] != '*') return std::nullopt;
-  return blank_trim(part);
-}
-
-}  // namespace
 
 std::optional<Sjis> registered_record_station(const Kalvori& k, double index) {
   const Table<Sjis>& records = k.fieldbook.field_book_records;

@@ -71,8 +71,12 @@ const Question kSentPoints{.label = "no.",
   Platform& pf = k.pf;
   open_com_port(k);
   pf.fprint(kChannel, Sjis(1, kStx), nl);
-  for (double i = 0; i <= k.work.field_book_count; ++i)
-    pf.fprint(kChannel, k.fieldbook.field_book_records.at(i), nl);
+  // The STX line stands in the start line's place. A receive skips an empty line: an
+  // empty record after it goes as one blank, so that every record keeps its place.
+  for (double i = 0; i <= k.work.field_book_count; ++i) {
+    const Sjis& record = k.fieldbook.field_book_records.at(i);
+    pf.fprint(kChannel, record.empty() && i >= 1 ? Sjis(" ") : record, nl);
+  }
   pf.fprint(kChannel, Sjis(1, kEtx), nl);
   // Only the port is closed: the results file stays open for the program.
   pf.files.close({kChannel});

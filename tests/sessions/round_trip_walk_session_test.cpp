@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -19,6 +20,7 @@
 #include "area/area.h"
 #include "area/lot_file.h"
 #include "cogo/transform.h"
+#include "drawing/line_file.h"
 #include "dxf/dxf.h"
 #include "dxf/dxf_fixture.h"
 #include "fieldbook/fieldbook.h"
@@ -31,6 +33,8 @@
 #include "points/point_list.h"
 #include "points/spreadsheet.h"
 #include "results/result_menu_items.h"
+#include "route/profile_settings.h"
+#include "route/route_tables.h"
 #include "support/program.h"
 #include "transfer/dxf_import.h"
 #include "transfer/sima_file.h"
@@ -218,6 +222,47 @@ TEST(RoundTripWalk, EveryHardPointComesBackFromEachFormatOrIsTold) {
         << test::utf8(read_back->backend.transcript());
     read_back.reset();
   }
+}
+
+// The SIMA cross-section file: every hard point written in two sections (the first point
+// of each its centre, I01, the others its section points, I02) and read by the SIMA read:
+// each comes back under its name with its plan figures, a centre with its height too (a
+// section point's record holds none), or the write said what it did with the name.
+TEST(RoundTripWalk, EverySectionPointComesBackFromTheSimaSectionFileOrIsTold) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "sections.SIM";
+  const long n = static_cast<long>(std::size(kHard)), half = n / 2;
+  // Not sorted; the centre and points of each section, each list's renamed points' Enter;
+  // an empty list ends the sections.
+  JobProgram p({"dialog " + file, "answer N", "answer 1-", "answer " + std::to_string(half), "answer",
+                "answer", "answer " + std::to_string(half + 1) + "-", "answer " + std::to_string(n), "answer",
+                "answer", "answer"});
+  type_hard_job(p);
+  try {
+    write_sima_cross_sections(p.k);
+  } catch (const Jump&) {
+  }
+  p.pf.files.close_all();
+  const std::string said = test::sjis(p.backend.transcript());
+  JobProgram q({"answer 3", "dialog " + file, "answer", "answer"});
+  q.run([&] { sima_file_menu(q.k); });
+  const std::string shown = test::utf8(q.backend.transcript());
+  const std::map<std::string, Back> back = points_by_name(q.k);
+  for (long i = 1; i <= n; ++i) {
+    const HardPoint& h = kHard[i - 1];
+    SCOPED_TRACE(h.what);
+    const auto found = back.find(sjis_trim(h.name));
+    if (found == back.end()) {
+      EXPECT_TRUE(told(said, h.name)) << test::utf8(h.name) << " neither back nor told:\n"
+                                      << test::utf8(said) << shown << test::utf8(test::read_file(file));
+      continue;
+    }
+    EXPECT_NEAR(found->second.x, h.x, 5e-4);
+    EXPECT_NEAR(found->second.y, h.y, 5e-4);
+    if (i == 1 || i == half + 1) EXPECT_NEAR(found->second.z, h.z, 5e-4);
+  }
+  EXPECT_EQ(q.k.points.point_count, static_cast<double>(n)) << shown;
+  EXPECT_EQ(shown.find("読めない所"), std::string::npos) << shown;
 }
 
 // The widest figures each format's fields hold, positive and negative, written by its
@@ -522,6 +567,133 @@ TEST(RoundTripWalk, EveryCodeAndVertexComesBackFromTheLineFile) {
       << test::utf8(q.backend.transcript());
 }
 
+// ---- the alignment file .RSN and the line file's route records ----
+
+// A route through every hard point (the first its start, the last its end, the others
+// its IPs), labelled as the route computation labels it (a name longer than the label's
+// ten bytes cut there and said), with the widest, negative, smallest, exponent and empty
+// figures in its header and curves, and a vertical alignment of such figures.
+struct HardRoute {
+  long route_slots = 0, vertical_slots = 0;
+  std::string said;  // what the labelling said
+};
+HardRoute set_hard_route(JobProgram& p) {
+  HardRoute h;
+  RouteTables& r = p.k.route;
+  const long n = static_cast<long>(std::size(kHard));
+  // The header: start chainage, interval, first IP number, centre grade, rounding.
+  const double head[] = {-999999.999, 0.001, 9999, 1.5e-7, 1000};
+  for (long s = 0; s < 5; ++s) r.route_data[s] = head[s];
+  auto label = [&](long point) {
+    const Sjis l = route_point_label(p.k, p.k.points.point_names.at(static_cast<double>(point)));
+    h.said = test::sjis(p.backend.transcript());
+    return l;
+  };
+  r.route_data[5] = 1;
+  r.route_labels[5] = label(1) + " ｽﾀｰﾄ点";
+  // R, A1 and A2 of the IPs in turn: none, the widest, negative and many digits, the smallest.
+  const double curves[][3] = {{0, 0, 0},
+                              {1e6, 999999.999999, -0.001},
+                              {-123456.789012345, 0.001, 0},
+                              {0.001, -1e6, 12345.6789012345}};
+  long s = 6;
+  for (long i = 2; i < n; ++i, s += 4) {
+    r.route_data[s] = static_cast<double>(i);
+    r.route_labels[s] = label(i) + "IP." + std::to_string(i - 1) + "      IA=-179.5959";
+    const double* c = curves[(i - 2) % 4];
+    const char* const names[] = {"R", "A1", "A2"};
+    for (long f = 0; f < 3; ++f) {
+      r.route_data[s + 1 + f] = c[f];
+      r.route_labels[s + 1 + f] = names[f];
+    }
+  }
+  r.route_data[s] = static_cast<double>(n);
+  r.route_labels[s] = label(n);
+  r.route_data[s + 1] = 9999;
+  r.route_labels[s + 1] = "終了コード";
+  h.route_slots = s + 2;
+  // Change points (chainage, height, curve length) up to the curve length 9999 that ends them.
+  const double vertical[] = {-999999.999,  -9999.999,  0,         0.001, 1.5e-7,
+                             123.45678901, 999999.999, 99999.999, 9999};
+  h.vertical_slots = static_cast<long>(std::size(vertical));
+  for (long v = 0; v < h.vertical_slots; ++v) r.vertical_alignment[v] = vertical[v];
+  return h;
+}
+
+// Every value and every label of the route and the alignment came back as written; a
+// label names its point whole, or the cut was said.
+void expect_hard_route_back(const HardRoute& h, const RouteTables& written, const RouteTables& back) {
+  for (long t = 0; t < h.route_slots; ++t) {
+    SCOPED_TRACE("route slot " + std::to_string(t) + " " + test::utf8(written.route_labels[t]));
+    EXPECT_EQ(back.route_data[t], written.route_data[t]);
+    EXPECT_EQ(sjis_trim(back.route_labels[t]), sjis_trim(written.route_labels[t]));
+  }
+  for (long v = 0; v < h.vertical_slots; ++v)
+    EXPECT_EQ(back.vertical_alignment[v], written.vertical_alignment[v]) << v;
+  for (const HardPoint& p : kHard)
+    if (sjis_trim(p.name).size() > 10)
+      EXPECT_NE(h.said.find(" 路線の点名 " + sjis_trim(p.name) + " "), std::string::npos)
+          << test::utf8(p.name) << "\n"
+          << test::utf8(h.said);
+}
+
+// The hard route saved by the alignment file's save and read back by its read into the
+// same job with the tables emptied: it comes back whole. (The file's profile records are
+// the job's settings, which the alignment file's read passes over by design; they come
+// back through the job's line file, below.)
+TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "hard.RSN";
+  JobProgram p({"dialog " + file, "answer", "answer"});
+  type_hard_job(p);
+  const HardRoute h = set_hard_route(p);
+  const RouteTables written = p.k.route;
+  p.run([&] { write_route_file(p.k); });
+  ASSERT_TRUE(std::filesystem::exists(file)) << test::utf8(p.backend.transcript());
+  JobProgram q({"dialog " + file, "answer", "answer", "answer"});
+  type_hard_job(q);
+  q.run([&] { read_route_file(q.k); });
+  const std::string shown = test::utf8(q.backend.transcript());
+  EXPECT_EQ(shown.find("行目"), std::string::npos) << shown << test::utf8(test::read_file(file));
+  expect_hard_route_back(h, written, q.k.route);
+}
+
+// The hard route, its alignment and a profile set-up of hard values saved with the job
+// (the "/", "^" and "~" records of its line file) and the job read back in place: the
+// route comes back whole and the profile set-up writes the same records again.
+TEST(RoundTripWalk, EveryRouteAndProfileRecordComesBackFromTheLineFile) {
+  // (A type name is a menu entry's title or a typed word, ten bytes at most and without
+  // blanks about it. One that starts with a quote reads back without its quotes: a
+  // quoted field of another program's file is read so.)
+  for (const char* type : {"A99", "a,b", "1,2,3", "Q\"1", "境界杭境界"}) {
+    SCOPED_TRACE(test::utf8(type));
+    test::TempDir dir;
+    const std::string sim = dir.str() + "route.SIM";
+    JobProgram p({"answer 1.1", "dialog " + sim, "answer", "answer", "answer"});
+    type_hard_job(p);
+    const HardRoute h = set_hard_route(p);
+    for (char record = '1'; record <= '5'; ++record) set_first_profile_record(p.k, record);
+    RouteTables& r = p.k.route;
+    p.k.work.profile_drawing_on = 1;
+    r.profile_settings_initialised = 1;
+    r.profile_type_name = type;
+    r.profile_datum_level = -9999.999;
+    r.profile_start_chainage = -999999.999;
+    r.profile_end_chainage = 999999.999;
+    const RouteTables written = r;
+    const std::vector<Sjis> profile = profile_record_lines(p.k);
+    p.run([&] { sima_file_menu(p.k); });
+    JobProgram q({"answer 3", "dialog " + sim, "answer", "answer"});
+    q.run([&] { sima_file_menu(q.k); });
+    const std::string shown = test::utf8(q.backend.transcript());
+    ASSERT_EQ(q.k.points.point_count, static_cast<double>(std::size(kHard))) << shown;
+    EXPECT_EQ(shown.find("読めない所"), std::string::npos) << shown;
+    expect_hard_route_back(h, written, q.k.route);
+    EXPECT_EQ(q.k.route.profile_type_name, type);
+    EXPECT_EQ(profile_record_lines(q.k), profile);
+  }
+}
+
 // A station and a sight of hard names through the SD file: each comes back under its
 // name, or the write said what it did with the name.
 TEST(RoundTripWalk, EverySdStationAndSightNameComesBackOrIsTold) {
@@ -806,6 +978,33 @@ std::vector<BookLine> hard_book() {
   level("a level backsight spelling a record code", "^", "A99", "25.000", "1.2345", "");
   level("a level sight with its height reached", "'", "ABCDEFGH", "9999.99", "-0.0001", "A   -123.4567");
   level("a level sight with a comma", "'", "L,1", "0.00", "3.9999", "");
+  // The level runs' start records (open and closed) and stations without a backsight.
+  // (None of these carries a note in the memory: only sights do.)
+  auto record = [&](const char* what, const RecordLayout& layout, const std::vector<Sjis>& values) {
+    Sjis rec;
+    const auto misfit = write_record(layout, values, rec);
+    EXPECT_FALSE(misfit) << what << (misfit ? test::utf8(misfit->message()) : "");
+    book.push_back({what, sjis_rtrim(rec), ""});
+  };
+  record("a level run's start spelling a record code", records::kBookLevelStart,
+         {"*_", "A99", "H= ", "-99999999.9999"});
+  record("a level run's start of 20 bytes", records::kBookLevelStart,
+         {"*_", "ABCDEFGHIJKLMNOPQRST", "H= ", "0.0000"});
+  record("a level run's start, a double-byte character at its end", records::kBookLevelStart,
+         {"*_", "ABCDEFGHIJKLMNOPQR境", "H= ", "99999999.9999"});
+  level("a level backsight of the run", "^", "P,1", "0.00", "0.0000", "");
+  record("a closed level run's start", records::kBookLevelStartClosed,
+         {"*_", "ABCDEFGH", "-->", "H01", "H= ", "-1.2345"});
+  record("a closed level run's start of double-byte names", records::kBookLevelStartClosed,
+         {"*_", "境界杭１", "-->", "ABCDEF境", "H= ", "12345.6789"});
+  record("a station without a backsight spelling a record code", records::kBookStationNoBacksight,
+         {"*", "E00", "-9.999"});
+  record("a station without a backsight, a double-byte name", records::kBookStationNoBacksight,
+         {"*", "ABCDEF境", "99.999"});
+  // (A registered point's record, kBookRegistered, is not among them: its station part
+  // stands after column 44, where the plain .Y line and the link's line hold a sight's
+  // note, and reads back as the note. The memory of registered points is saved in the
+  // grouped layout, walked below.)
   sight("an empty sight name", '\'', "", "1.000", "90.0000", "90.0000", "1.500", "empty name");
   return book;
 }
@@ -841,6 +1040,65 @@ TEST(RoundTripWalk, EveryFieldBookRecordAndNoteComesBackFromTheYFile) {
   }
   EXPECT_EQ(test::utf8(q.backend.transcript()).find("行目"), std::string::npos)
       << test::utf8(q.backend.transcript());
+}
+
+// The memory of registered points (each at its point's number, a station's first point
+// carrying the station, the others referring to it by that number, an empty element
+// between them) saved in the grouped layout that option ZJ gives and read back: each
+// station comes back as a station record before its points, and each point's record
+// with its name whole and its offset note as its note.
+TEST(RoundTripWalk, EveryRegisteredPointComesBackFromTheGroupedYFile) {
+  struct Registered {
+    const char* what;
+    std::string name, offset, station;  // station: the part carried, or the reference
+  };
+  const Registered points[] = {
+      {"a station's first point of 9 bytes", "ABCDEFGHI", "", "*A99      H01       1.450"},
+      {"a point spelling a record code", "A99", "", "  1="},
+      {"an empty element", "", "", ""},
+      {"a double-byte character across the name's end", "ABCDEFG境", "(1.5/-.25)", "  1="},
+      {"the next station's first point, with an offset", "P,1", "(.5/0)", "*ABCDEFGHIABCDEFGHI-9.999"},
+      {"a point of the next station", "\"Q", "", "  5="},
+  };
+  test::TempDir dir;
+  const std::string file = dir.str() + "registered.Y";
+  JobProgram p;
+  double n = 0;
+  for (const Registered& r : points) {
+    Sjis record;
+    if (!r.name.empty())
+      EXPECT_FALSE(write_record(
+          records::kBookRegistered,
+          std::vector<Sjis>{"'", "9999.999", "359.5959", "0.0001", "-1.500", r.name, r.offset + r.station},
+          record))
+          << r.what;
+    p.k.fieldbook.field_book_records.at(++n) = record;
+  }
+  p.k.work.field_book_count = n;
+  p.k.work.file_path = file;
+  p.k.work.ZJ = 1;
+  write_field_book_file(p.k, WritePurpose::UserOutput);
+  JobProgram q;
+  q.k.work.file_path = file;
+  read_field_book_file(q.k);
+  const std::string written = test::utf8(test::read_file(file));
+  std::vector<std::pair<Sjis, Sjis>> want;  // records and notes
+  for (const Registered& r : points) {
+    if (r.name.empty()) continue;
+    if (r.station[0] == '*') want.push_back({r.station, ""});
+    Sjis sight;
+    write_record(records::kBookRegistered,
+                 std::vector<Sjis>{"'", "9999.999", "359.5959", "0.0001", "-1.500", r.name, ""}, sight);
+    want.push_back({sight, r.offset});
+  }
+  ASSERT_EQ(q.k.work.field_book_count, static_cast<double>(want.size())) << written;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(test::utf8(want[i].first));
+    EXPECT_EQ(sjis_rtrim(q.k.fieldbook.field_book_records.at(static_cast<double>(i + 1))),
+              sjis_rtrim(want[i].first))
+        << written;
+    EXPECT_EQ(q.k.fieldbook.field_book_notes.at(static_cast<double>(i + 1)), want[i].second);
+  }
 }
 
 // ---- the SDR3P file ----
@@ -1103,6 +1361,35 @@ TEST_F(SerialWalk, EveryFieldBookRecordComesBackOverTheLink) {
   run_until_jump(field_book_communication);
   ASSERT_EQ(k.work.field_book_count, static_cast<double>(book.size()))
       << test::utf8(sent) << test::utf8(transcript());
+  for (std::size_t i = 0; i < book.size(); ++i) {
+    SCOPED_TRACE(book[i].what);
+    EXPECT_EQ(sjis_rtrim(k.fieldbook.field_book_records.at(static_cast<double>(i + 1))),
+              sjis_rtrim(book[i].record));
+  }
+  EXPECT_EQ(test::utf8(transcript()).find("行目"), std::string::npos) << test::utf8(transcript());
+}
+
+// The field-book memory of hard names sent by the SD menu's data send (its records
+// between the lines STX and ETX) and received by the same menu's data receive, which
+// takes each line of another device whole, into an empty memory: the STX line is the
+// memory's start line, and every record comes back at its place, an empty record among
+// them included.
+TEST_F(SerialWalk, EveryFieldBookRecordComesBackThroughTheSdDataSend) {
+  std::vector<BookLine> book = hard_book();
+  book.insert(book.begin() + 3, BookLine{"an empty record", "", ""});
+  Kalvori& sender = begin({"answer 6", "answer 2", "answer", "answer", "answer"});
+  fill_book(sender, book);
+  line->run({Sim::expect("\x03\r\n")});
+  run_program_8();
+  const std::string sent = line->received();
+  ASSERT_EQ(line->fault(), "") << test::utf8(transcript());
+  EXPECT_EQ(sent.substr(0, 3), "\x02\r\n");
+  Kalvori& k = begin({"answer 6", "answer 1", "answer", "answer"});
+  line->run({Sim::line_set(), Sim::send(sent)});
+  run_program_8();
+  ASSERT_EQ(k.work.field_book_count, static_cast<double>(book.size()))
+      << test::utf8(sent) << test::utf8(transcript());
+  EXPECT_EQ(k.fieldbook.field_book_records.at(0), "\x02");
   for (std::size_t i = 0; i < book.size(); ++i) {
     SCOPED_TRACE(book[i].what);
     EXPECT_EQ(sjis_rtrim(k.fieldbook.field_book_records.at(static_cast<double>(i + 1))),
