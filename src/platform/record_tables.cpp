@@ -254,7 +254,12 @@ const RecordLayout kLotHead{
     ',',
     {{"記録", K::Code, 1, 3}, {"画地番号", K::Number, 2}, {"地番", K::Name, 3, 20}, {"種類", K::Code, 4, 1}},
     0,
-    true};
+    true,
+    false,
+    "",
+    false,
+    "",
+    "D00"};
 const RecordLayout kSdr3pJob{
     "SDR3P J01", 0, {{"記録", K::Code, 1, 3}, {"ジョブ名", K::Text, 12, 11, 0, false, true}}, 22};
 const RecordLayout kSdr3pStation{"SDR3P K01",
@@ -316,7 +321,12 @@ const RecordLayout kLotBoundary{
     ',',
     {{"記録", K::Code, 1, 3}, {"点番号", K::Number, 2}, {"点名", K::Name, 3, 0, 0, false, false, 0, true}},
     0,
-    true};
+    true,
+    false,
+    "",
+    false,
+    "",
+    "B01"};
 const RecordLayout kLotTriangle{"画地 K.D E01",
                                 ',',
                                 {{"記録", K::Code, 1, 3},
@@ -327,14 +337,32 @@ const RecordLayout kLotTriangle{"画地 K.D E01",
                                  {"点番号C", K::Number, 6},
                                  {"点名C", K::Name, 7, 0, 0, false, false, 0, true}},
                                 0,
-                                true};
-const RecordLayout kLotMark{"画地 K.D 区切り", ',', {{"記録", K::Code, 1, 3}}, 0, true};
+                                true,
+                                false,
+                                "",
+                                false,
+                                "",
+                                "E01"};
+namespace {
+RecordLayout lot_mark(const char* format, const char* code) {
+  return {.format = format,
+          .delimiter = ',',
+          .fields = {{"記録", FieldKind::Code, 1, 3}},
+          .ends_with_delimiter = true,
+          .code = code};
+}
+}  // namespace
+const RecordLayout kLotTrianglesStart = lot_mark("画地 K.D E00", "E00");
+const RecordLayout kLotTrianglesEnd = lot_mark("画地 K.D E99", "E99");
+const RecordLayout kLotEnd = lot_mark("画地 K.D D99", "D99");
 
 namespace {
 const RecordLayoutEntry kLotEntries[] = {
     RecordLayoutEntry(&kLotBoundary),
     RecordLayoutEntry(&kLotTriangle),
-    RecordLayoutEntry(&kLotMark),
+    RecordLayoutEntry(&kLotTrianglesStart),
+    RecordLayoutEntry(&kLotTrianglesEnd),
+    RecordLayoutEntry(&kLotEnd),
 };
 }  // namespace
 

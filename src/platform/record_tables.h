@@ -83,14 +83,17 @@ extern const RecordLayout kSdr3pBacksight;
 extern const RecordLayout kSdr3pSight;
 
 // The parcel file K.D's other records: a boundary point (B01: the point's number and
-// name), a triangle (E01: three numbers and names) and the marks of a block (E00, E99,
-// D99: the code alone). Nothing is quoted and a point's name may hold commas: the
-// boundary record's name runs to its closing comma, a triangle's names are split where
-// the numbers between them read as numbers (and where their points bear the names,
-// record_point_fields).
+// name), a triangle (E01: three numbers and names) and the marks of a block, each its code
+// alone (E00 opens a parcel's triangles, E99 ends them, D99 ends the block). Nothing is
+// quoted and a point's name may hold commas: the boundary record's name runs to its
+// closing comma, a triangle's names are split where the numbers between them read as
+// numbers (and where their points bear the names, record_point_fields). A reader knows
+// each record of K.D by its first field whole (lot_record_code), as its table's code.
 extern const RecordLayout kLotBoundary;
 extern const RecordLayout kLotTriangle;
-extern const RecordLayout kLotMark;
+extern const RecordLayout kLotTrianglesStart;
+extern const RecordLayout kLotTrianglesEnd;
+extern const RecordLayout kLotEnd;
 
 // The SDR3P file's fixed lines, each with its values in their columns: the head line
 // H01 (the instrument, the version, the date and the time), and after each station line
@@ -196,8 +199,9 @@ namespace kal::records {
 // "E30SO," then the name, X, Y and Z (free format) and the code, and a closing comma.
 // Nothing is quoted: the name ends at its comma (a name holding one, or beginning with a
 // double quote, is sent under another name), the code is the text up to the closing
-// comma, commas and all. A record is known by its first three bytes ("E30"); each field
-// is read whole, whatever the length of the others.
+// comma, commas and all. A record is known by its first three bytes ("E30" of its code,
+// which a peer may follow with other letters than "SO"); each field is read whole,
+// whatever the length of the others.
 extern const RecordLayout kSdCoordinate;
 
 // The datum-conversion tool's input file (.in): each point's X and Y right-aligned in 13
