@@ -316,16 +316,19 @@ std::optional<Sjis> lot_name_shortening(std::string_view name) {
 }
 
 Sjis fitted_lot_head(std::string_view line, ReadReport& report, long line_number) {
-  if (!line.starts_with("D00,")) return Sjis(line);
-  // The name's slot: between the second comma and the third (or the line's end).
-  const std::size_t from = line.find(',', 4);
-  if (from == std::string_view::npos) return Sjis(line);
-  const std::size_t to = std::min(line.find(',', from + 1), line.size());
-  const std::string_view name = line.substr(from + 1, to - from - 1);
+  // The SIMA file's parcel line by its table: the parcel's name is its text's first slot.
+  const RecordLayout& head = records::kSimaParcelHead;
+  if (!is_record(head, line) || slots_in(head, line) < 3) return Sjis(line);
+  const std::vector<Sjis> f = read_record(head, line);
+  const Sjis& text = f[2];
+  if (!line.ends_with(text)) return Sjis(line);
+  const std::size_t name_end = std::min(text.find(','), text.size());
+  const std::string_view name = std::string_view(text).substr(0, name_end);
   const std::optional<Sjis> said = lot_name_shortening(name);
   if (!said) return Sjis(line);
   report.bad(line_number, *said);
-  return Sjis(line.substr(0, from + 1)) + fitted_lot_name(name) + Sjis(line.substr(to));
+  // Every other byte of the line as it came.
+  return Sjis(line.substr(0, line.size() - text.size())) + fitted_lot_name(name) + text.substr(name_end);
 }
 
 namespace {

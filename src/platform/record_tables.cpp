@@ -214,7 +214,13 @@ const RecordLayout kSimaLinePoint{"SIMA A01 (送信)",
                                   false,
                                   "",
                                   "A01"};
-const RecordLayout kSimaParcelHead{"SIMA D00 画地の行", 0, {{"画地", K::Text, 1, 49, 0, false, true}}, 49};
+// The parcel's text runs to the record's end, commas and all (its own closing comma too).
+const RecordLayout kSimaParcelHead{.format = "SIMA D00",
+                                   .delimiter = ',',
+                                   .fields = {{"記録", K::Code, 1, 3},
+                                              {"画地番号", K::Number, 2},
+                                              {"画地", K::Text, 3, 49, 0, false, true, 0, true}},
+                                   .code = "D00"};
 
 const RecordLayout kLineVertex{"結線 .SEN",
                                0,
@@ -645,6 +651,8 @@ const RecordLayout kSimaPointsEnd = sima_mark("SIMA A99", "A99");
 const RecordLayout kSimaParcelEnd = sima_mark("SIMA D99", "D99");
 const RecordLayout kSimaProfileEnd = sima_mark("SIMA H99", "H99");
 const RecordLayout kSimaSectionEnd = sima_mark("SIMA I99", "I99");
+const RecordLayout kSimaTrianglesStart = sima_mark("SIMA E00", "E00");
+const RecordLayout kSimaTrianglesEnd = sima_mark("SIMA E99", "E99");
 const RecordLayout kSimaNote{.format = "SIMA Z00",
                              .delimiter = ',',
                              .fields = {{"記録", FieldKind::Code, 1, 3}, {"注記", FieldKind::Text, 2}},
@@ -762,6 +770,8 @@ const RecordLayoutEntry kMarkEntries[] = {
     RecordLayoutEntry(&kSimaParcelEnd),
     RecordLayoutEntry(&kSimaProfileEnd),
     RecordLayoutEntry(&kSimaSectionEnd),
+    RecordLayoutEntry(&kSimaTrianglesStart),
+    RecordLayoutEntry(&kSimaTrianglesEnd),
     RecordLayoutEntry(&kSimaNote),
     RecordLayoutEntry(&kSdJobHead),
     RecordLayoutEntry(&kSdScale),

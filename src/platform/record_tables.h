@@ -57,8 +57,10 @@ extern const RecordLayout kSheetCode;
 // each number in its picture with a blank after it.
 extern const RecordLayout kSimaPoint;
 extern const RecordLayout kSimaLinePoint;
-// The text of a SIMA parcel line after "D00" and the parcel's number: the parcel line of
-// K.D after its comma, shortened at a character boundary to 49 bytes (50 with the comma).
+// The SIMA file's parcel line (D00): the code, the parcel's number (as a number is printed,
+// a blank about its digits) and the parcel's text: the parcel line of K.D after its
+// serial's comma (its name and type, commas and all), shortened at a character boundary to
+// 49 bytes (50 with the comma before it). Nothing is quoted.
 extern const RecordLayout kSimaParcelHead;
 
 // The line file .SEN's vertex record: "'", the point number in 5 columns, "=", the
@@ -237,6 +239,10 @@ extern const RecordLayout kSimaPointsEnd;
 extern const RecordLayout kSimaParcelEnd;
 extern const RecordLayout kSimaProfileEnd;
 extern const RecordLayout kSimaSectionEnd;
+// The marks of a parcel's triangles in a SIMA file's parcel block, each its code alone: E00
+// opens them, E99 ends them.
+extern const RecordLayout kSimaTrianglesStart;
+extern const RecordLayout kSimaTrianglesEnd;
 extern const RecordLayout kSimaNote;
 // The start records of the profile's points (H00) and of the cross sections (I00): the
 // code and two empty fields, with a closing comma ("H00,,,").
