@@ -437,8 +437,26 @@ const RecordLayout kBookRegistered{"野帳 登録点記録",
                                     {"点名", K::Name, 36, 9},
                                     {"器械点", K::Text, 45, 0}}};
 
+// The station part as the station program's set-up builds it: the names in nine columns
+// each, a longer one shortened at a character boundary, and the height from column 20 to
+// the record's end (six bytes for a height under 10 m; a higher one whole).
+const RecordLayout kRegisteredStation{"野帳 登録点記録の器械点",
+                                      0,
+                                      {{"記号", K::Code, 1, 1},
+                                       {"器械点", K::Name, 2, 9, 0, false, true},
+                                       {"後視点", K::Name, 11, 9, 0, false, true},
+                                       {"器械高", K::Number, 20, 0, 0, false, false, 3}},
+                                      0,
+                                      false,
+                                      false,
+                                      "",
+                                      false,
+                                      "",
+                                      "*"};
+
 namespace {
-const RecordLayoutEntry kRegisteredEntry(&kBookRegistered);
+const RecordLayoutEntry kRegisteredEntries[] = {RecordLayoutEntry(&kBookRegistered),
+                                                RecordLayoutEntry(&kRegisteredStation)};
 }  // namespace
 
 // The start record's height has the fourteen columns the closed record gives it, so

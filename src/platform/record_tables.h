@@ -118,6 +118,9 @@ extern const RecordLayout kSdr3pNumbers;
 // station part (a short station record) or the reference to the station's first point
 // ("12=").
 extern const RecordLayout kBookRegistered;
+// That station part as the station program's set-up writes it ("*", the station and the
+// backsight in nine columns each, the instrument height from column 20).
+extern const RecordLayout kRegisteredStation;
 
 // The start record of a levelling run ("*_"): the start point's name in 20 columns,
 // "H= " and the provisional height from column 26 (its sign column), read from columns
