@@ -413,14 +413,15 @@ void abandon_lot_block(Kalvori& k) {
   // The block being recorded is the last one of the file: everything from its head line
   // on goes.
   Sjis bytes = f.read_file(path);
-  std::size_t head = bytes.rfind("\nD00,");
-  if (head != Sjis::npos) {
-    bytes.resize(head + 1);
-  } else if (bytes.rfind("D00,", 0) == 0) {
-    bytes.clear();
-  } else {
-    return;
+  // (Its head line: the last line known by the head record's code.)
+  std::size_t head = Sjis::npos;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', at), bytes.size() - 1) + 1;
+    if (lot_record_code(std::string_view(bytes).substr(at, end - at)) == records::kLotHead.code) head = at;
+    at = end;
   }
+  if (head == Sjis::npos) return;
+  bytes.resize(head);
   f.recreate(path, 4, WritePurpose::ProgramFile);
   k.pf.fprint(4, bytes);
   f.close({4});
