@@ -15,6 +15,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_lookup.h"
 #include "results/results.h"
 
@@ -317,7 +318,7 @@ void coordinate_triangles(Kalvori& k) {
                          p.point_selection.at(i + 2));
       } while (triangle_list_end >= a.triangle_read_index);
     } else {
-      if (a.lot_file_mode == 1) pf.fprint(4, lot_mark_record("E00"), nl);
+      if (a.lot_file_mode == 1) pf.fprint(4, lot_mark_record(records::kLotTrianglesStart.code), nl);
       for (;;) {
         double corner_a = 0, corner_b = 0, corner_c = 0;
         if (!ask_corner(k, kCornerA, corner_a)) break;
@@ -326,7 +327,7 @@ void coordinate_triangles(Kalvori& k) {
         compute_triangle(k, corner_a, corner_b, corner_c);
       }
       if (a.lot_file_mode == 1) {
-        pf.fprint(4, lot_mark_record("E99"), nl);
+        pf.fprint(4, lot_mark_record(records::kLotTrianglesEnd.code), nl);
         end_lot_block(k);
       }
     }

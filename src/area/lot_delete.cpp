@@ -6,6 +6,7 @@
 #include "area/lot_file.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_file.h"
 
 namespace kal {
@@ -15,7 +16,10 @@ namespace {
 constexpr int kLotChannel = 4;
 constexpr int kCopyChannel = 7;
 
-bool starts_with(const Sjis& line, const char* code) { return line.rfind(code, 0) == 0; }
+// Whether the line is a record of the layout: its first field whole is the table's code.
+bool is_lot_record(const Sjis& line, const RecordLayout& layout) {
+  return lot_record_code(line) == layout.code;
+}
 
 // Switches off the first area line (layer 6, line type 0) that runs from point `from`
 // to point `to`.
@@ -38,13 +42,14 @@ std::size_t drop_block(Kalvori& k, const std::vector<Sjis>& lines, std::size_t i
   double count = 0, first = 0, previous = 0, point = 0;
   for (; i < lines.size(); ++i) {
     const Sjis& line = lines[i];
-    if (starts_with(line, "D00,")) break;
-    if (starts_with(line, "D99,")) {
+    if (is_lot_record(line, records::kLotHead)) break;
+    if (is_lot_record(line, records::kLotEnd)) {
       if (first != 0 && point != 0) switch_off_segment(k, point, first);
       return i + 1;
     }
-    if (!starts_with(line, "B01,")) continue;
-    std::vector<LotBlock> b = parse_lot_blocks("D00,0,,,\r\n" + line + "\r\n");
+    // (A boundary record holds its point's number and name after its code's comma.)
+    if (!is_lot_record(line, records::kLotBoundary) || line.find(',') == Sjis::npos) continue;
+    std::vector<LotBlock> b = lone_record_block(line);
     const LotPointRef ref = b.empty() || b[0].boundary.empty() ? LotPointRef{} : b[0].boundary[0];
     const Sjis& name = ref.name;
     count += 1;
@@ -80,9 +85,9 @@ void delete_lot_block(Kalvori& k) {
   f.recreate(lot, kCopyChannel, WritePurpose::ProgramFile);
   for (std::size_t i = 0; i < lines.size();) {
     const Sjis& line = lines[i];
-    // Head and end records are known by their code at the start of a line only, and the
+    // Head and end records are known by their code, the line's first field whole, and the
     // parcel number is compared with the head record's name field as a whole.
-    if (starts_with(line, "D00,")) {
+    if (is_lot_record(line, records::kLotHead)) {
       std::vector<LotBlock> head = parse_lot_blocks(line + "\r\n");
       if (!head.empty() && head[0].name == w.file_path) {
         const Sjis number = w.file_path;

@@ -120,35 +120,36 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
     return capacity >= 0 && (n < 0 || n > capacity || n != std::floor(n));
   };
   while (!in.eof()) {
-    Sjis code = in.field();
+    const std::string_view line = in.line_view();
+    const Sjis code = lot_record_code(line);
+    const bool has_fields = line.find(',') != std::string_view::npos;
     std::vector<Sjis> f;
-    if ((code == "B01" || code == "E01") && !in.ended_line()) {
+    if ((code == records::kLotBoundary.code || code == records::kLotTriangle.code) && has_fields) {
       // Names may hold commas: the record's pairs as the record splits into them.
-      for (const RecordPointFields& r : record_point_fields(in.line_view(), code == "E01")) {
+      for (const RecordPointFields& r :
+           record_point_fields(lot_record_rest(line), code == records::kLotTriangle.code)) {
         f.push_back(sjis_trim(r.number));
         f.push_back(sjis_trim(r.name));
       }
-    } else if (code == "D00" && !in.ended_line()) {
+    } else if (code == records::kLotHead.code && has_fields) {
       // The head record by its table: the parcel's number, its name and its type. A number
       // that is no number is told with its line; the block is read all the same.
       const RecordLayout& head = records::kLotHead;
-      const std::vector<Sjis> fields = read_record(head, "D00," + Sjis(in.line_view()));
+      const std::vector<Sjis> fields = read_record(head, Sjis(head.code) + "," + Sjis(lot_record_rest(line)));
       f.assign(fields.begin() + 1, fields.end());
       const LayoutField& number = head["画地番号"];
       if (report && !field_number(f[0]))
         report->bad(in.line_number(), FieldMisfit{&number, f[0], Misfit::NotANumber}.message());
-    } else {
-      while (!in.ended_line() && !in.eof()) f.push_back(in.field());
     }
     const long at = in.line_number();
     f.resize(std::max<std::size_t>(f.size(), 6));
-    if ((code == "B01" && no_point(number_of(f[0]))) ||
-        (code == "E01" &&
+    if ((code == records::kLotBoundary.code && no_point(number_of(f[0]))) ||
+        (code == records::kLotTriangle.code &&
          (no_point(number_of(f[0])) || no_point(number_of(f[2])) || no_point(number_of(f[4]))))) {
       if (report) report->bad(at, "点番号が表にない " + code + " を飛ばしました");
       continue;
     }
-    if (code == "D00") {
+    if (code == records::kLotHead.code) {
       LotBlock b;
       b.serial = number_of(f[0]);
       b.name = f[1];
@@ -159,14 +160,14 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
     }
     if (!open) continue;
     LotBlock& b = blocks.back();
-    if (code == "B01") {
+    if (code == records::kLotBoundary.code) {
       b.boundary.push_back({number_of(f[0]), f[1]});
-    } else if (code == "E00") {
+    } else if (code == records::kLotTrianglesStart.code) {
       b.has_triangles = true;
-    } else if (code == "E01") {
+    } else if (code == records::kLotTriangle.code) {
       b.triangles.push_back({LotPointRef{number_of(f[0]), f[1]}, LotPointRef{number_of(f[2]), f[3]},
                              LotPointRef{number_of(f[4]), f[5]}});
-    } else if (code == "D99") {
+    } else if (code == records::kLotEnd.code) {
       b.ended = true;
       open = false;
     }
@@ -199,22 +200,23 @@ void rewrite_lot_records(Kalvori& k, const std::function<bool(const LotPointRef&
     end = end == Sjis::npos ? bytes.size() : end + 1;
     Sjis line = bytes.substr(at, end - at);
     at = end;
-    const bool boundary = line.rfind("B01,", 0) == 0, triangle = line.rfind("E01,", 0) == 0;
-    if (boundary || triangle) {
-      std::vector<LotBlock> b = parse_blocks("D00,0,,,\r\n" + line, -1, nullptr);
+    const Sjis code = lot_record_code(line);
+    const bool boundary = code == records::kLotBoundary.code, triangle = code == records::kLotTriangle.code;
+    if ((boundary || triangle) && line.find(',') != Sjis::npos) {
+      std::vector<LotBlock> b = lone_record_block(line);
       std::vector<LotPointRef> refs;
       if (!b.empty() && boundary && !b[0].boundary.empty()) refs.push_back(b[0].boundary[0]);
       if (!b.empty() && triangle && !b[0].triangles.empty())
         refs.assign(b[0].triangles[0].begin(), b[0].triangles[0].end());
       // The number and name fields by turns (a name may hold commas).
-      std::vector<RecordPointFields> fields = record_point_fields(std::string_view(line).substr(4), triangle);
+      std::vector<RecordPointFields> fields = record_point_fields(lot_record_rest(line), triangle);
       bool moved = false;
       for (std::size_t i = 0; i < refs.size() && i < fields.size(); ++i)
         moved = change(refs[i], fields[i].number, fields[i].name) || moved;
       if (moved) {
         const std::size_t text_end = line.find_last_not_of("\r\n");
         const Sjis line_end = text_end == Sjis::npos ? line : line.substr(text_end + 1);
-        std::vector<Sjis> values{line.substr(0, 3)};
+        std::vector<Sjis> values{code};
         for (const RecordPointFields& f : fields) {
           values.push_back(f.number);
           values.push_back(f.name);
@@ -255,6 +257,20 @@ void rename_lot_records(Kalvori& k, double point, const Sjis& old_name) {
 }
 
 std::vector<LotBlock> parse_lot_blocks(std::string_view bytes) { return parse_blocks(bytes, -1, nullptr); }
+
+std::vector<LotBlock> lone_record_block(std::string_view line) {
+  return parse_blocks(Sjis(records::kLotHead.code) + ",0,,,\r\n" + Sjis(line) + "\r\n", -1, nullptr);
+}
+
+Sjis lot_record_code(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return record_code(records::kLotEnd, line);
+}
+
+std::string_view lot_record_rest(std::string_view line) {
+  const std::size_t comma = line.find(',');
+  return comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
+}
 
 Sjis read_lot_file_text(Kalvori& k) {
   const Sjis path = lot_file_path(k);
@@ -300,16 +316,19 @@ std::optional<Sjis> lot_name_shortening(std::string_view name) {
 }
 
 Sjis fitted_lot_head(std::string_view line, ReadReport& report, long line_number) {
-  if (!line.starts_with("D00,")) return Sjis(line);
-  // The name's slot: between the second comma and the third (or the line's end).
-  const std::size_t from = line.find(',', 4);
-  if (from == std::string_view::npos) return Sjis(line);
-  const std::size_t to = std::min(line.find(',', from + 1), line.size());
-  const std::string_view name = line.substr(from + 1, to - from - 1);
+  // The SIMA file's parcel line by its table: the parcel's name is its text's first slot.
+  const RecordLayout& head = records::kSimaParcelHead;
+  if (!is_record(head, line) || slots_in(head, line) < 3) return Sjis(line);
+  const std::vector<Sjis> f = read_record(head, line);
+  const Sjis& text = f[2];
+  if (!line.ends_with(text)) return Sjis(line);
+  const std::size_t name_end = std::min(text.find(','), text.size());
+  const std::string_view name = std::string_view(text).substr(0, name_end);
   const std::optional<Sjis> said = lot_name_shortening(name);
   if (!said) return Sjis(line);
   report.bad(line_number, *said);
-  return Sjis(line.substr(0, from + 1)) + fitted_lot_name(name) + Sjis(line.substr(to));
+  // Every other byte of the line as it came.
+  return Sjis(line.substr(0, line.size() - text.size())) + fitted_lot_name(name) + text.substr(name_end);
 }
 
 namespace {
@@ -317,7 +336,7 @@ namespace {
 // The head record through its table; a name the record cannot hold was refused at its
 // prompt (parcel_name_refusal), so what reaches here fits.
 Sjis head_record(double serial, const Sjis& name, const Sjis& type) {
-  const std::vector<Sjis> values{"D00", number_to_string(serial) + " ", name, type};
+  const std::vector<Sjis> values{records::kLotHead.code, number_to_string(serial) + " ", name, type};
   Sjis line;
   if (const auto misfit = write_record(records::kLotHead, values, line))
     throw std::logic_error("K.D: " + misfit->message());
@@ -332,11 +351,12 @@ void print_boundary_record(Kalvori& k, double n) {
 }  // namespace
 
 Sjis lot_boundary_record(double number, std::string_view name) {
-  return lot_record(records::kLotBoundary, {"B01", number_to_string(number) + " ", Sjis(name)});
+  return lot_record(records::kLotBoundary,
+                    {records::kLotBoundary.code, number_to_string(number) + " ", Sjis(name)});
 }
 
 Sjis lot_triangle_record(const std::array<LotPointRef, 3>& corners) {
-  std::vector<Sjis> values{"E01"};
+  std::vector<Sjis> values{records::kLotTriangle.code};
   for (const LotPointRef& c : corners) {
     values.push_back(number_to_string(c.number) + " ");
     values.push_back(c.name);
@@ -344,7 +364,12 @@ Sjis lot_triangle_record(const std::array<LotPointRef, 3>& corners) {
   return lot_record(records::kLotTriangle, values);
 }
 
-Sjis lot_mark_record(const char* code) { return lot_record(records::kLotMark, {code}); }
+Sjis lot_mark_record(std::string_view code) {
+  for (const RecordLayout* mark :
+       {&records::kLotTrianglesStart, &records::kLotTrianglesEnd, &records::kLotEnd})
+    if (code == mark->code) return code_record(*mark);
+  throw std::logic_error("K.D: no mark record " + Sjis(code));
+}
 
 void start_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type) {
   k.pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
@@ -369,7 +394,7 @@ void append_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& t
   pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
   pf.fprint(4, head_record(serial, name, type), nl);
   for (double n : points) print_boundary_record(k, n);
-  pf.fprint(4, lot_mark_record("D99"), nl);
+  pf.fprint(4, lot_mark_record(records::kLotEnd.code), nl);
   pf.files.close({4});
 }
 
@@ -388,14 +413,15 @@ void abandon_lot_block(Kalvori& k) {
   // The block being recorded is the last one of the file: everything from its head line
   // on goes.
   Sjis bytes = f.read_file(path);
-  std::size_t head = bytes.rfind("\nD00,");
-  if (head != Sjis::npos) {
-    bytes.resize(head + 1);
-  } else if (bytes.rfind("D00,", 0) == 0) {
-    bytes.clear();
-  } else {
-    return;
+  // (Its head line: the last line known by the head record's code.)
+  std::size_t head = Sjis::npos;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', at), bytes.size() - 1) + 1;
+    if (lot_record_code(std::string_view(bytes).substr(at, end - at)) == records::kLotHead.code) head = at;
+    at = end;
   }
+  if (head == Sjis::npos) return;
+  bytes.resize(head);
   f.recreate(path, 4, WritePurpose::ProgramFile);
   k.pf.fprint(4, bytes);
   f.close({4});
@@ -404,7 +430,7 @@ void abandon_lot_block(Kalvori& k) {
 
 void end_lot_block(Kalvori& k) {
   if (k.lots.pending_lot_header.empty()) {
-    k.pf.fprint(4, lot_mark_record("D99"), nl);
+    k.pf.fprint(4, lot_mark_record(records::kLotEnd.code), nl);
   }
   k.lots.pending_lot_header.clear();
   k.pf.files.close({4});

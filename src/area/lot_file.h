@@ -63,7 +63,18 @@ std::vector<RecordPointFields> record_point_fields(
 // it (" 12 "), a name as given; a name holds no control byte (the point table keeps none).
 Sjis lot_boundary_record(double number, std::string_view name);
 Sjis lot_triangle_record(const std::array<LotPointRef, 3>& corners);
-Sjis lot_mark_record(const char* code);
+// A mark record of a block by its table's code (E00, E99, D99: records::kLotTrianglesStart,
+// kLotTrianglesEnd, kLotEnd); another code is a fault of the program (throws).
+Sjis lot_mark_record(std::string_view code);
+// The code of a line of K.D: its first field whole, without the blanks about it and the
+// line end. A record is known by it alone, as its table's code ("B01"), never by a
+// name or a number after it that spells a code.
+Sjis lot_record_code(std::string_view line);
+// The text of a record after its code's comma (empty when it has none).
+std::string_view lot_record_rest(std::string_view line);
+// The one boundary or triangle record `line` as parse_lot_blocks reads it, in a block of
+// its own (its points; empty for any other record).
+std::vector<LotBlock> lone_record_block(std::string_view line);
 
 // The point a record names, for the recall of a parcel, its label, its deletion and its
 // save: held_point, the last of several points of the name.

@@ -124,13 +124,15 @@ void ask_note(Kalvori& k) {
 
 // A name answered for a field of the station record: one longer than the field holds is
 // refused with the field named and asked again.
-Sjis ask_fitting(Kalvori& k, const Question& q, const LayoutField& field) {
+Sjis ask_fitting(Kalvori& k, const Question& q, const LayoutField& field, bool number_blank = false) {
   for (;;) {
     const Sjis name = ask(k, q).word();
-    const auto bad = check_field(records::kBookStationLong, field, name);
+    // A name that reads as a number is written with a blank before it: it must fit so.
+    const bool blank = number_blank && !name.empty() && name_reads_as_number(name);
+    const auto bad = check_field(records::kBookStationLong, field, blank ? " " + name : name);
     if (!bad) return name;
     k.pf.color(2);
-    k.pf.print(bad->message(), nl);
+    k.pf.print(FieldMisfit{bad->field, name, bad->why}.message(), nl);
     k.pf.color(7);
     play_sound(k, "chord.wav");
   }
@@ -168,7 +170,7 @@ void set_up_field_book_station(Kalvori& k) {
   const Sjis station = ask_fitting(k, kFieldBookStation, layout["器械点"]);
   w.cur_name = station;
   split_point_name(k);
-  Sjis backsight = ask_fitting(k, kFieldBookBacksight, layout["後視点"]);
+  Sjis backsight = ask_fitting(k, kFieldBookBacksight, layout["後視点"], true);
   if (backsight.empty()) backsight = kCrossSection;
   else if (name_reads_as_number(backsight)) backsight = " " + backsight;
   // The height goes into its seven columns with the sign column before it, or without
@@ -193,10 +195,10 @@ void set_up_field_book_station(Kalvori& k) {
   fb.station_backsight = padded(backsight, 17);
   Sjis record;
   const std::vector<Sjis> values{"*", station, backsight, height};
-  // (The names were asked until they fit; a backsight that reads as a number and filled
-  // its field keeps the blank put before it, as ever.)
-  if (write_record(layout, values, record))
-    record = "*" + fb.field_book_station_name + fb.station_backsight + padded(height, 7);
+  // (The names and the height were asked until they fit, a backsight that reads as a
+  // number with the blank before it.)
+  if (const auto misfit = write_record(layout, values, record))
+    throw std::logic_error("field-book station record: " + misfit->message());
   write_setup_record(k, record);
 }
 

@@ -37,7 +37,7 @@ bool store_mouse_factor(Kalvori& k) {
   f.open(def, FileMode::Input, 4);
   const std::string old = f.take_input(4);
   f.close({4});
-  const std::string mox = "MOX=" + number_to_string(k.work.mouse_y_factor) + " ";
+  const std::string mox = mouse_factor_row(k.work.mouse_y_factor);
   std::string out;
   bool replaced = false;
   std::size_t start = 0;
@@ -45,7 +45,7 @@ bool store_mouse_factor(Kalvori& k) {
     std::size_t end = old.find("\r\n", start);
     std::size_t next = end == std::string::npos ? old.size() : end + 2;
     std::string line = old.substr(start, (end == std::string::npos ? old.size() : end) - start);
-    if (!replaced && line.find("MOX=") != std::string::npos) {
+    if (!replaced && is_settings_row(line, "MOX")) {
       out += mox + "\r\n";
       replaced = true;
     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,25 @@ void set_users_ze(Kalvori& k, double v) {
   if (ze_forced(k.work)) k.work.saved_ze = v;
 }
 
+Sjis settings_row_key(std::string_view label) {
+  const Sjis trimmed = sjis_trim(label);
+  const std::size_t blank = trimmed.find_last_of(' ');
+  return blank == Sjis::npos ? trimmed : trimmed.substr(blank + 1);
+}
+
+bool is_settings_row(std::string_view line, std::string_view key) {
+  return line.find('=') != std::string_view::npos &&
+         settings_row_key(read_record(records::kSettingsRow, line)[0]) == key;
+}
+
+Sjis mouse_factor_row(double factor) {
+  Sjis line;
+  const std::vector<Sjis> values{"MOX", number_to_string(factor) + " "};
+  if (const auto misfit = write_record(records::kSettingsRow, values, line))
+    throw std::logic_error("KALVORI.DEF: " + misfit->message());
+  return line;
+}
+
 void read_settings(Kalvori& k) {
   Files& f = k.pf.files;
   Settings& s = k.settings;
@@ -76,9 +96,7 @@ void read_settings(Kalvori& k) {
     const std::string_view line = in.line_view();
     if (line.find('=') == std::string_view::npos) continue;
     const std::vector<Sjis> fields = read_record(row, line);
-    const Sjis label = sjis_trim(fields[0]);
-    const std::size_t blank = label.find_last_of(' ');
-    values.emplace(blank == Sjis::npos ? label : label.substr(blank + 1), fields[1]);
+    values.emplace(settings_row_key(fields[0]), fields[1]);
   }
   auto value_of = [&values](std::string_view key) {
     const auto found = values.find(Sjis(key));
@@ -153,7 +171,7 @@ static void write_settings_file(Kalvori& k, const Settings& s, const Sjis& path)
     TextCursor old(f.read_file(path));
     while (!old.eof() && kept_calibration.empty()) {
       const std::string_view line = old.line_view();
-      if (line.substr(0, 4) == "MOX=") kept_calibration.assign(line);
+      if (is_settings_row(line, "MOX")) kept_calibration.assign(line);
     }
   }
   // The work folder's settings file is the program's own; any other is the user's output.
@@ -169,7 +187,7 @@ static void write_settings_file(Kalvori& k, const Settings& s, const Sjis& path)
     pf.fprint(4, line, nl);
   }
   if (k.settings.MOX != 0 && k.work.old_windows_flag == 0) {
-    pf.fprint(4, "MOX=", k.work.mouse_y_factor, nl);
+    pf.fprint(4, mouse_factor_row(k.work.mouse_y_factor), nl);
   } else if (!kept_calibration.empty()) {
     pf.fprint(4, kept_calibration, nl);
   }

@@ -6,6 +6,12 @@ namespace kal {
 
 // Reads the settings file open on channel 4 to its end.
 void read_settings(Kalvori& k);
+// The key of a settings row (records::kSettingsRow) from its label: the label's last word.
+Sjis settings_row_key(std::string_view label);
+// Whether a line of a settings file is a row of the key, as read_settings takes it.
+bool is_settings_row(std::string_view line, std::string_view key);
+// The mouse correction's row ("MOX= 1.5 ") by its table.
+Sjis mouse_factor_row(double factor);
 // settings_rows: each row's label, value and " /".
 void build_settings_rows(Kalvori& k);
 // The settings screen's save and load actions.

@@ -242,7 +242,12 @@ Sjis record_code(const RecordLayout& layout, std::string_view line) {
 }
 
 bool is_record(const RecordLayout& layout, std::string_view line) {
-  return *layout.code != '\0' && record_code(layout, line) == layout.code;
+  if (*layout.code == '\0') return false;
+  const Sjis code = record_code(layout, line);
+  if (layout.code_bytes <= 0) return code == layout.code;
+  const auto n = static_cast<std::size_t>(layout.code_bytes);
+  return code.size() >= n &&
+         std::string_view(code).substr(0, n) == std::string_view(layout.code).substr(0, n);
 }
 
 Sjis code_record(const RecordLayout& layout) {

@@ -71,6 +71,8 @@ struct RecordLayout {
   const char* gap = "";              // slots: the text written after each delimiter (a blank)
   const char* code = "";             // the code its first field holds where the record has one
                                      // code of its own ("A99"): a reader knows the record by it
+  long code_bytes = 0;               // a reader knows the record by this many first bytes of its
+                                     // code field ("E30" of "E30SO"); 0: by the field whole
 
   // The field of that label; a label the table lacks is a fault of the program (throws).
   const LayoutField& operator[](std::string_view label) const;
@@ -129,7 +131,8 @@ Sjis value_as_written(std::string_view line, long first, long width);
 // The code field of a record line: its first field as the table places it, read whole (a
 // record is known by it alone, never by a name or text after it that spells a code).
 Sjis record_code(const RecordLayout& layout, std::string_view line);
-// Whether the line is a record of the layout: its code field, whole, is the layout's code.
+// Whether the line is a record of the layout: its code field, whole, is the layout's code
+// (its first code_bytes bytes those of the code, for a layout that sets them).
 bool is_record(const RecordLayout& layout, std::string_view line);
 // The record of a layout whose one field is its code ("A99,").
 Sjis code_record(const RecordLayout& layout);

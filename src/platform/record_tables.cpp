@@ -214,7 +214,13 @@ const RecordLayout kSimaLinePoint{"SIMA A01 (送信)",
                                   false,
                                   "",
                                   "A01"};
-const RecordLayout kSimaParcelHead{"SIMA D00 画地の行", 0, {{"画地", K::Text, 1, 49, 0, false, true}}, 49};
+// The parcel's text runs to the record's end, commas and all (its own closing comma too).
+const RecordLayout kSimaParcelHead{.format = "SIMA D00",
+                                   .delimiter = ',',
+                                   .fields = {{"記録", K::Code, 1, 3},
+                                              {"画地番号", K::Number, 2},
+                                              {"画地", K::Text, 3, 49, 0, false, true, 0, true}},
+                                   .code = "D00"};
 
 const RecordLayout kLineVertex{"結線 .SEN",
                                0,
@@ -254,7 +260,12 @@ const RecordLayout kLotHead{
     ',',
     {{"記録", K::Code, 1, 3}, {"画地番号", K::Number, 2}, {"地番", K::Name, 3, 20}, {"種類", K::Code, 4, 1}},
     0,
-    true};
+    true,
+    false,
+    "",
+    false,
+    "",
+    "D00"};
 const RecordLayout kSdr3pJob{
     "SDR3P J01", 0, {{"記録", K::Code, 1, 3}, {"ジョブ名", K::Text, 12, 11, 0, false, true}}, 22};
 const RecordLayout kSdr3pStation{"SDR3P K01",
@@ -316,7 +327,12 @@ const RecordLayout kLotBoundary{
     ',',
     {{"記録", K::Code, 1, 3}, {"点番号", K::Number, 2}, {"点名", K::Name, 3, 0, 0, false, false, 0, true}},
     0,
-    true};
+    true,
+    false,
+    "",
+    false,
+    "",
+    "B01"};
 const RecordLayout kLotTriangle{"画地 K.D E01",
                                 ',',
                                 {{"記録", K::Code, 1, 3},
@@ -327,14 +343,32 @@ const RecordLayout kLotTriangle{"画地 K.D E01",
                                  {"点番号C", K::Number, 6},
                                  {"点名C", K::Name, 7, 0, 0, false, false, 0, true}},
                                 0,
-                                true};
-const RecordLayout kLotMark{"画地 K.D 区切り", ',', {{"記録", K::Code, 1, 3}}, 0, true};
+                                true,
+                                false,
+                                "",
+                                false,
+                                "",
+                                "E01"};
+namespace {
+RecordLayout lot_mark(const char* format, const char* code) {
+  return {.format = format,
+          .delimiter = ',',
+          .fields = {{"記録", FieldKind::Code, 1, 3}},
+          .ends_with_delimiter = true,
+          .code = code};
+}
+}  // namespace
+const RecordLayout kLotTrianglesStart = lot_mark("画地 K.D E00", "E00");
+const RecordLayout kLotTrianglesEnd = lot_mark("画地 K.D E99", "E99");
+const RecordLayout kLotEnd = lot_mark("画地 K.D D99", "D99");
 
 namespace {
 const RecordLayoutEntry kLotEntries[] = {
     RecordLayoutEntry(&kLotBoundary),
     RecordLayoutEntry(&kLotTriangle),
-    RecordLayoutEntry(&kLotMark),
+    RecordLayoutEntry(&kLotTrianglesStart),
+    RecordLayoutEntry(&kLotTrianglesEnd),
+    RecordLayoutEntry(&kLotEnd),
 };
 }  // namespace
 
@@ -403,8 +437,26 @@ const RecordLayout kBookRegistered{"野帳 登録点記録",
                                     {"点名", K::Name, 36, 9},
                                     {"器械点", K::Text, 45, 0}}};
 
+// The station part as the station program's set-up builds it: the names in nine columns
+// each, a longer one shortened at a character boundary, and the height from column 20 to
+// the record's end (six bytes for a height under 10 m; a higher one whole).
+const RecordLayout kRegisteredStation{"野帳 登録点記録の器械点",
+                                      0,
+                                      {{"記号", K::Code, 1, 1},
+                                       {"器械点", K::Name, 2, 9, 0, false, true},
+                                       {"後視点", K::Name, 11, 9, 0, false, true},
+                                       {"器械高", K::Number, 20, 0, 0, false, false, 3}},
+                                      0,
+                                      false,
+                                      false,
+                                      "",
+                                      false,
+                                      "",
+                                      "*"};
+
 namespace {
-const RecordLayoutEntry kRegisteredEntry(&kBookRegistered);
+const RecordLayoutEntry kRegisteredEntries[] = {RecordLayoutEntry(&kBookRegistered),
+                                                RecordLayoutEntry(&kRegisteredStation)};
 }  // namespace
 
 // The start record's height has the fourteen columns the closed record gives it, so
@@ -617,6 +669,8 @@ const RecordLayout kSimaPointsEnd = sima_mark("SIMA A99", "A99");
 const RecordLayout kSimaParcelEnd = sima_mark("SIMA D99", "D99");
 const RecordLayout kSimaProfileEnd = sima_mark("SIMA H99", "H99");
 const RecordLayout kSimaSectionEnd = sima_mark("SIMA I99", "I99");
+const RecordLayout kSimaTrianglesStart = sima_mark("SIMA E00", "E00");
+const RecordLayout kSimaTrianglesEnd = sima_mark("SIMA E99", "E99");
 const RecordLayout kSimaNote{.format = "SIMA Z00",
                              .delimiter = ',',
                              .fields = {{"記録", FieldKind::Code, 1, 3}, {"注記", FieldKind::Text, 2}},
@@ -734,6 +788,8 @@ const RecordLayoutEntry kMarkEntries[] = {
     RecordLayoutEntry(&kSimaParcelEnd),
     RecordLayoutEntry(&kSimaProfileEnd),
     RecordLayoutEntry(&kSimaSectionEnd),
+    RecordLayoutEntry(&kSimaTrianglesStart),
+    RecordLayoutEntry(&kSimaTrianglesEnd),
     RecordLayoutEntry(&kSimaNote),
     RecordLayoutEntry(&kSdJobHead),
     RecordLayoutEntry(&kSdScale),

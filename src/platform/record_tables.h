@@ -57,8 +57,10 @@ extern const RecordLayout kSheetCode;
 // each number in its picture with a blank after it.
 extern const RecordLayout kSimaPoint;
 extern const RecordLayout kSimaLinePoint;
-// The text of a SIMA parcel line after "D00" and the parcel's number: the parcel line of
-// K.D after its comma, shortened at a character boundary to 49 bytes (50 with the comma).
+// The SIMA file's parcel line (D00): the code, the parcel's number (as a number is printed,
+// a blank about its digits) and the parcel's text: the parcel line of K.D after its
+// serial's comma (its name and type, commas and all), shortened at a character boundary to
+// 49 bytes (50 with the comma before it). Nothing is quoted.
 extern const RecordLayout kSimaParcelHead;
 
 // The line file .SEN's vertex record: "'", the point number in 5 columns, "=", the
@@ -83,14 +85,17 @@ extern const RecordLayout kSdr3pBacksight;
 extern const RecordLayout kSdr3pSight;
 
 // The parcel file K.D's other records: a boundary point (B01: the point's number and
-// name), a triangle (E01: three numbers and names) and the marks of a block (E00, E99,
-// D99: the code alone). Nothing is quoted and a point's name may hold commas: the
-// boundary record's name runs to its closing comma, a triangle's names are split where
-// the numbers between them read as numbers (and where their points bear the names,
-// record_point_fields).
+// name), a triangle (E01: three numbers and names) and the marks of a block, each its code
+// alone (E00 opens a parcel's triangles, E99 ends them, D99 ends the block). Nothing is
+// quoted and a point's name may hold commas: the boundary record's name runs to its
+// closing comma, a triangle's names are split where the numbers between them read as
+// numbers (and where their points bear the names, record_point_fields). A reader knows
+// each record of K.D by its first field whole (lot_record_code), as its table's code.
 extern const RecordLayout kLotBoundary;
 extern const RecordLayout kLotTriangle;
-extern const RecordLayout kLotMark;
+extern const RecordLayout kLotTrianglesStart;
+extern const RecordLayout kLotTrianglesEnd;
+extern const RecordLayout kLotEnd;
 
 // The SDR3P file's fixed lines, each with its values in their columns: the head line
 // H01 (the instrument, the version, the date and the time), and after each station line
@@ -113,6 +118,9 @@ extern const RecordLayout kSdr3pNumbers;
 // station part (a short station record) or the reference to the station's first point
 // ("12=").
 extern const RecordLayout kBookRegistered;
+// That station part as the station program's set-up writes it ("*", the station and the
+// backsight in nine columns each, the instrument height from column 20).
+extern const RecordLayout kRegisteredStation;
 
 // The start record of a levelling run ("*_"): the start point's name in 20 columns,
 // "H= " and the provisional height from column 26 (its sign column), read from columns
@@ -196,8 +204,9 @@ namespace kal::records {
 // "E30SO," then the name, X, Y and Z (free format) and the code, and a closing comma.
 // Nothing is quoted: the name ends at its comma (a name holding one, or beginning with a
 // double quote, is sent under another name), the code is the text up to the closing
-// comma, commas and all. A record is known by its first three bytes ("E30"); each field
-// is read whole, whatever the length of the others.
+// comma, commas and all. A record is known by its first three bytes ("E30" of its code,
+// which a peer may follow with other letters than "SO"); each field is read whole,
+// whatever the length of the others.
 extern const RecordLayout kSdCoordinate;
 
 // The datum-conversion tool's input file (.in): each point's X and Y right-aligned in 13
@@ -233,6 +242,10 @@ extern const RecordLayout kSimaPointsEnd;
 extern const RecordLayout kSimaParcelEnd;
 extern const RecordLayout kSimaProfileEnd;
 extern const RecordLayout kSimaSectionEnd;
+// The marks of a parcel's triangles in a SIMA file's parcel block, each its code alone: E00
+// opens them, E99 ends them.
+extern const RecordLayout kSimaTrianglesStart;
+extern const RecordLayout kSimaTrianglesEnd;
 extern const RecordLayout kSimaNote;
 // The start records of the profile's points (H00) and of the cross sections (I00): the
 // code and two empty fields, with a closing comma ("H00,,,").

@@ -15,7 +15,13 @@ const RecordLayout kSdCoordinate{"SD転送 E30",
                                   {"Z", K::Number, 5},
                                   {"記号", K::Text, 6, 0, 0, false, false, 0, true}},
                                  0,
-                                 true};
+                                 true,
+                                 false,
+                                 "",
+                                 false,
+                                 "",
+                                 "E30SO",
+                                 3};
 
 const RecordLayout kDatumInputLine{"測地変換 .in",
                                    0,

@@ -7,17 +7,19 @@
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/kalvori.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 
 namespace kal {
 
 Sjis route_point_label(Kalvori& k, const Sjis& name) {
-  // "$ " and the name followed by eight blanks, in twelve bytes, as the alignment files
-  // have always held it; a longer name is cut before a character, never inside one, and said.
-  Sjis label = left_whole_chars("$ " + name + Sjis(8, ' '), 12);
-  label.resize(std::max<std::size_t>(label.size(), name.size() > 10 ? 12 : 0), ' ');
-  if (name.size() > 10)
+  // "$ " and the name in ten bytes, twelve in all (records::kRouteLabel): what follows it
+  // (" ｽﾀｰﾄ点", "IP.") stands at the thirteenth byte, where the readers look, whatever the
+  // name's length. A longer name is cut before a character, never inside one, and said.
+  bool shortened = false;
+  const Sjis label = records::route_label(name, &shortened);
+  if (shortened)
     k.pf.print(" 路線の点名 ", sjis_trim(name), " は 10 バイトまでなので ", sjis_trim(mid(label, 3)),
                " と記録します", nl);
   return label;

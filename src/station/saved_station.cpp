@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "cogo/construction.h"
 #include "console/prompt.h"
@@ -9,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_input.h"
 #include "points/point_name.h"
 #include "points/point_pick.h"
@@ -18,9 +20,6 @@
 namespace kal {
 
 namespace {
-
-// A text padded with blanks and cut to n bytes.
-Sjis fixed_field(const Sjis& text, long n) { return left(text + Sjis(static_cast<std::size_t>(n), ' '), n); }
 
 // The benchmark's height when it is no stored point: a number is needed; Enter or Q goes
 // back to the instrument height with nothing taken.
@@ -180,8 +179,23 @@ void store_station(Kalvori& k) {
     }
     keep_saved_station(k, f, station_point, w.set_up_backsight_point, false);
   }
-  w.station_record = "*" + fixed_field(f.name, 9) + fixed_field(f.backsight_name, 9) +
-                     fixed_field(format_3_decimals(w.saved_instrument_height), 6);
+  // The height in six bytes at least; one of 10 m or more whole, never cut to another
+  // figure. (The names are the points', which hold no control byte.)
+  const RecordLayout& part = records::kRegisteredStation;
+  Sjis height = format_3_decimals(w.saved_instrument_height);
+  if (height.size() < 6) height.append(6 - height.size(), ' ');
+  const std::vector<Sjis> values{part.code, f.name, f.backsight_name, height};
+  if (const auto misfit = write_record(part, values, w.station_record)) {
+    // A height no number field holds (more than fifteen whole digits) is named, and its
+    // record keeps the six bytes it always had.
+    k.pf.color(2);
+    k.pf.print(" ", misfit->message(), nl);
+    k.pf.color(7);
+    std::vector<Sjis> cut = values;
+    cut[3] = left(height, 6);
+    if (write_record(part, cut, w.station_record))
+      throw std::logic_error("station record: " + misfit->message());
+  }
   w.obs_record_state = 0;
 }
 

@@ -85,16 +85,13 @@ const Question kSentPoints{.label = "no.",
 
 std::optional<FieldMisfit> sd_coordinate_line(const Kalvori& k, double i, const Sjis& name, Sjis& line) {
   const PointTable& p = k.points;
-  const std::vector<Sjis> values{"E30SO",
-                                 name,
-                                 number_to_string(p.point_x.at(i)),
-                                 number_to_string(p.point_y.at(i)),
-                                 number_to_string(p.point_z.at(i)),
-                                 p.point_codes.at(i)};
+  const std::vector<Sjis> values{records::kSdCoordinate.code,       name,
+                                 number_to_string(p.point_x.at(i)), number_to_string(p.point_y.at(i)),
+                                 number_to_string(p.point_z.at(i)), p.point_codes.at(i)};
   return write_record(records::kSdCoordinate, values, line);
 }
 
-bool is_sd_coordinate_record(std::string_view line) { return line.substr(0, 3) == "E30"; }
+bool is_sd_coordinate_record(std::string_view line) { return is_record(records::kSdCoordinate, line); }
 
 void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number) {
   // Each field read whole by its slot: a long name moves no other.

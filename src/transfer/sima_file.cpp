@@ -177,10 +177,9 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   bool in_block = false;
   long count = 0;
   Sjis parcel_text, first, previous, before;
-  // A record is known by its code, its first field whole.
-  auto starts_with = [](const Sjis& line, const char* code) {
-    return std::string_view(line).substr(0, line.find(',')) == code;
-  };
+  // A record is known by its code, its first field whole, as the parcel file's reader
+  // knows it.
+  auto is_head = [](const Sjis& line) { return lot_record_code(line) == records::kLotHead.code; };
   auto close_block = [&] {
     pf.fprint(1, code_record(records::kSimaParcelEnd), nl);
     in_block = false;
@@ -215,29 +214,39 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   };
   while (!kd.eof()) {
     Sjis line = kd.line();
-    if (in_block && starts_with(line, "D00")) close_block();
+    if (in_block && is_head(line)) close_block();
     if (!in_block) {
       if (line.empty() && last_empty) continue;
       last_empty = line.empty();
-      if (!starts_with(line, "D00")) {
+      if (!is_head(line)) {
         pf.fprint(1, line, nl);
         continue;
       }
-      std::size_t comma = line.size() > 4 ? line.find(',', 4) : Sjis::npos;
-      // The parcel line from its comma on, shortened at a character boundary where it is
-      // longer than its field, and said.
-      parcel_text.clear();
-      if (comma != Sjis::npos) {
-        const LayoutField& field = records::kSimaParcelHead["画地"];
-        const std::string_view text = std::string_view(line).substr(comma + 1);
-        parcel_text = "," + fitted_value(field, text);
-        if (shortens(field, text)) {
-          pf.color(5);
-          pf.print(" ", shortened_message(field, text), nl);
-          pf.color(7);
-        }
+      // The parcel's text: the K.D line after its serial's comma (its name and type), by
+      // its table shortened at a character boundary where it is longer than its field, and
+      // said. A head without that comma has no text, nor the comma before it.
+      const std::string_view after_code = lot_record_rest(line);
+      const std::size_t comma = after_code.find(',');
+      const bool has_text = comma != std::string_view::npos;
+      const RecordLayout& head = records::kSimaParcelHead;
+      const LayoutField& field = head["画地"];
+      Sjis text(has_text ? after_code.substr(comma + 1) : std::string_view());
+      if (shortens(field, text)) {
+        pf.color(5);
+        pf.print(" ", shortened_message(field, text), nl);
+        pf.color(7);
       }
-      pf.fprint(1, "D00," + printed(parcel) + parcel_text, nl);
+      parcel_text = has_text ? "," + fitted_value(field, text) : Sjis();
+      Sjis record;
+      std::vector<Sjis> values{head.code, printed(parcel), text};
+      if (const auto misfit = write_record(head, values, record)) {
+        // (A control byte that a file from elsewhere brought into K.D is written as "_".)
+        unresolved.bad(kd.line_number(), misfit->message());
+        values[2] = value_without_delimiters(head, field, text);
+        if (write_record(head, values, record)) throw std::logic_error("SIMA D00: " + misfit->message());
+      }
+      if (!has_text) record.pop_back();
+      pf.fprint(1, record, nl);
       parcel += 1;
       in_block = true;
       count = 0;
@@ -307,6 +316,14 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           values.push_back(as_written == written_names.end() ? name : as_written->second);
         }
         if (whole) parcel_record(records::kSimaTriangle, values);
+      } else if ((f == records::kSimaTrianglesStart.code || f == records::kSimaTrianglesEnd.code) &&
+                 first_field) {
+        // The marks of the triangles: the code alone, by its table.
+        pf.fprint(1,
+                  code_record(f == records::kSimaTrianglesStart.code ? records::kSimaTrianglesStart
+                                                                     : records::kSimaTrianglesEnd),
+                  nl);
+        break;
       } else if (f == records::kSimaParcelEnd.code && first_field) {
         close_block();
         last_empty = true;

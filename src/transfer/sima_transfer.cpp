@@ -5,6 +5,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/auto_names.h"
 #include "points/point_file.h"
 #include "points/point_list.h"
@@ -20,7 +21,7 @@ constexpr char kCtrlZ = 26;
 
 // The record code of a field: the field without the line ends that came before it and
 // without blanks.
-Sjis record_code(const Sjis& field) {
+Sjis received_code(const Sjis& field) {
   Sjis code;
   for (char c : field)
     if (c != '\r' && c != '\n' && c != ' ') code += c;
@@ -131,7 +132,7 @@ bool read_sima_field(Kalvori& k) {
     const bool starts_record = first_field || w.read_line.find_first_of("\r\n") != Sjis::npos;
     first_field = false;
     if (!starts_record) continue;
-    if (record_code(w.read_line) == "A99") break;
+    if (received_code(w.read_line) == records::kSimaPointsEnd.code) break;
   }
   // After the end record: a Ctrl+Z or the end of what is waiting ends the stream. A
   // time-out there is an end too, not a failure.

@@ -95,6 +95,20 @@ TEST_F(FieldBookInput, TypedTraverseIsSavedReadBackAndComputed) {
   }
 }
 
+// A backsight that reads as a number is written with a blank before it: one that fills
+// its sixteen bytes would not come back whole, and is asked again, the field named.
+TEST_F(FieldBookInput, ANumberBacksightThatWouldNotFitWithItsBlankIsAskedAgain) {
+  std::vector<std::string> script = kTraverseEntry;
+  script.insert(std::find(script.begin(), script.end(), "answer B"), "answer 1234567890123456");
+  Kalvori& k = begin(script);
+  rerun();
+  ASSERT_GE(k.work.field_book_count, 1);
+  EXPECT_EQ(sjis_rtrim(record(1)), sjis_rtrim(kTraverseRecords[0]));
+  EXPECT_NE(transcript().find(test::utf8("後視点 1234567890123456 は 16 バイトの欄に入りません")),
+            std::string::npos)
+      << transcript();
+}
+
 // The traverse above with a word typed at "V=" and at "H=" of T1: each is asked again,
 // and the records are those of the entry without the slips.
 TEST_F(FieldBookInput, AWordAtASightAngleIsAskedAgain) {

@@ -317,6 +317,8 @@ TEST_F(Screen, CalibrationKeepsEveryLineOfTheSettingsFile) {
       {"A= 1 \r\nMOX= 1.25 \r\nB= 2 \r\nC= 3 \r\n", "A= 1 \r\nMOX= 1.0625 \r\nB= 2 \r\nC= 3 \r\n"},
       {"A= 1 \r\nB= 2 \r\n", "A= 1 \r\nB= 2 \r\nMOX= 1.0625 \r\n"},
       {"A= 1 \r\nB= 2", "A= 1 \r\nB= 2\r\nMOX= 1.0625 \r\n"},
+      // A row is known by its key: a path holding "MOX=" is another key's value.
+      {"EDITOR VZ$=/opt/MOX=1/ed \r\nMOX= 1.25 \r\n", "EDITOR VZ$=/opt/MOX=1/ed \r\nMOX= 1.0625 \r\n"},
   };
   for (const Case& c : cases) {
     Kalvori& k = start({});

@@ -457,7 +457,8 @@ TEST(SeriesRouteSession, AlignmentFileRoundTripAndAFailedReadKeepsTheRoute) {
   // its deflection angle at byte 26.
   const std::string rsn = test::read_file(home.path() / "route.RSN");
   EXPECT_NE(rsn.find("/ 2              $ P1        IP.1      IA= "), std::string::npos) << rsn;
-  EXPECT_NE(rsn.find("/ 3              $ E        \r\n/ 9999           終了コード\r\n"), std::string::npos)
+  // (The end point's label too has its name in ten bytes, whatever the name's length.)
+  EXPECT_NE(rsn.find("/ 3              $ E         \r\n/ 9999           終了コード\r\n"), std::string::npos)
       << rsn;
   // The failed read went through the error handling and the result menu, which starts a
   // new results file: the tables left are those computed after the failed read and after

@@ -43,6 +43,25 @@ struct StationSession : test::StationFixture {
   }
 };
 
+// The station part of the registered points' records: the names in nine columns, the
+// instrument height from column 20; a height of 10 m or more written whole, never cut to
+// another figure.
+TEST_F(StationSession, TheStationRecordHoldsTheInstrumentHeightWhole) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1.5", "*A        B         1.500"},
+      {"-0.25", "*A        B        -0.250"},
+      {"12.345", "*A        B         12.345"},
+  };
+  for (const auto& [height, record] : cases) {
+    SCOPED_TRACE(height);
+    std::vector<std::string> s = set_up_a(height);
+    s.push_back("answer");
+    Kalvori& k = start_station(s);
+    run_station();
+    EXPECT_EQ(k.work.station_record, record);
+  }
+}
+
 TEST_F(StationSession, SavedStationStakeOutAndGuidanceWithTypedReadings) {
   std::vector<std::string> s = set_up_a();
   // Item 8: the set-out data of T; then item 4: one rod reading ("C" from the plan

@@ -128,6 +128,36 @@ TEST(Sima, AParcelRecordIsKnownByItsFirstField) {
   EXPECT_TRUE(unresolved.notes.empty());
 }
 
+// The parcel line through its table: the K.D head's text after its serial's comma under
+// the new number; a head known by its first field whole (blanks about it aside, as the
+// parcel file's reader knows it); a control byte brought into K.D from elsewhere written
+// as "_" and told, never written into the record.
+TEST(Sima, AParcelLineIsWrittenByItsTable) {
+  struct Case {
+    const char* head;
+    const char* written;
+    std::size_t told;
+  };
+  const Case cases[] = {
+      {"D00, 3 ,LOT,1,", "D00, 1 ,LOT,1,", 0},
+      {"D00,7", "D00, 1 ", 0},
+      {" D00 , 3 ,LOT,1,", "D00, 1 ,LOT,1,", 0},
+      {"D00, 3 ,L\tT,1,", "D00, 1 ,L_T,1,", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    JobProgram p;
+    lot_points(p);
+    std::string out = p.k.work.work_folder + "parcels.SIM";
+    p.pf.files.recreate(out, 1);
+    ReadReport unresolved;
+    write_sima_parcels(p.k, std::string(c.head) + "\r\nD99,\r\n", unresolved);
+    p.pf.files.close({1});
+    EXPECT_EQ(test::read_file(out), std::string(c.written) + "\r\nD99,\r\n");
+    EXPECT_EQ(unresolved.notes.size(), c.told);
+  }
+}
+
 TEST(Sima, ReadsTheGoldenFile) {
   JobProgram p;
   p.k.work.point_index = 1;
