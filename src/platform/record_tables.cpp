@@ -350,7 +350,8 @@ const RecordLayout kLotTriangle{"画地 K.D E01",
                                 "",
                                 "E01"};
 namespace {
-RecordLayout lot_mark(const char* format, const char* code) {
+// A record that is its three-byte code alone, and a comma: the marks of a file's parts.
+RecordLayout code_mark(const char* format, const char* code) {
   return {.format = format,
           .delimiter = ',',
           .fields = {{"記録", FieldKind::Code, 1, 3}},
@@ -358,9 +359,9 @@ RecordLayout lot_mark(const char* format, const char* code) {
           .code = code};
 }
 }  // namespace
-const RecordLayout kLotTrianglesStart = lot_mark("画地 K.D E00", "E00");
-const RecordLayout kLotTrianglesEnd = lot_mark("画地 K.D E99", "E99");
-const RecordLayout kLotEnd = lot_mark("画地 K.D D99", "D99");
+const RecordLayout kLotTrianglesStart = code_mark("画地 K.D E00", "E00");
+const RecordLayout kLotTrianglesEnd = code_mark("画地 K.D E99", "E99");
+const RecordLayout kLotEnd = code_mark("画地 K.D D99", "D99");
 
 namespace {
 const RecordLayoutEntry kLotEntries[] = {
@@ -654,23 +655,13 @@ const RecordLayoutEntry kHeadEntries[] = {RecordLayoutEntry(&kSimaHead), RecordL
 
 namespace kal::records {
 
-namespace {
-RecordLayout sima_mark(const char* format, const char* code) {
-  return {.format = format,
-          .delimiter = ',',
-          .fields = {{"記録", FieldKind::Code, 1, 3}},
-          .ends_with_delimiter = true,
-          .code = code};
-}
-}  // namespace
-
-const RecordLayout kSimaPointsStart = sima_mark("SIMA A00", "A00");
-const RecordLayout kSimaPointsEnd = sima_mark("SIMA A99", "A99");
-const RecordLayout kSimaParcelEnd = sima_mark("SIMA D99", "D99");
-const RecordLayout kSimaProfileEnd = sima_mark("SIMA H99", "H99");
-const RecordLayout kSimaSectionEnd = sima_mark("SIMA I99", "I99");
-const RecordLayout kSimaTrianglesStart = sima_mark("SIMA E00", "E00");
-const RecordLayout kSimaTrianglesEnd = sima_mark("SIMA E99", "E99");
+const RecordLayout kSimaPointsStart = code_mark("SIMA A00", "A00");
+const RecordLayout kSimaPointsEnd = code_mark("SIMA A99", "A99");
+const RecordLayout kSimaParcelEnd = code_mark("SIMA D99", "D99");
+const RecordLayout kSimaProfileEnd = code_mark("SIMA H99", "H99");
+const RecordLayout kSimaSectionEnd = code_mark("SIMA I99", "I99");
+const RecordLayout kSimaTrianglesStart = code_mark("SIMA E00", "E00");
+const RecordLayout kSimaTrianglesEnd = code_mark("SIMA E99", "E99");
 const RecordLayout kSimaNote{.format = "SIMA Z00",
                              .delimiter = ',',
                              .fields = {{"記録", FieldKind::Code, 1, 3}, {"注記", FieldKind::Text, 2}},
