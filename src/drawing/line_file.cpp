@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -131,7 +132,7 @@ RouteTablesImage route_tables_image(Kalvori& k) {
   // says whether it writes them), but for the values a drawing works out for itself: a
   // drawing is no change of the surveyor's. The route and vertical lines, which carry the
   // labels, are left to the values above.
-  const Sjis tables = k.pf.files.capture_output(1, [&k] { write_line_file_tables(k); });
+  const Sjis tables = k.pf.files.capture_output(1, [&k] { write_line_file_tables(k, false); });
   for (std::size_t at = 0; at < tables.size();) {
     std::size_t end = tables.find('\n', at);
     end = end == Sjis::npos ? tables.size() : end + 1;
@@ -463,6 +464,92 @@ bool read_written_vertex_record(std::string_view line, VertexFields& f) {
 
 // ---- writing ----
 
+char* put_usual_vertex(char* d, std::int16_t point, std::string_view name, std::int16_t type,
+                       std::int16_t layer) {
+  // (The columns are those of records::kLineVertex, which the tests hold it to.)
+  if (name.size() > kVertexNameField) return nullptr;
+  auto magnitude = [](std::int16_t n) { return static_cast<std::uint64_t>(n < 0 ? -n : n); };
+  *d++ = '\'';
+  if (!put_scaled_field<5, 0>(d, magnitude(point), point < 0)) return nullptr;
+  d += 5;
+  *d++ = '=';
+  // The name's field and a blank, the name over them.
+  std::memcpy(d, "                 ", kVertexNameField + 1);
+  put_text(d, name);
+  d += kVertexNameField + 1;
+  if (!put_scaled_field<1, 0>(d, magnitude(type), type < 0)) return nullptr;
+  d += 1;
+  *d++ = ' ';
+  if (!put_scaled_field<2, 0>(d, magnitude(layer), layer < 0)) return nullptr;
+  d += 2;
+  *d++ = ' ';
+  return d;
+}
+
+std::optional<Sjis> vertex_record_by_table(std::int16_t point, std::string_view name, std::int16_t type,
+                                           std::int16_t layer, std::string_view arc,
+                                           std::vector<Sjis>& told) {
+  const RecordLayout& r = records::kLineVertex;
+  const LayoutField& point_field = r["点番号"];
+  const LayoutField& type_field = r["線種"];
+  const Sjis number = std::to_string(point);
+  // The point is the vertex: with no room for its number, nothing of it is written.
+  if (const auto misfit = check_field(r, point_field, number)) {
+    told.push_back(misfit->message() + "（この点を結線から外しました）");
+    return std::nullopt;
+  }
+  std::vector<Sjis> values{r.code,   number, "=", Sjis(name), std::to_string(type), std::to_string(layer),
+                           Sjis(arc)};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const LayoutField& f = r.fields[i];
+    Sjis& v = values[i];
+    if (const auto misfit = check_field(r, f, v)) {
+      Sjis instead;
+      if (misfit->why == Misfit::HoldsDelimiter) {
+        instead = value_without_delimiters(r, f, v);
+      } else {
+        // A line type or a layer wider than its columns: as the reader takes one it
+        // cannot read.
+        instead = &f == &type_field ? "9" : "1";
+      }
+      // (A control byte is shown as "?": the screen would act on it.)
+      Sjis shown = v;
+      for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+      told.push_back(FieldMisfit{&f, shown, misfit->why}.message() + "（" + instead +
+                     (&f == &type_field ? " (線なし)" : "") + " と書きました）");
+      v = std::move(instead);
+    }
+    if (shortens(f, v)) told.push_back(shortened_message(f, v));
+  }
+  Sjis line;
+  if (const auto misfit = write_record(r, values, line))
+    throw std::logic_error(Sjis(r.format) + ": " + misfit->message());
+  return line;
+}
+
+namespace {
+
+// What the vertex records could not hold as they stood, each said once: the first ten,
+// then how many more.
+void tell_vertex_values(Kalvori& k, const std::vector<Sjis>& told) {
+  if (told.empty()) return;
+  std::set<Sjis> seen;
+  std::vector<Sjis> lines;
+  for (const Sjis& t : told)
+    if (seen.insert(t).second) lines.push_back(t);
+  Platform& pf = k.pf;
+  constexpr std::size_t kShown = 10;
+  pf.print(nl);
+  pf.color(10);
+  pf.print(" 結線ファイルの欄にそのままでは入らない値を、次のように書きました", nl);
+  pf.color(7);
+  for (std::size_t j = 0; j < lines.size() && j < kShown; ++j) pf.print(" ", lines[j], nl);
+  if (lines.size() > kShown) pf.print(" ほか", static_cast<double>(lines.size() - kShown), "件", nl);
+}
+
+}  // namespace
+
 void write_line_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
@@ -523,15 +610,21 @@ void write_line_file(Kalvori& k) {
     }
   }
   if (count > 1) {
-    // Four fields, four items a line: each line starts the picture again.
-    PictureFormat vertex("'#####=&              & # ## ");
     const NameCuts point_file_cuts = name_file_kind(NameFile::PointFile).cuts;
+    std::vector<Sjis> told;
+    // A vertex left out (its number has no room): the next written starts a line, so that
+    // the line is broken there as the vertex broke it.
+    bool start_next = false;
     for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
       if (v < 1) continue;
       // A vertex that starts a run and is followed by another start (or by nothing)
       // draws nothing: a lone vertex.
       int next = v < count ? l.line_vertex_type[v + 1] : 9;
-      if (l.line_vertex_type[v] == 9 && next == 9) continue;
+      const std::int16_t type = start_next ? std::int16_t{9} : l.line_vertex_type[v];
+      if (type == 9 && next == 9) {
+        start_next = false;
+        continue;
+      }
       // The name as the point file writes it ("P,1" as "P_1"), so that the reader finds
       // the point under the name it comes back with.
       const Sjis& held = l.line_vertex_name[v];
@@ -539,32 +632,11 @@ void write_line_file(Kalvori& k) {
           sjis_trim_view(held).empty() ? Sjis() : name_to_write_instead(point_file_cuts, held, 0);
       const Sjis& name = instead.empty() ? held : instead;
       const Sjis& arc = l.line_vertex_arc[v];
-      // The usual vertex written field by field as the picture lays it out; a name
-      // longer than its field, or a number outside its own, goes through the picture.
-      auto magnitude = [](std::int16_t n) { return static_cast<std::uint64_t>(n < 0 ? -n : n); };
-      auto plain_vertex = [&](char* d) -> char* {
-        const std::int16_t point = l.line_vertex_point[v], type = l.line_vertex_type[v],
-                           layer = l.line_vertex_layer[v];
-        *d++ = '\'';
-        if (!put_scaled_field<5, 0>(d, magnitude(point), point < 0)) return nullptr;
-        d += 5;
-        *d++ = '=';
-        // The name's field and a blank, the name over them.
-        std::memcpy(d, "                 ", kVertexNameField + 1);
-        put_text(d, name);
-        d += kVertexNameField + 1;
-        if (!put_scaled_field<1, 0>(d, magnitude(type), type < 0)) return nullptr;
-        d += 1;
-        *d++ = ' ';
-        if (!put_scaled_field<2, 0>(d, magnitude(layer), layer < 0)) return nullptr;
-        d += 2;
-        *d++ = ' ';
-        return d;
-      };
-      // The record's 29 bytes, then the arc text and the line end: in place, or after the
-      // record in `line` for an arc too long for the room.
+      // The usual vertex's 29 bytes, then the arc text and the line end: in place, or
+      // after the record in `line` for an arc too long for the room. A name longer than
+      // its field, or a number wider than its columns, goes through the table.
       char* const record = block.line();
-      char* end = name.size() <= kVertexNameField ? plain_vertex(record) : nullptr;
+      char* end = put_usual_vertex(record, l.line_vertex_point[v], name, type, l.line_vertex_layer[v]);
       if (end && arc.size() <= LineBlock::kLine - 31) {
         end = put_text(end, arc);
         *end++ = '\r';
@@ -575,21 +647,37 @@ void write_line_file(Kalvori& k) {
         line += arc;
         line += "\r\n";
         block.add(line);
-      } else {
-        line.clear();
-        vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
-        vertex.append_text(line, name);
-        vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
-        vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
-        line += arc;
+      } else if (auto by_table = vertex_record_by_table(l.line_vertex_point[v], name, type,
+                                                        l.line_vertex_layer[v], arc, told)) {
+        line = std::move(*by_table);
         line += "\r\n";
         block.add(line);
+      } else {
+        start_next = true;
+        continue;
       }
+      start_next = false;
     }
+    tell_vertex_values(k, told);
   }
   block.flush();
   write_line_file_tables(k);
 }
+
+namespace {
+
+// The type name as the "~1" record holds it. A double quote at its head (after blanks)
+// would be read as the opening of a quoted field, as the records of earlier builds are
+// read (another program's "道路" as 道路), and the name lost: it is written as "_".
+Sjis written_type_name(const Sjis& name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == Sjis::npos || name[first] != '"') return name;
+  Sjis written = name;
+  written[first] = '_';
+  return written;
+}
+
+}  // namespace
 
 std::vector<Sjis> profile_record_lines(const Kalvori& k, bool work_values) {
   const RouteTables& r = k.route;
@@ -609,7 +697,7 @@ std::vector<Sjis> profile_record_lines(const Kalvori& k, bool work_values) {
     for (int field = 1; field <= 16; ++field) {
       if (field > 1) values += ",";
       const double* v = profile_scalar(k, {record, field});
-      values += v ? field_text({record, field}, *v) : r.profile_type_name;
+      values += v ? field_text({record, field}, *v) : written_type_name(r.profile_type_name);
     }
     out.push_back(table_line(records::kLineProfile, {Sjis("~") + record, values}));
   }
@@ -626,7 +714,7 @@ std::vector<Sjis> profile_record_lines(const Kalvori& k, bool work_values) {
   return out;
 }
 
-void write_line_file_tables(Kalvori& k) {
+void write_line_file_tables(Kalvori& k, bool tell) {
   Platform& pf = k.pf;
   Work& w = k.work;
   RouteTables& t = k.route;
@@ -655,8 +743,12 @@ void write_line_file_tables(Kalvori& k) {
   const bool own_set_up =
       t.profile_settings_initialised != 0 &&
       (t.profile_first_use_records.empty() || profile_record_lines(k, false) != t.profile_first_use_records);
-  if (w.profile_pending == 1 || w.profile_drawing_on == 1 || own_set_up)
+  if (w.profile_pending == 1 || w.profile_drawing_on == 1 || own_set_up) {
     for (const Sjis& line : profile_record_lines(k)) pf.fprint(1, line, nl);
+    if (const Sjis written = written_type_name(t.profile_type_name); tell && written != t.profile_type_name)
+      pf.print(nl, " 縦断設定 ﾀｲﾌﾟ名 ", t.profile_type_name, " は区切りの文字で始まるので書けません（",
+               written, " と書きました）", nl);
+  }
   pf.fprint(1, Sjis(1, kEndMark), nl);
   pf.files.close({1});
 }

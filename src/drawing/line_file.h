@@ -2,6 +2,7 @@
 // point codes ("*"), connection vertices ("'"), route slots ("/"), vertical alignment
 // ("^"), the profile-drawing settings ("~1".."~5") and the end line CHR$(3).
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,9 @@ void write_line_file(Kalvori& k);
 // Route, vertical and profile records and the end line on channel 1 (open for output);
 // closes channel 1. The profile records are written while the set-up is the job's (its
 // settings used, the drawing on, or a conversion's drawing to come), the drawing's
-// switch among them.
-void write_line_file_tables(Kalvori& k);
+// switch among them. A type name written otherwise than it is held is said (with `tell`:
+// not for a look at what a save would write).
+void write_line_file_tables(Kalvori& k, bool tell = true);
 
 // The profile-drawing settings as a save writes them: the records "~1" to "~5", one line
 // each without its line end. Without `work_values` the fields a drawing works out for
@@ -83,6 +85,24 @@ bool read_vertex_record(std::string_view line, long n, ReadReport& report, Verte
 // pass; false for any other record (and for a number or layer out of range), which
 // read_vertex_record then takes.
 bool read_written_vertex_record(std::string_view line, VertexFields& f);
+
+// The fields of the usual vertex record, before its arc text, written straight at `d` as
+// records::kLineVertex places them: "'", the point number in its five columns, "=", the
+// name filled to its 16 bytes, the line type, the layer in its two columns, each followed
+// by a blank (29 bytes). The end of what was written; nullptr (the bytes at `d` meaning
+// nothing) for a vertex whose name is longer than its field or a number wider than its
+// columns, which is written by the table (vertex_record_by_table).
+char* put_usual_vertex(char* d, std::int16_t point, std::string_view name, std::int16_t type,
+                       std::int16_t layer);
+// Any vertex record by the table records::kLineVertex, without its line end. A value the
+// record cannot hold as it stands is written as the reader would take it, and `told` gets
+// the words that say so with the value's text: a name longer than its field shortened at
+// a character boundary (its point found again by its number), a control byte as "_", a
+// line type wider than its column as 9 (no line), a layer wider than its columns as 1.
+// A point number wider than its columns cannot be written: none, and the vertex is left
+// out (the caller breaks its line there).
+std::optional<Sjis> vertex_record_by_table(std::int16_t point, std::string_view name, std::int16_t type,
+                                           std::int16_t layer, std::string_view arc, std::vector<Sjis>& told);
 
 // A route slot value the series computation cannot use: why, and the value put in its
 // place; or, for a record that cannot be computed at all, that the record is left out.

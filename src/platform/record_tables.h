@@ -64,7 +64,8 @@ extern const RecordLayout kSimaLinePoint;
 extern const RecordLayout kSimaParcelHead;
 
 // The line file .SEN's vertex record: "'", the point number in 5 columns, "=", the
-// name in 16 (a longer one shortened), the line type, the layer in 2 and the arc text.
+// name in 16 (a longer one shortened), the line type, the layer in 2 and the arc text
+// to the line end (any length); the record is not filled out to a set length.
 extern const RecordLayout kLineVertex;
 // The vertex record of the line files with a blank for "=": the name in 8 columns, the
 // line type in 16-17, the layer from 19, the arc text from 22. Read only.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "frame/frame.h"
+#include "platform/record_tables.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
@@ -74,6 +75,115 @@ TEST(LineFile, LongCodesArcsAndNamesAreWrittenWhole) {
   EXPECT_EQ(test::read_file(p.home.str() + "long.SEN"),
             "*" + code + "\r\n*90\r\n'    1=K1               9  1 " + arc +
                 "\r\n'    2=ABCDEFGHIJKLMNOP 1  2 R=5\r\n" + "'    1=K1               1  2 \r\n\x03\r\n");
+}
+
+// The usual vertex, written straight for speed, gives the bytes its table places (and
+// the table's own road gives them too, without a word): the columns are hand-placed here
+// once, as the file has always held them.
+TEST(LineFile, TheUsualVertexIsWrittenAsItsTablePlacesIt) {
+  struct Case {
+    const char* what;
+    std::int16_t point;
+    std::string name;
+    std::int16_t type, layer;
+    std::string arc, bytes;
+  };
+  const Case cases[] = {
+      {"typical", 12, "K1", 1, 2, "", "'   12=K1               1  2 "},
+      {"a negative number", -9999, "N1", 0, 1, "", "'-9999=N1               0  1 "},
+      {"layer 15, the widest number", 32767, "A", 9, 15, "", "'32767=A                9 15 "},
+      {"a double-byte name of 16 bytes", 3, "境界杭境界杭境界", 1, 3, "", "'    3=境界杭境界杭境界 1  3 "},
+      {"an arc", 4, "ABCDEFGHIJKLMNOP", 2, 4, "-12.5", "'    4=ABCDEFGHIJKLMNOP 2  4 -12.5"},
+      {"no name, a long arc", 0, "", 9, 1, std::string(240, '5'),
+       "'    0=                 9  1 " + std::string(240, '5')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Sjis name = c.name;
+    char bytes[64];
+    const char* end = put_usual_vertex(bytes, c.point, name, c.type, c.layer);
+    ASSERT_NE(end, nullptr);
+    Sjis table;
+    ASSERT_FALSE(write_record(records::kLineVertex,
+                              std::vector<Sjis>{"'", std::to_string(c.point), "=", name,
+                                                std::to_string(c.type), std::to_string(c.layer), c.arc},
+                              table));
+    EXPECT_EQ(std::string(static_cast<const char*>(bytes), end) + c.arc, table);
+    EXPECT_EQ(table, c.bytes);
+    std::vector<Sjis> told;
+    EXPECT_EQ(vertex_record_by_table(c.point, name, c.type, c.layer, c.arc, told), table);
+    EXPECT_TRUE(told.empty());
+  }
+  // What the straight road leaves to the table: a name past its field, a number past
+  // its columns.
+  char bytes[64];
+  EXPECT_EQ(put_usual_vertex(bytes, 1, "ABCDEFGHIJKLMNOPQ", 1, 1), nullptr);
+  EXPECT_EQ(put_usual_vertex(bytes, -10000, "A", 1, 1), nullptr);
+  EXPECT_EQ(put_usual_vertex(bytes, 1, "A", 10, 1), nullptr);
+  EXPECT_EQ(put_usual_vertex(bytes, 1, "A", -1, 1), nullptr);
+  EXPECT_EQ(put_usual_vertex(bytes, 1, "A", 1, 100), nullptr);
+  EXPECT_EQ(put_usual_vertex(bytes, 1, "A", 1, -10), nullptr);
+}
+
+// A vertex that the usual record cannot hold as it stands goes through the table: a name
+// past its 16 bytes is shortened at a character boundary (as the file always held it) and
+// read back onto its point by its number; a line type or a layer past its columns is
+// written as the reader takes one it cannot read (9, 1); a point number past its columns
+// leaves the vertex out and breaks its line there. Each is said with the value's text, and
+// the file reads back to the same line without a word.
+TEST(LineFile, AnUnusualVertexIsWrittenByItsTableAndSaid) {
+  const std::string long_name = "ABCDEFGHIJKLMNOPQ", across = "ABCDEFGHIJKLMNO境";
+  const std::string names[] = {long_name, across, "C", "D", "E", "F"};
+  auto points = [&](JobProgram& p) {
+    for (long i = 1; i <= 6; ++i) p.set_point(i, names[i - 1], static_cast<double>(i), 0, 0, "");
+    p.k.points.point_count = 6;
+  };
+  JobProgram p;
+  points(p);
+  p.add_vertex(1, long_name, 9, 1);
+  p.add_vertex(2, across, 1, 2, "R=5");
+  p.add_vertex(3, "C", 10, 3);
+  p.add_vertex(4, "D", 1, 100);
+  p.add_vertex(-10000, "", 1, 1);
+  p.add_vertex(5, "E", 1, 2);
+  p.add_vertex(6, "F", 1, 2);
+  p.k.work.direction_angle = 1;
+  p.k.work.first_attribute_point = 1;
+  p.k.work.first_line_record = 1;
+  p.choose(p.home.str() + "odd.PRN");
+  write_line_file(p.k);
+  const std::string sen = test::read_file(p.home.str() + "odd.SEN");
+  EXPECT_EQ(sen,
+            "*\r\n*\r\n*\r\n*\r\n*\r\n*\r\n"
+            "'    1=ABCDEFGHIJKLMNOP 9  1 \r\n"
+            "'    2=ABCDEFGHIJKLMNO  1  2 R=5\r\n"
+            "'    3=C                9  3 \r\n"
+            "'    4=D                1  1 \r\n"
+            "'    5=E                9  2 \r\n"
+            "'    6=F                1  2 \r\n\x03\r\n");
+  const std::string said = test::sjis(p.backend.transcript());
+  const std::string told[] = {"点名 " + long_name + " を 16 バイトまでに縮めました",
+                              "点名 " + across + " を 16 バイトまでに縮めました",
+                              "線種 10 は 1 バイトの欄に入りません（9 (線なし) と書きました）",
+                              "レイヤー 100 は 2 バイトの欄に入りません（1 と書きました）",
+                              "点番号 -10000 は 5 バイトの欄に入りません（この点を結線から外しました）"};
+  for (const std::string& words : told)
+    EXPECT_NE(said.find(words), std::string::npos) << test::utf8(words) << "\n" << test::utf8(said);
+  JobProgram q;
+  points(q);
+  ReadReport report;
+  ASSERT_EQ(read_line_records(q.k, sen, true, report).vertices, 6);
+  EXPECT_TRUE(report.notes.empty()) << test::utf8(report.notes.front());
+  const LineStore& l = q.k.lines;
+  const std::int16_t types[] = {9, 1, 9, 1, 9, 1}, layers[] = {1, 2, 3, 1, 2, 2};
+  for (long v = 1; v <= 6; ++v) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(l.line_vertex_point[v], v);
+    EXPECT_EQ(l.line_vertex_name[v], names[v - 1]);
+    EXPECT_EQ(l.line_vertex_type[v], types[v - 1]);
+    EXPECT_EQ(l.line_vertex_layer[v], layers[v - 1]);
+    EXPECT_EQ(l.line_vertex_arc[v], v == 2 ? "R=5" : "");
+  }
 }
 
 // The old segments against every new vertex, as each pair was once compared.

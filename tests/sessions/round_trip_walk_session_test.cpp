@@ -663,9 +663,9 @@ TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
 // route comes back whole and the profile set-up writes the same records again.
 TEST(RoundTripWalk, EveryRouteAndProfileRecordComesBackFromTheLineFile) {
   // (A type name is a menu entry's title or a typed word, ten bytes at most and without
-  // blanks about it. One that starts with a quote reads back without its quotes: a
-  // quoted field of another program's file is read so.)
-  for (const char* type : {"A99", "a,b", "1,2,3", "Q\"1", "境界杭境界"}) {
+  // blanks about it. A quote at its head would open a quoted field, as another program's
+  // file and an earlier build's are read: such a name is written otherwise and said.)
+  for (const char* type : {"A99", "a,b", "1,2,3", "Q\"1", "境界杭境界", "\"道路", "\"A,B", "\"AB\""}) {
     SCOPED_TRACE(test::utf8(type));
     test::TempDir dir;
     const std::string sim = dir.str() + "route.SIM";
@@ -683,13 +683,18 @@ TEST(RoundTripWalk, EveryRouteAndProfileRecordComesBackFromTheLineFile) {
     const RouteTables written = r;
     const std::vector<Sjis> profile = profile_record_lines(p.k);
     p.run([&] { sima_file_menu(p.k); });
+    const std::string said = test::sjis(p.backend.transcript());
     JobProgram q({"answer 3", "dialog " + sim, "answer", "answer"});
     q.run([&] { sima_file_menu(q.k); });
     const std::string shown = test::utf8(q.backend.transcript());
     ASSERT_EQ(q.k.points.point_count, static_cast<double>(std::size(kHard))) << shown;
     EXPECT_EQ(shown.find("読めない所"), std::string::npos) << shown;
     expect_hard_route_back(h, written, q.k.route);
-    EXPECT_EQ(q.k.route.profile_type_name, type);
+    // Back as it was, or renamed and said: never lost untold.
+    if (q.k.route.profile_type_name != type) {
+      EXPECT_TRUE(told(said, type)) << test::utf8(said);
+      EXPECT_EQ(q.k.route.profile_type_name.size(), std::string(type).size());
+    }
     EXPECT_EQ(profile_record_lines(q.k), profile);
   }
 }
