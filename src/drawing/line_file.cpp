@@ -1049,7 +1049,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   // stays on its points when they were renumbered; a slot keeps its number while that
   // point bears the name, and when no point does. The numbers of the job's own line file
   // are its points'; an alignment file's may be another table's, so a label that several
-  // points share leaves its slot without a point, and says which.
+  // points share is said, its slot kept on the file's number while that is one of them,
+  // else left without a point.
   std::vector<long> route_slots;
   for (long s = 0; s < n.route; ++s) route_slots.push_back(s);
   for (const SharedRouteLabel& shared : relink_route_points(k, route_slots, relink)) {
@@ -1062,7 +1063,11 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
     const std::size_t slot = static_cast<std::size_t>(shared.slot);
     report.bad(slot < route_line.size() ? route_line[slot] : last_line,
                "路線のラベル " + t.route_labels[shared.slot] + " の点名 " + shared.name + " は " + names +
-                   " の頭に共通で、どの点か決まらないので点なしにしました。路線の点を入れ直してください");
+                   (shared.kept ? " の頭に共通です。ファイルの点番号 " +
+                                      sjis_trim(number_to_string(k.route.route_data[shared.slot])) +
+                                      " のままにしました。路線の点を確かめてください"
+                                : Sjis(" の頭に共通で、どの点か決まらないので点なしにしました。"
+                                       "路線の点を入れ直してください")));
   }
   return n;
 }

@@ -284,8 +284,9 @@ std::vector<SharedRouteLabel> relink_route_points(Kalvori& k, const std::vector<
   for (long s : slots) {
     const bool at_point = std::binary_search(points.begin(), points.end(), s);
     // A name cut to the label's ten bytes that begins the names of several points names
-    // none of them: the slot holds its number while that is one of them and the numbers
-    // are the job's; otherwise no point, rather than one of them guessed.
+    // none of them: the slot keeps its number while that is one of them (said when the
+    // numbers are not the job's own); otherwise it holds no point, rather than one of them
+    // guessed.
     const LabelName name = label_name(t.route_labels[s]);
     if (name.cut) {
       std::vector<long> begun = points_named_from(k.points, name.field);
@@ -296,9 +297,12 @@ std::vector<SharedRouteLabel> relink_route_points(Kalvori& k, const std::vector<
         const bool held = stored >= 1 && stored <= static_cast<double>(k.points.point_count) &&
                           stored == std::floor(stored) &&
                           std::find(begun.begin(), begun.end(), static_cast<long>(stored)) != begun.end();
-        if (held && numbers_of_job) continue;
+        if (held) {
+          if (!numbers_of_job) shared.push_back({s, name.bare, std::move(begun), true});
+          continue;
+        }
         t.route_data[s] = 0;
-        shared.push_back({s, name.bare, std::move(begun)});
+        shared.push_back({s, name.bare, std::move(begun), false});
         continue;
       }
     }

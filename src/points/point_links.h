@@ -87,12 +87,14 @@ struct SharedRouteLabel {
   long slot;
   Sjis name;  // as the label holds it
   std::vector<long> points;
+  bool kept;  // the slot kept its number, one of them
 };
 // The route slots `slots` found again by their labels (route_label_point); a slot whose
 // name no point bears keeps its number. A slot whose label is shared by several points
-// keeps its number while that is one of them and the numbers are the job's
-// (`numbers_of_job`: its own line file, a table the job renumbered); otherwise it holds no
-// point (0), which the computation refuses, and is given back for the reader to tell.
+// keeps its number while that is one of them, else holds no point (0), which the
+// computation refuses; either is given back for the reader to tell, but a number kept
+// where the numbers are the job's (`numbers_of_job`: its own line file, a table the job
+// renumbered).
 std::vector<SharedRouteLabel> relink_route_points(Kalvori& k, const std::vector<long>& slots,
                                                   bool numbers_of_job = true);
 

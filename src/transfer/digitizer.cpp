@@ -22,6 +22,13 @@ namespace {
 
 constexpr int kChannel = 1;
 
+// Whether a line of the device is the "X" line of a point: its code field, by the reply's
+// table, is the table's code.
+bool x_line(const Sjis& item) {
+  const RecordLayout& reply = records::kDigitizerReply;
+  return field_text(reply, reply["記号"], item) == reply.code;
+}
+
 // The value of a coordinate line by the reply's table: its number from column 3, read
 // whole by the one number rule; none when it is no number (the caller tells the line). One
 // that no coordinate can hold is named and taken as 0, as the readers take it.
@@ -78,7 +85,7 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
       // A line that has gone (the device unplugged) is reported, not read again and again.
       handle_com_failure(k);
       if (item == "F0") break;
-      if (!is_record(records::kDigitizerReply, item)) {
+      if (!x_line(item)) {
         pf.print(item, nl);
         continue;
       }

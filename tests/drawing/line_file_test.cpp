@@ -353,9 +353,9 @@ TEST(LineFile, RouteAndVerticalRecordsGoOnToTheirEndMarks) {
 // A route label holds a point's name cut to ten bytes: "ABCDEFGHIJ1" and "ABCDEFGHIJ2"
 // share "$ ABCDEFGHIJ". The job's points were renumbered since the alignment file was
 // written (its IP at point 3 was ABCDEFGHIJ1, now 2): the file's number names neither
-// for sure. An alignment file leaves such a slot without a point and says so, naming the
-// label and the points; the job's own line file keeps its number while that is one of
-// them (its numbers are the job's), and leaves it without a point when it is none.
+// for sure. Such a slot keeps the file's number while that is one of them, else holds no
+// point, never one of them guessed; an alignment file says either, naming the label and
+// the points, the job's own line file (its numbers the job's) the point lost alone.
 TEST(LineFile, ARouteLabelThatSeveralPointsShareNamesNoneOfThem) {
   struct Case {
     const char* what;
@@ -365,10 +365,10 @@ TEST(LineFile, ARouteLabelThatSeveralPointsShareNamesNoneOfThem) {
     bool told;
   };
   const Case cases[] = {
-      {"alignment file, number on one of them", false, "3", 0, true},
-      {"alignment file, number on another point", false, "4", 0, true},
+      {"alignment file, number on one of them", false, "3", 3, true},
+      {"alignment file, number on another point", false, "5", 0, true},
       {"own line file, number on one of them", true, "3", 3, false},
-      {"own line file, number on another point", true, "4", 0, true},
+      {"own line file, number on another point", true, "5", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -377,7 +377,8 @@ TEST(LineFile, ARouteLabelThatSeveralPointsShareNamesNoneOfThem) {
     p.set_point(2, "ABCDEFGHIJ1", 100, 0, 0, "");
     p.set_point(3, "ABCDEFGHIJ2", 100, 100, 0, "");
     p.set_point(4, "E", 200, 100, 0, "");
-    p.k.points.point_count = 4;
+    p.set_point(5, "F", 300, 100, 0, "");
+    p.k.points.point_count = 5;
     const std::string text =
         "/ 0              \r\n/ 20             \r\n/ 1              \r\n"
         "/ 0              \r\n/ 1000           \r\n/ 1              $ S         \r\n"
