@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "console/view.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 
@@ -34,12 +36,6 @@ std::vector<Sjis> split_words(const Sjis& text) {
   }
   if (any) words.push_back(cur);
   return words;
-}
-
-std::string trim(const std::string& s) {
-  std::size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 // The name a Windows program is known by: its file name after the last "\" or "/", in
@@ -80,10 +76,8 @@ Sjis mapping_for(Kalvori& k, const Sjis& key) {
   // (a byte-order mark before the first line is left out when the file is read).
   TextCursor in(std::move(text));
   while (!in.eof()) {
-    Sjis line = trim(in.line());
-    std::size_t eq = line.find('=');
-    if (line.empty() || line[0] == ';' || line[0] == '#' || eq == std::string::npos) continue;
-    if (sjis_upper(trim(line.substr(0, eq))) == key) return trim(line.substr(eq + 1));
+    const std::optional<records::KeyRow> row = records::key_row(in.line());
+    if (row && sjis_upper(row->key) == key) return row->value;
   }
   return "";
 }

@@ -943,6 +943,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   bool route_ended = false;
   bool vertical_ended = false;
   long route_lines_left_out = 0;  // the rest of a route record left out
+  std::vector<long> route_line;   // the line of each route slot read
   ProfileRecordsRead profile;
   VertexRuns runs;
   while (!in.eof()) {
@@ -1056,6 +1057,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       }
       if (mark == '/') {
         t.route_labels[s] = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));
+        route_line.resize(static_cast<std::size_t>(s) + 1);
+        route_line[static_cast<std::size_t>(s)] = at;
       }
     } else if (const Sjis code = record_code(records::kLineProfile, line);
                code.size() == 2 && code[0] == '~' && code[1] >= '1' && code[1] <= '5') {
@@ -1136,10 +1139,28 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   if (profile.present) complete_profile_records(k, profile, report);
   // The route's points found again by the names their labels hold, so that the route
   // stays on its points when they were renumbered; a slot keeps its number while that
-  // point bears the name, and when no point does.
+  // point bears the name, and when no point does. The numbers of the job's own line file
+  // are its points'; an alignment file's may be another table's, so a label that several
+  // points share is said, its slot kept on the file's number while that is one of them,
+  // else left without a point.
   std::vector<long> route_slots;
   for (long s = 0; s < n.route; ++s) route_slots.push_back(s);
-  relink_route_points(k, route_slots);
+  for (const SharedRouteLabel& shared : relink_route_points(k, route_slots, relink)) {
+    Sjis names;
+    const std::size_t listed = std::min<std::size_t>(shared.points.size(), 5);
+    for (std::size_t i = 0; i < listed; ++i)
+      names += (i > 0 ? ", " : "") + sjis_trim(p.point_names[shared.points[i]]);
+    if (shared.points.size() > listed)
+      names += " ほか " + std::to_string(shared.points.size() - listed) + " 点";
+    const std::size_t slot = static_cast<std::size_t>(shared.slot);
+    report.bad(slot < route_line.size() ? route_line[slot] : last_line,
+               "路線のラベル " + t.route_labels[shared.slot] + " の点名 " + shared.name + " は " + names +
+                   (shared.kept ? " の頭に共通です。ファイルの点番号 " +
+                                      sjis_trim(number_to_string(k.route.route_data[shared.slot])) +
+                                      " のままにしました。路線の点を確かめてください"
+                                : Sjis(" の頭に共通で、どの点か決まらないので点なしにしました。"
+                                       "路線の点を入れ直してください")));
+  }
   return n;
 }
 

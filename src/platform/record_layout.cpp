@@ -136,6 +136,10 @@ Sjis FieldMisfit::message() const {
 
 std::optional<FieldMisfit> check_field(const RecordLayout& layout, const LayoutField& field,
                                        std::string_view value) {
+  // A record's own code is written as its format has it (the byte 26 of an end line).
+  if (&field == &layout.fields.front() && field.kind == FieldKind::Code && *layout.code != '\0' &&
+      value == layout.code)
+    return std::nullopt;
   if (loose_byte(layout, field, value)) return FieldMisfit{&field, Sjis(value), Misfit::HoldsDelimiter};
   // A value running on past its columns ends at the first blank after them.
   if (field.grows && static_cast<long>(value.size()) > field.width &&

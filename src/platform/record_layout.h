@@ -12,7 +12,8 @@
 // A value holding its format's delimiter is written in quotes where the format has them
 // and refused where it has none; a line end or another control byte is never written,
 // but for a line end in a format of spreadsheet cells (written in quotes, as a
-// spreadsheet writes a cell of several lines).
+// spreadsheet writes a cell of several lines) and a record's own code where its format
+// has one (the byte 26 of the program transfer's end line).
 // Slots between commas are read as comma fields; slots between another delimiter (a line
 // end: one line each) hold their text as it stands, a double quote as any other byte.
 #pragma once

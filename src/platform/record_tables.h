@@ -229,6 +229,27 @@ extern const RecordLayout kTotalStationReply;
 extern const RecordLayout kLevelReply;
 extern const RecordLayout kLevelReplyDistance;
 extern const RecordLayout kLevelReplyNoComma;
+// The digitizer's reply, a line for each coordinate: the "X" line (its code "X" in column
+// 1) and the line after it, the Y; each its value from column 3 to the line end, read
+// whole whatever its length.
+extern const RecordLayout kDigitizerReply;
+
+// The program transfer's lines (.BAS, sent and received over the serial line): each line
+// of the program whole as it stands, and the end line, its code the byte 26 alone.
+extern const RecordLayout kProgramLine;
+extern const RecordLayout kProgramEnd;
+
+// A row of the platform's settings files ports.ini ("COM1=/dev/ttyUSB0") and programs.ini
+// ("NOTEPAD.EXE=gedit --wait"): the key, "=" and the value to the line end (a value may
+// hold "="). Blanks and tabs about the key and the value are no part of them. A line
+// beginning with ";" (or "#") is a comment; a line without "=" holds no row.
+extern const RecordLayout kKeyRow;
+struct KeyRow {
+  Sjis key, value;
+};
+// The row of a settings line by that table; none for a comment, an empty line or a line
+// without "=".
+std::optional<KeyRow> key_row(std::string_view line);
 
 }  // namespace kal::records
 

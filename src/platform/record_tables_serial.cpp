@@ -61,12 +61,52 @@ const RecordLayout kLevelReplyDistance{
 const RecordLayout kLevelReplyNoComma{
     "デジタルレベル 応答の距離 (コンマなし)", 0, {{"距離", K::Number, 1, 9}}};
 
+const RecordLayout kDigitizerReply{"読取り機 応答",
+                                   0,
+                                   {{"記号", K::Code, 1, 1}, {"座標", K::Number, 3, 0, 0, false, false, 3}},
+                                   0,
+                                   false,
+                                   false,
+                                   "",
+                                   false,
+                                   "",
+                                   "X"};
+
+const RecordLayout kProgramLine{"プログラム転送 行", 0, {{"行", K::Text, 1, 0}}};
+const RecordLayout kProgramEnd{
+    "プログラム転送 終わり", 0, {{"記号", K::Code, 1, 0}}, 0, false, false, "", false, "", "\x1a"};
+
+const RecordLayout kKeyRow{"設定 ports.ini programs.ini",
+                           '=',
+                           {{"キー", K::Code, 1}, {"値", K::Text, 2, 0, 0, false, false, 0, true}},
+                           0};
+
+std::optional<KeyRow> key_row(std::string_view line) {
+  auto trim = [](std::string_view t) {
+    const std::size_t a = t.find_first_not_of(" \t\r\n");
+    if (a == std::string_view::npos) return std::string_view();
+    return t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1);
+  };
+  const std::string_view row = trim(line);
+  if (row.empty() || row[0] == ';' || row[0] == '#' || row.find(kKeyRow.delimiter) == std::string_view::npos)
+    return std::nullopt;
+  const std::vector<Sjis> f = read_record(kKeyRow, row);
+  return KeyRow{Sjis(trim(f[0])), Sjis(trim(f[1]))};
+}
+
 namespace {
 const RecordLayoutEntry kSerialEntries[] = {
-    RecordLayoutEntry(&kSdCoordinate),      RecordLayoutEntry(&kDatumInputLine),
-    RecordLayoutEntry(&kDatumOutputLine),   RecordLayoutEntry(&kTotalStationReply),
-    RecordLayoutEntry(&kLevelReply),        RecordLayoutEntry(&kLevelReplyDistance),
+    RecordLayoutEntry(&kSdCoordinate),
+    RecordLayoutEntry(&kDatumInputLine),
+    RecordLayoutEntry(&kDatumOutputLine),
+    RecordLayoutEntry(&kTotalStationReply),
+    RecordLayoutEntry(&kLevelReply),
+    RecordLayoutEntry(&kLevelReplyDistance),
     RecordLayoutEntry(&kLevelReplyNoComma),
+    RecordLayoutEntry(&kDigitizerReply),
+    RecordLayoutEntry(&kProgramLine),
+    RecordLayoutEntry(&kProgramEnd),
+    RecordLayoutEntry(&kKeyRow),
 };
 }  // namespace
 

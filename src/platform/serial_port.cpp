@@ -15,6 +15,9 @@
 #include <climits>
 #include <ctime>
 #include <fstream>
+#include <optional>
+
+#include "platform/record_tables.h"
 
 namespace kal {
 
@@ -441,13 +444,16 @@ std::string SerialPorts::device_path(int port) const {
   std::string folder = sjis_to_utf8(config_folder(), &ok);
   if (!ok) return fallback;
   std::ifstream in(folder + "ports.ini");
-  std::string key = "COM" + std::to_string(port + 1) + "=";
+  // Rows "COMn=device" by the settings row's table, the key in any case; a row of no
+  // device is passed by.
+  const std::string key = "COM" + std::to_string(port + 1);
   std::string line;
   while (std::getline(in, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    std::string head = line.substr(0, key.size());
+    const std::optional<records::KeyRow> row = records::key_row(line);
+    if (!row || row->value.empty()) continue;
+    std::string head = row->key;
     for (char& c : head) c = upper(c);
-    if (head == key && line.size() > key.size()) return line.substr(key.size());
+    if (head == key) return row->value;
   }
   return fallback;
 }

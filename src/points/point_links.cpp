@@ -226,29 +226,45 @@ void renumber_links(Kalvori& k, const std::vector<double>& new_number) {
   }
 }
 
+namespace {
+
+// The name a route label holds: its ten bytes after "$ " (`cut` when they are all taken,
+// the name perhaps longer), or a typed label whole.
+struct LabelName {
+  Sjis field, bare;
+  bool dollar = false, cut = false;
+};
+
+LabelName label_name(const Sjis& label) {
+  LabelName n;
+  const std::size_t dollar = sjis_find(label, "$");
+  n.dollar = dollar != Sjis::npos;
+  n.field = n.dollar ? mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes) : Sjis(label);
+  n.bare = sjis_trim(n.field);
+  // (A name shortened before a double-byte character fills nine bytes and a blank.)
+  const Sjis fill = sjis_rtrim(n.field);
+  n.cut = n.dollar && static_cast<long>(n.field.size()) == kLabelNameBytes &&
+          (n.field.back() != ' ' || (static_cast<long>(fill.size()) == kLabelNameBytes - 1 &&
+                                     is_trail_position(fill, fill.size() - 1)));
+  return n;
+}
+
+}  // namespace
+
 long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool point_slot) {
   const PointTable& p = k.points;
-  const std::size_t dollar = sjis_find(label, "$");
-  if (dollar == Sjis::npos && !point_slot) return 0;
-  // The name as the label holds it: ten bytes after "$ " (a name cut there when they are
-  // all taken), or a typed label whole.
-  const Sjis field =
-      dollar == Sjis::npos ? Sjis(label) : mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes);
-  const Sjis bare = sjis_trim(field);
+  const LabelName name = label_name(label);
+  if (!name.dollar && !point_slot) return 0;
+  const Sjis& bare = name.bare;
   if (bare.empty()) return 0;
-  // (A name shortened before a double-byte character fills nine bytes and a blank.)
-  const Sjis fill = sjis_rtrim(field);
-  const bool cut = dollar != Sjis::npos && static_cast<long>(field.size()) == kLabelNameBytes &&
-                   (field.back() != ' ' || (static_cast<long>(fill.size()) == kLabelNameBytes - 1 &&
-                                            is_trail_position(fill, fill.size() - 1)));
-  const std::vector<long> begun = cut ? points_named_from(p, field) : std::vector<long>();
+  const std::vector<long> begun = name.cut ? points_named_from(p, name.field) : std::vector<long>();
   auto bears = [&](long n) {
     if (!in_table(k, n)) return false;
     return same_name(p.point_names[n], bare) || std::binary_search(begun.begin(), begun.end(), n);
   };
   // A point slot holds its point as every record does (the point reference): a slot
   // whose point was deleted (0) holds none, never another point of the name.
-  if (point_slot && !cut) {
+  if (point_slot && !name.cut) {
     const long held = held_point(k, {stored, bare}, Namesake::First);
     return held > 0 || stored == 0 ? held : -1;
   }
@@ -260,14 +276,40 @@ long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool 
   return -1;
 }
 
-void relink_route_points(Kalvori& k, const std::vector<long>& slots) {
+std::vector<SharedRouteLabel> relink_route_points(Kalvori& k, const std::vector<long>& slots,
+                                                  bool numbers_of_job) {
   RouteTables& t = k.route;
   const std::vector<long> points = route_point_slots(k);
+  std::vector<SharedRouteLabel> shared;
   for (long s : slots) {
     const bool at_point = std::binary_search(points.begin(), points.end(), s);
+    // A name cut to the label's ten bytes that begins the names of several points names
+    // none of them: the slot keeps its number while that is one of them (said when the
+    // numbers are not the job's own); otherwise it holds no point, rather than one of them
+    // guessed.
+    const LabelName name = label_name(t.route_labels[s]);
+    if (name.cut) {
+      std::vector<long> begun = points_named_from(k.points, name.field);
+      begun.erase(std::remove_if(begun.begin(), begun.end(), [&](long n) { return !in_table(k, n); }),
+                  begun.end());
+      if (begun.size() > 1) {
+        const double stored = t.route_data[s];
+        const bool held = stored >= 1 && stored <= static_cast<double>(k.points.point_count) &&
+                          stored == std::floor(stored) &&
+                          std::find(begun.begin(), begun.end(), static_cast<long>(stored)) != begun.end();
+        if (held) {
+          if (!numbers_of_job) shared.push_back({s, name.bare, std::move(begun), true});
+          continue;
+        }
+        t.route_data[s] = 0;
+        shared.push_back({s, name.bare, std::move(begun), false});
+        continue;
+      }
+    }
     const long found = route_label_point(k, t.route_labels[s], t.route_data[s], at_point);
     if (found > 0) t.route_data[s] = static_cast<double>(found);
   }
+  return shared;
 }
 
 }  // namespace kal

@@ -81,8 +81,21 @@ std::vector<double> followed_numbers(const Kalvori& k, const std::vector<double>
 // the label names no point (a header label) or the point slot's point was deleted
 // (`stored` 0: held_point); -1 when no point bears the name.
 long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool point_slot);
+// A route slot whose label holds a name cut to its ten bytes that begins the names of
+// several points (`points`, in their order): which of them it meant cannot be told.
+struct SharedRouteLabel {
+  long slot;
+  Sjis name;  // as the label holds it
+  std::vector<long> points;
+  bool kept;  // the slot kept its number, one of them
+};
 // The route slots `slots` found again by their labels (route_label_point); a slot whose
-// name no point bears keeps its number.
-void relink_route_points(Kalvori& k, const std::vector<long>& slots);
+// name no point bears keeps its number. A slot whose label is shared by several points
+// keeps its number while that is one of them, else holds no point (0), which the
+// computation refuses; either is given back for the reader to tell, but a number kept
+// where the numbers are the job's (`numbers_of_job`: its own line file, a table the job
+// renumbered).
+std::vector<SharedRouteLabel> relink_route_points(Kalvori& k, const std::vector<long>& slots,
+                                                  bool numbers_of_job = true);
 
 }  // namespace kal

@@ -1,5 +1,6 @@
 #include "transfer/digitizer.h"
 
+#include <optional>
 #include <string>
 
 #include "console/prompt.h"
@@ -7,6 +8,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/auto_names.h"
 #include "points/point_file.h"
 #include "points/point_table.h"
@@ -20,15 +22,25 @@ namespace {
 
 constexpr int kChannel = 1;
 
-// The value of a coordinate item: the number at the start of its bytes 3 to 15. One that
-// no coordinate can hold is named and taken as 0, as the readers take it.
-double item_value(Kalvori& k, const Sjis& item, int axis) {
-  const std::string_view text = mid_view(item, 3, 13);
-  const double v = full_value(text);
+// Whether a line of the device is the "X" line of a point: its code field, by the reply's
+// table, is the table's code.
+bool x_line(const Sjis& item) {
+  const RecordLayout& reply = records::kDigitizerReply;
+  return field_text(reply, reply["記号"], item) == reply.code;
+}
+
+// The value of a coordinate line by the reply's table: its number from column 3, read
+// whole by the one number rule; none when it is no number (the caller tells the line). One
+// that no coordinate can hold is named and taken as 0, as the readers take it.
+std::optional<double> item_value(Kalvori& k, const Sjis& item, int axis) {
+  const RecordLayout& reply = records::kDigitizerReply;
+  const Sjis text = field_text(reply, reply["座標"], item);
+  const std::optional<double> v = field_number(text);
+  if (!v) return std::nullopt;
   // A figure the job's file could not hold is taken so too.
-  if (usable_coordinate(v) && job_file_holds(k, axis, v)) return v;
-  k.pf.print(" ", kTooLargeNote, Sjis(sjis_trim_view(text)), nl);
-  return 0;
+  if (usable_coordinate(*v) && job_file_holds(k, axis, *v)) return v;
+  k.pf.print(" ", kTooLargeNote, text, nl);
+  return 0.0;
 }
 
 }  // namespace
@@ -73,7 +85,7 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
       // A line that has gone (the device unplugged) is reported, not read again and again.
       handle_com_failure(k);
       if (item == "F0") break;
-      if (item.empty() || item[0] != 'X') {
+      if (!x_line(item)) {
         pf.print(item, nl);
         continue;
       }
@@ -85,8 +97,16 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
         tell_table_full(k);
         go_to(Entry::FinishComputation);
       }
-      const double x = item_value(k, item, 0);
-      store_read_point(k, x, item_value(k, y_item, 1), pending);
+      const std::optional<double> x = item_value(k, item, 0);
+      const std::optional<double> y = x ? item_value(k, y_item, 1) : std::nullopt;
+      if (!y) {
+        // A reply the table cannot read is shown, and no point is stored for it.
+        pf.color(2);
+        pf.print(" 読めない応答なので、この点は読みませんでした: ", x ? y_item : item, nl);
+        pf.color(7);
+        continue;
+      }
+      store_read_point(k, *x, *y, pending);
       pf.print(print_using("#####  &        &X=#######.###  Y=#######.###",
                            {i, pending, p.point_x.at(i), p.point_y.at(i)}),
                nl);

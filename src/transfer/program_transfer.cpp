@@ -8,6 +8,7 @@
 #include "frame/help.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "transfer/com_port.h"
 
@@ -17,7 +18,15 @@ namespace {
 
 constexpr int kPort = 1;
 constexpr int kFile = 2;
-const Sjis kEndLine(1, '\x1a');
+
+// A line of the program by its table; one the table cannot hold (a control byte in it) is
+// sent as it stands, as it always was.
+Sjis program_line(const Sjis& text) {
+  Sjis line;
+  const std::vector<Sjis> values{text};
+  if (write_record(records::kProgramLine, values, line)) return text;
+  return line;
+}
 
 }  // namespace
 
@@ -52,15 +61,18 @@ const Question kProgramCommMenu{.label = " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌ�
   pf.files.recreate(w.file_path, kFile, WritePurpose::UserOutput);
   // The end line itself is written before the receive ends.
   try {
-    while (w.read_line != kEndLine) {
+    // Every line is kept as received, up to the end line: its code alone, nothing before
+    // or after it (a line of byte 26 and a blank is program text).
+    const Sjis end_line = code_record(records::kProgramEnd);
+    do {
       Sjis line = pf.files.line_input(kPort);
       // The lines received before a failure stay in the file.
       if (pf.rt.com_failed == 1) pf.files.close({kFile});
       handle_com_failure(k);
-      w.read_line = line;
+      w.read_line = field_columns(records::kProgramLine["行"], line);
       pf.fprint(kFile, w.read_line, nl);
       pf.print(w.read_line, nl);
-    }
+    } while (w.read_line != end_line);
   } catch (...) {
     // So do those received before the receive is broken off: the file is written beside
     // the old one, which it takes the place of only when closed.
@@ -96,9 +108,9 @@ const Question kProgramCommMenu{.label = " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌ�
   for (const Sjis& line : lines) {
     pf.print(line, nl);
     pf.pause(1);
-    pf.fprint(kPort, line, nl);
+    pf.fprint(kPort, program_line(line), nl);
   }
-  pf.fprint(kPort, kEndLine, nl);
+  pf.fprint(kPort, code_record(records::kProgramEnd), nl);
   // Only the port is closed: the results file stays open for the program.
   pf.files.close({kPort});
   go_to(Entry::RepeatLastProgram);

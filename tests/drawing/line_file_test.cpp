@@ -460,6 +460,59 @@ TEST(LineFile, RouteAndVerticalRecordsGoOnToTheirEndMarks) {
   EXPECT_EQ(q.k.route.route_labels[7], "R");
 }
 
+// A route label holds a point's name cut to ten bytes: "ABCDEFGHIJ1" and "ABCDEFGHIJ2"
+// share "$ ABCDEFGHIJ". The job's points were renumbered since the alignment file was
+// written (its IP at point 3 was ABCDEFGHIJ1, now 2): the file's number names neither
+// for sure. Such a slot keeps the file's number while that is one of them, else holds no
+// point, never one of them guessed; an alignment file says either, naming the label and
+// the points, the job's own line file (its numbers the job's) the point lost alone.
+TEST(LineFile, ARouteLabelThatSeveralPointsShareNamesNoneOfThem) {
+  struct Case {
+    const char* what;
+    bool own_line_file;
+    const char* ip;   // the IP's number in the file
+    double expected;  // the IP slot after the read
+    bool told;
+  };
+  const Case cases[] = {
+      {"alignment file, number on one of them", false, "3", 3, true},
+      {"alignment file, number on another point", false, "5", 0, true},
+      {"own line file, number on one of them", true, "3", 3, false},
+      {"own line file, number on another point", true, "5", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobProgram p;
+    p.set_point(1, "S", 0, 0, 0, "");
+    p.set_point(2, "ABCDEFGHIJ1", 100, 0, 0, "");
+    p.set_point(3, "ABCDEFGHIJ2", 100, 100, 0, "");
+    p.set_point(4, "E", 200, 100, 0, "");
+    p.set_point(5, "F", 300, 100, 0, "");
+    p.k.points.point_count = 5;
+    const std::string text =
+        "/ 0              \r\n/ 20             \r\n/ 1              \r\n"
+        "/ 0              \r\n/ 1000           \r\n/ 1              $ S         \r\n"
+        "/ " +
+        test::pad(c.ip, 15) +
+        "$ ABCDEFGHIJIP.1\r\n/ 50             R\r\n/ 0              A1\r\n"
+        "/ 0              A2\r\n/ 4              $ E         \r\n/ 9999           \r\n"
+        "\x03\r\n";
+    ReadReport report;
+    read_line_records(p.k, text, c.own_line_file, report);
+    EXPECT_EQ(p.k.route.route_data[6], c.expected);
+    EXPECT_EQ(p.k.route.route_data[5], 1);
+    EXPECT_EQ(p.k.route.route_data[10], 4);
+    if (!c.told) {
+      EXPECT_TRUE(report.notes.empty());
+      continue;
+    }
+    ASSERT_EQ(report.notes.size(), 1u);
+    EXPECT_EQ(report.notes[0].rfind(" 7行目: ", 0), 0u) << report.notes[0];  // the IP's line
+    EXPECT_NE(report.notes[0].find("$ ABCDEFGHIJIP.1"), std::string::npos) << report.notes[0];
+    EXPECT_NE(report.notes[0].find("ABCDEFGHIJ1, ABCDEFGHIJ2"), std::string::npos) << report.notes[0];
+  }
+}
+
 TEST(LineFile, ProfileSettingsRoundTrip) {
   JobProgram p;
   RouteTables& r = p.k.route;

@@ -231,6 +231,22 @@ TEST_F(SerialChannel, LineErrorsFailTheReadAndTheReportNamesThePort) {
   }
 }
 
+// ports.ini's rows "COMn=device" by the settings row's table: the key in any case, blanks
+// about the key and the device none of them, a comment or a row of no device passed by,
+// a device holding "=" whole; no row of the port: the port's own device.
+TEST_F(SerialChannel, PortsIniRowsAreFoundByTheirKeys) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"COM3=/dev/ttyUSB0\r\n", "/dev/ttyUSB0"},       {"; COM3=/dev/a\r\ncom3=/dev/b\r\n", "/dev/b"},
+      {"  COM3 = /dev/ttyUSB1 \r\n", "/dev/ttyUSB1"},  {"COM3=\r\nCOM31=/dev/x\nCOM3=/dev/y=z\n", "/dev/y=z"},
+      {"COM2=/dev/ttyUSB0\r\nCOM3\r\n", "/dev/ttyS2"},
+  };
+  for (const auto& [ini, device] : cases) {
+    SCOPED_TRACE(ini);
+    test::write_file(p->home.path() / "windows" / "ports.ini", ini);
+    EXPECT_EQ(p->pf.serial.device_path(2), device);
+  }
+}
+
 TEST_F(SerialChannel, OpeningErrors) {
   auto error_of = [&](const char* name, int channel) {
     try {

@@ -891,6 +891,28 @@ TEST_F(SerialTransfer, DigitizerStoresEachXLineAndTheLineAfterIt) {
   EXPECT_FALSE(k.pf.files.is_open(1));
 }
 
+// A coordinate is read whole from column 3 whatever the line's length (one of 13 columns
+// and more, one short), by the one number rule; a reply whose value is no number is shown
+// and no point stored for it, and the next reply takes the name.
+TEST_F(SerialTransfer, DigitizerReadsEachValueWholeAndTellsAReplyItCannotRead) {
+  Kalvori& k = begin({"answer 7", "answer", "answer", "answer 3", "answer q"});
+  k.work.name_prefix = "D";
+  k.work.name_number = 0;
+  points_up_to(1, 2);
+  device_sends("X=         1234.5678\r\nY=-987.654\r\nX=1.5a\r\nY=2\r\nX=3\r\nY=  4\r\nF0\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(sim.fault(), "");
+  const PointTable& t = k.points;
+  EXPECT_EQ(t.point_count, 4);
+  EXPECT_EQ(t.point_names.at(3), "D1");
+  EXPECT_EQ(t.point_x.at(3), 1234.5678);
+  EXPECT_EQ(t.point_y.at(3), -987.654);
+  EXPECT_EQ(t.point_names.at(4), "D2");
+  EXPECT_EQ(t.point_x.at(4), 3);
+  EXPECT_EQ(t.point_y.at(4), 4);
+  EXPECT_TRUE(shown(" 読めない応答なので、この点は読みませんでした: X=1.5a")) << transcript();
+}
+
 // ---- breaking into a wait ----
 
 TEST_F(SerialTransfer, AbortKeyBreaksIntoAWaitOnTheLine) {
