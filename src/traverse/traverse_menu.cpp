@@ -200,6 +200,18 @@ void append_station_record(Kalvori& k) {
 void append_observation_record(Kalvori& k) {
   Work& w = k.work;
   format_observation_fields(k);
+  if (w.angle_prompt == "h=") {
+    Sjis height =
+        w.instrument_height_set == 0 ? Sjis() : format_3_decimals(round_height(k, w.instrument_height));
+    append_field_book_record(k, observation_leg_record(w, height));
+  } else {
+    append_field_book_record(k, observation_sight_record(w));
+  }
+}
+
+}  // namespace
+
+Sjis observation_sight_record(const Work& w) {
   // The target height goes into its field by the record's table (it was asked so that it
   // fits), the name too (refused at its prompt where longer); a figure wider than its
   // field is kept as it is written, as ever.
@@ -214,17 +226,17 @@ void append_observation_record(Kalvori& k) {
   Sjis record;
   if (!write_record(records::kBookObservation, values, record))
     fields = record.substr(static_cast<std::size_t>(records::kBookObservation["鉛直角"].place - 1));
-  if (w.angle_prompt == "h=") {
-    Sjis height =
-        w.instrument_height_set == 0 ? Sjis() : format_3_decimals(round_height(k, w.instrument_height));
-    const Sjis sight = w.slope_distance_text + fields;
-    // (A height wider than the leg's field is appended whole, as ever.)
-    const Sjis leg = records::leg_record(sight, height);
-    append_field_book_record(k, leg.empty() ? "T" + mid(sight, 2) + height : leg);
-  } else {
-    append_field_book_record(k, w.slope_distance_text + fields);
-  }
+  return w.slope_distance_text + fields;
 }
+
+Sjis observation_leg_record(const Work& w, const Sjis& height) {
+  const Sjis sight = observation_sight_record(w);
+  // (A height wider than the leg's field is appended whole, as ever.)
+  const Sjis leg = records::leg_record(sight, height);
+  return leg.empty() ? "T" + mid(sight, 2) + height : leg;
+}
+
+namespace {
 
 Step run_observation_loop(Kalvori& k) {
   Work& w = k.work;
