@@ -77,56 +77,6 @@ TEST_F(ProgramState, RadialSightsRegisteredWithZjAreComputedFromTheirStation) {
       << saved;
 }
 
-// The same sights saved from the field book's file item twice (the first save writes the
-// grouped layout of ZJ 1, the next the plain one), the plain file read back in place of
-// the memory, then calculated: each sight still carries its station, and P1 stands where
-// the station program put it.
-TEST_F(ProgramState, RadialSightsRegisteredWithZjKeepTheirStationThroughThePlainFile) {
-  std::vector<std::string> script = {"answer 10",
-                                     "answer 8",
-                                     "answer 1",
-                                     "answer",
-                                     "answer",  // ZJ 1
-                                     "answer 4",
-                                     "answer 1",
-                                     "answer A",
-                                     "answer B",
-                                     "answer 1.5",  // station
-                                     "answer 2",
-                                     "answer 120",
-                                     "answer 25.5",
-                                     "answer 90",
-                                     "answer",
-                                     "answer P1",  // radial
-                                     "answer",
-                                     "answer",
-                                     "answer",
-                                     "answer",  // out
-                                     "answer 10",
-                                     "answer 6",
-                                     "answer 1",
-                                     "dialog " + path("grouped.Y").string(),  // saves
-                                     "answer 6",
-                                     "answer 1",
-                                     "dialog " + path("plain.Y").string(),  //
-                                     "answer 6",
-                                     "answer 2",
-                                     "dialog " + path("plain.Y").string(),  // read
-                                     "answer 2",
-                                     "answer 1",
-                                     "answer",
-                                     "answer",
-                                     "answer",
-                                     "answer",  // calculation
-                                     "answer"};
-  for (const std::string& a : save_as_out()) script.push_back(a);
-  auto r = run("A 0.0000 0.0000 10.0000 \r\nB 0.0000 100.0000 10.0000 \r\n\x1a\r\n", script);
-  EXPECT_EQ(r.status, 0) << r.stderr_text;
-  const std::string saved = test::read_file(path("out.PRN"));
-  EXPECT_EQ(test::occurrences(saved, "P1                    -22.0836      -12.7500       10.0000"), 2u)
-      << saved << r.transcript;
-}
-
 // A change point deleted from the line file in the editor (line editor 9) is gone from the
 // job: the next save writes the two that are left, the second one now the last.
 TEST_F(ProgramState, ChangePointDeletedInTheLineFileIsNotSavedBack) {

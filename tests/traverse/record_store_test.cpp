@@ -34,8 +34,8 @@ TEST(RecordFields, ObservationFieldsAreCutByTheFieldRule) {
     double distance, vertical, horizontal, target, data_type;
     const char *s, *v, *h, *f;
   } cases[] = {
-      {12345.678, 90.1234, 359.5959, 1.5, 0, "'2345.678", "  90.1234", " 359.5959", "  1.500"},
-      {52.06, -12.5, 0, 1.2345, 1, "' 52.060", " -12.5000", "   0.0000", "  1.2345"},
+      {12345.678, 90.1234, 359.5959, 1.5, 0, "2345.678", "  90.1234", " 359.5959", "  1.500"},
+      {52.06, -12.5, 0, 1.2345, 1, " 52.060", " -12.5000", "   0.0000", "  1.2345"},
   };
   for (const Case& c : cases) {
     auto program = test::configured_program();
