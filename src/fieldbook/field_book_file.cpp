@@ -53,10 +53,15 @@ std::optional<Sjis> leg_line(const Sjis& record, const Sjis& note) {
   return line;
 }
 
+// A registered record's line taken apart (its record and its note), none for another line.
+std::optional<FieldBookLine> registered_line(const Sjis& line);
+
 // The record's line by the file's line table: a record of 36 to 44 bytes filled to its 44
 // columns and its note after them; a shorter one with eight blanks and its note; a longer
-// one alone, but for a leg, whose note follows eight blanks after its height. A note is
-// written without the control bytes that would end or break its line.
+// one alone, but for a leg, whose note follows eight blanks after its height, and for a
+// registered point's record, whose note follows eight blanks after its station part or
+// its reference. A note is written without the control bytes that would end or break its
+// line.
 void write_plain(Kalvori& k, const Sjis& record, const Sjis& note) {
   const RecordLayout& layout = records::kBookFileLine;
   Sjis kept = note;
@@ -73,6 +78,9 @@ void write_plain(Kalvori& k, const Sjis& record, const Sjis& note) {
   } else if (!leg && record.size() >= 36 && record.size() <= 44 &&
              !write_record(layout, std::vector<Sjis>{record, kept}, line)) {
     write_line(k, line);
+  } else if (const auto registered = registered_line(record + Sjis(8, ' ') + kept);
+             registered && !kept.empty() && registered->record == record && registered->note == kept) {
+    write_line(k, record + Sjis(8, ' ') + kept);
   } else if (record.size() < 45 || (is_leg(record) && !kept.empty())) {
     write_line(
         k, left(record + "        ", 44) + (record.size() > 44 ? mid(record, 45) + "        " : "") + kept);
@@ -155,6 +163,66 @@ bool is_level_line(const Sjis& line) {
          all_blank(mid(line, kLevelRecord + 1, 8));
 }
 
+// The bytes of a registered record's part after its name (the registered record table's
+// station field, from column 45) at the start of `tail`: the note of an offset
+// "(d/h)", then the station part (kRegisteredStation: "*", the station and the backsight
+// in nine columns each, the height from its column 20, six bytes at least) or the
+// reference to the station's first point (blanks and digits, "="). An offset note alone
+// is taken only as the registration writes it, each number with its sign column (" 1.5",
+// "-.25"), which a note typed after a sight does not hold. None for any other text.
+std::optional<std::size_t> registered_part_bytes(std::string_view tail) {
+  std::size_t at = 0;
+  bool signed_offset = false;
+  if (!tail.empty() && tail[0] == '(') {
+    const std::size_t close = tail.find(')'), slash = tail.find('/');
+    if (close == std::string_view::npos || slash > close) return std::nullopt;
+    const std::string_view d = tail.substr(1, slash - 1), h = tail.substr(slash + 1, close - slash - 1);
+    if (sjis_trim_view(d).empty() || sjis_trim_view(h).empty() || !field_number(d) || !field_number(h))
+      return std::nullopt;
+    signed_offset = (d[0] == ' ' || d[0] == '-') && (h[0] == ' ' || h[0] == '-');
+    at = close + 1;
+  }
+  const std::string_view part = tail.substr(at);
+  const RecordLayout& station = records::kRegisteredStation;
+  if (is_record(station, part)) {
+    const auto height_at = static_cast<std::size_t>(station["器械高"].place - 1);
+    if (part.size() <= height_at) return std::nullopt;
+    // The height with its sign column, six bytes at least (a shorter one filled with
+    // blanks), a higher one whole.
+    const std::string_view rest = part.substr(height_at);
+    const std::size_t first = std::min(rest.find_first_not_of(' '), rest.size());
+    const std::size_t end = std::min(rest.find(' ', first), rest.size());
+    if (first == end || !field_number(rest.substr(first, end - first))) return std::nullopt;
+    return at + height_at + std::min(std::max<std::size_t>(end, 6), rest.size());
+  }
+  const std::size_t equals = part.find('=');
+  if (equals != std::string_view::npos) {
+    const std::string_view number = part.substr(0, equals);
+    if (number.find_first_not_of(" 0123456789") != std::string_view::npos ||
+        number.find_first_of("0123456789") == std::string_view::npos)
+      return std::nullopt;
+    return at + equals + 1;
+  }
+  if (at > 0 && signed_offset) return at;
+  return std::nullopt;
+}
+
+// A registered record's line taken apart: the record (a sight's 44 columns and the
+// registered part after them) and its note, which stands after eight blanks; none when
+// the line is no registered record's.
+std::optional<FieldBookLine> registered_line(const Sjis& line) {
+  const auto from = static_cast<std::size_t>(records::kBookRegistered["器械点"].place - 1);
+  if (line.size() <= from || line[0] != '\'' || is_level_line(line) ||
+      left_whole_chars(line, from).size() != from)
+    return std::nullopt;
+  const auto bytes = registered_part_bytes(std::string_view(line).substr(from));
+  if (!bytes) return std::nullopt;
+  const std::size_t end = from + *bytes;
+  if (end == line.size()) return FieldBookLine{line, Sjis()};
+  if (line.size() <= end + 8 || !all_blank(line.substr(end, 8))) return std::nullopt;
+  return FieldBookLine{line.substr(0, end), line.substr(end + 8)};
+}
+
 // A leg's line with its note taken apart by the leg line table: the record (its 44
 // columns, then the sign column and the figures when it has a height) and the note, all
 // of it from its place after the figures and eight blanks (a blank it starts with
@@ -186,6 +254,11 @@ const std::vector<FieldBookLineKind> kLineKinds = {
        const bool filled = line.size() > 44 && all_blank(mid(line, kLevelRecord + 1, 44 - kLevelRecord));
        return FieldBookLine{left(line, kLevelRecord), mid(line, filled ? 45 : kLevelRecord + 9)};
      }},
+    // A registered point's record: the sight, the registered part after its name (an
+    // offset's note, the station part or the reference to the station's first point) and
+    // its note after eight blanks.
+    {"registered sight", [](const Sjis& line) { return registered_line(line).has_value(); },
+     [](const Sjis& line) { return *registered_line(line); }},
     {"traverse sight", [](const Sjis& line) { return !line.empty() && line[0] == '\''; },
      [](const Sjis& line) { return split_sight_line(line); }},
     // A leg with its note: the height after column 44 (a sign column and figures), eight

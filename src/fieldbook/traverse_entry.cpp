@@ -293,8 +293,8 @@ std::optional<Sjis> input_field_book_point(Kalvori& k) {
 
 Sjis fieldbook_detail::sight_record(const Sjis& name, const Work& w) {
   const RecordLayout& layout = records::kBookObservation;
-  const std::vector<Sjis> values{"'",
-                                 sjis_trim(mid(w.slope_distance_text, 2)),
+  const std::vector<Sjis> values{layout.code,
+                                 sjis_trim(w.slope_distance_text),
                                  sjis_trim(w.vertical_angle_text),
                                  sjis_trim(w.horizontal_angle_text),
                                  sjis_trim(w.target_height_text),
@@ -306,7 +306,7 @@ Sjis fieldbook_detail::sight_record(const Sjis& name, const Work& w) {
 }
 
 Sjis fieldbook_detail::level_record(const Sjis& code, const Sjis& name, const Work& w) {
-  const std::vector<Sjis> values{code, name, sjis_trim(right(w.slope_distance_text, 7)),
+  const std::vector<Sjis> values{code, name, sjis_trim(w.slope_distance_text),
                                  sjis_trim(w.target_height_text)};
   Sjis record;
   if (auto bad = write_record(records::kBookLevelSight, values, record))

@@ -73,7 +73,13 @@ const RecordLayout kBookObservation{"野帳 観測記録",
                                      {"水平角", K::Angle, 19, 9, 0, true, false, 4},
                                      {"目標高", K::Number, 28, 7, 0, true, false, 3},
                                      {"点名", K::Name, 36, 9, 8}},
-                                    44};
+                                    44,
+                                    false,
+                                    false,
+                                    "",
+                                    false,
+                                    "",
+                                    "'"};
 // The computation reads the short record's station from columns 2-9, its backsight from
 // 11-18 and its height from column 20 on.
 const RecordLayout kBookStationShort{"野帳 器械点記録",
@@ -436,7 +442,14 @@ const RecordLayout kBookRegistered{"野帳 登録点記録",
                                     {"水平角", K::Angle, 19, 9, 0, true, false, 4},
                                     {"目標高", K::Number, 28, 7, 0, true, false, 3},
                                     {"点名", K::Name, 36, 9},
-                                    {"器械点", K::Text, 45, 0}}};
+                                    {"器械点", K::Text, 45, 0}},
+                                   0,
+                                   false,
+                                   false,
+                                   "",
+                                   false,
+                                   "",
+                                   "'"};
 
 // The station part as the station program's set-up builds it: the names in nine columns
 // each, a longer one shortened at a character boundary, and the height from column 20 to
@@ -485,7 +498,14 @@ const RecordLayoutEntry kLevelStartEntries[] = {RecordLayoutEntry(&kBookLevelSta
 const RecordLayout kBookLeg{
     "野帳 移器記録",
     0,
-    {{"記号", K::Code, 1, 1}, {"観測", K::Text, 2, 43}, {"器械高", K::Number, 45, 7, 0, false, false, 3}}};
+    {{"記号", K::Code, 1, 1}, {"観測", K::Text, 2, 43}, {"器械高", K::Number, 45, 7, 0, false, false, 3}},
+    0,
+    false,
+    false,
+    "",
+    false,
+    "",
+    "T"};
 
 namespace {
 const RecordLayoutEntry kLegEntry(&kBookLeg);
@@ -493,7 +513,7 @@ const RecordLayoutEntry kLegEntry(&kBookLeg);
 
 Sjis leg_record(std::string_view sight, std::string_view height, std::optional<FieldMisfit>* misfit) {
   Sjis line;
-  const std::vector<Sjis> values{"T", Sjis(mid_view(sight, 2, 43)), Sjis(height)};
+  const std::vector<Sjis> values{kBookLeg.code, Sjis(mid_view(sight, 2, 43)), Sjis(height)};
   std::optional<FieldMisfit> bad = write_record(kBookLeg, values, line);
   if (misfit) *misfit = bad;
   if (bad) return Sjis();

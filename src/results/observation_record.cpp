@@ -48,7 +48,7 @@ void format_observation_fields(Kalvori& k) {
   const bool traverse_data = w.field_book_data_type == 0;
   // A level record keeps seven characters of its distance (999.999 at most), a traverse
   // record eight.
-  w.slope_distance_text = "'" + observation_field(k, observed_distance, traverse_data ? 4 : 3, 3);
+  w.slope_distance_text = observation_field(k, observed_distance, traverse_data ? 4 : 3, 3);
   w.vertical_angle_text = observation_field(k, vertical_value, 4, 4);
   w.horizontal_angle_text = observation_field(k, horizontal_angle, 4, 4);
   w.target_height_text = observation_field(k, w.target_height, 3, traverse_data ? 3 : 4);
@@ -99,13 +99,9 @@ void write_observation_record(Kalvori& k) {
     // widened digits would stand in the note in place of the figure the user gave.
     note = "(" + number_to_string(off) + "/" + number_to_string(typed_decimal(w.height_offset)) + ")";
   }
-  const std::vector<Sjis> values{"'",
-                                 w.slope_distance_text.substr(1),
-                                 w.vertical_angle_text,
-                                 w.horizontal_angle_text,
-                                 w.target_height_text,
-                                 observation_name(k, w.cur_name),
-                                 note + station_record};
+  const std::vector<Sjis> values{
+      layout.code,          w.slope_distance_text,           w.vertical_angle_text, w.horizontal_angle_text,
+      w.target_height_text, observation_name(k, w.cur_name), note + station_record};
   Sjis record;
   if (const auto misfit = write_record(layout, values, record)) {
     refuse(*misfit);

@@ -134,6 +134,7 @@ void input_polar_observation(Kalvori& k) {
   double& vertical_value = w.char_size;
   Settings& s = k.settings;
   int step = 1;
+  Sjis distance_answer;  // the distance as typed (the record's field is formatted later)
   for (;;) {
     switch (step) {
       case 1: {
@@ -184,7 +185,7 @@ void input_polar_observation(Kalvori& k) {
         k.traverse.leg_height_given = false;
         if (w.distance_mode != 1) {
           const Answer s = ask(k, kSlopeDistance);
-          w.slope_distance_text = s.word();
+          distance_answer = s.word();
           observed_distance = s.value;
           if (s.is_command("-")) {
             step = 1;
@@ -199,7 +200,7 @@ void input_polar_observation(Kalvori& k) {
         continue;
       case 4: {
         const Answer l = ask(k, kHorizontalDistance);
-        w.slope_distance_text = l.word();
+        distance_answer = l.word();
         observed_distance = l.value;
         if (!l.leaves()) {
           w.distance_mode = 1;
@@ -212,7 +213,7 @@ void input_polar_observation(Kalvori& k) {
         continue;
       }
       case 5: {
-        if (w.slope_distance_text == "-") {
+        if (distance_answer == "-") {
           step = 1;
           continue;
         }

@@ -143,6 +143,11 @@ Sjis record_number_field(double v, int k_positions, int decimals);
 Sjis target_height_field(double v);
 // Whether a number keeps all its leading digits in such a field.
 bool record_field_fits(double v, int k_positions);
+// The records the radial observation writes into the field book for the observation that
+// format_observation_fields has just formatted: the sight of the observed point, and the
+// leg to the next station with the instrument height there (its text; empty: none).
+Sjis observation_sight_record(const Work& w);
+Sjis observation_leg_record(const Work& w, const Sjis& height);
 // Appends one record (and an empty note) at field_book_count + 1.
 void append_field_book_record(Kalvori& k, const Sjis& record);
 void get_record_kind(Kalvori& k);

@@ -200,31 +200,57 @@ void append_station_record(Kalvori& k) {
 void append_observation_record(Kalvori& k) {
   Work& w = k.work;
   format_observation_fields(k);
-  // The target height goes into its field by the record's table (it was asked so that it
-  // fits), the name too (refused at its prompt where longer); a figure wider than its
-  // field is kept as it is written, as ever.
-  Sjis fields = w.vertical_angle_text + w.horizontal_angle_text + target_height_field(w.target_height) + " " +
-                padded(w.observed_point_name, 9);
-  const std::vector<Sjis> values{"'",
-                                 sjis_trim(mid(w.slope_distance_text, 2)),
-                                 sjis_trim(w.vertical_angle_text),
-                                 sjis_trim(w.horizontal_angle_text),
-                                 sjis_trim(target_height_field(w.target_height)),
-                                 w.observed_point_name};
-  Sjis record;
-  if (!write_record(records::kBookObservation, values, record))
-    fields = record.substr(static_cast<std::size_t>(records::kBookObservation["鉛直角"].place - 1));
   if (w.angle_prompt == "h=") {
     Sjis height =
         w.instrument_height_set == 0 ? Sjis() : format_3_decimals(round_height(k, w.instrument_height));
-    const Sjis sight = w.slope_distance_text + fields;
-    // (A height wider than the leg's field is appended whole, as ever.)
-    const Sjis leg = records::leg_record(sight, height);
-    append_field_book_record(k, leg.empty() ? "T" + mid(sight, 2) + height : leg);
+    append_field_book_record(k, observation_leg_record(w, height));
   } else {
-    append_field_book_record(k, w.slope_distance_text + fields);
+    append_field_book_record(k, observation_sight_record(w));
   }
 }
+
+}  // namespace
+
+Sjis observation_sight_record(const Work& w) {
+  // The figures as formatted go into their fields by the record's table, the target
+  // height (asked so that it fits) and the name (refused at its prompt where longer) too.
+  // A record the table would lay out otherwise than the figures were formatted (a figure
+  // wider than its field, a level distance of seven characters, a name of nine bytes) is
+  // kept as it is written, as ever: the code, the figures one after another and the name
+  // after a blank.
+  const RecordLayout& layout = records::kBookObservation;
+  const Sjis target = target_height_field(w.target_height);
+  const struct {
+    const char* label;
+    const Sjis& text;
+  } figures[] = {{"斜距離", w.slope_distance_text},
+                 {"鉛直角", w.vertical_angle_text},
+                 {"水平角", w.horizontal_angle_text},
+                 {"目標高", target}};
+  std::vector<Sjis> values{layout.code};
+  bool as_formatted = true;
+  for (const auto& f : figures) {
+    values.push_back(sjis_trim(f.text));
+    as_formatted = as_formatted && static_cast<long>(f.text.size()) == layout[f.label].width;
+  }
+  values.push_back(w.observed_point_name);
+  Sjis record;
+  if (as_formatted && !write_record(layout, values, record)) return record;
+  record = layout.code;
+  for (const auto& f : figures) record += f.text;
+  return record + " " + padded(w.observed_point_name, layout["点名"].width);
+}
+
+Sjis observation_leg_record(const Work& w, const Sjis& height) {
+  const Sjis sight = observation_sight_record(w);
+  // (A height wider than the leg's field is appended whole, as ever, after the sight's
+  // fields.)
+  const Sjis leg = records::leg_record(sight, height);
+  const RecordLayout& layout = records::kBookLeg;
+  return leg.empty() ? layout.code + mid(sight, layout["観測"].place) + height : leg;
+}
+
+namespace {
 
 Step run_observation_loop(Kalvori& k) {
   Work& w = k.work;

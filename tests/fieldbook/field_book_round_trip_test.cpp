@@ -182,6 +182,9 @@ const std::string kStation = "*ST1" + blanks(14) + "BS1" + blanks(14) + " 1.500 
 const std::string kRunStart = "*_BM1" + blanks(17) + "H=  12.5000";
 const std::string kRunClosed = "*_BM1" + blanks(5) + "-->X10" + blanks(8) + "H=  12.5000";
 
+// A registered point's sight up to its name (35 columns).
+const std::string kSighted = "'  12.345  90.0000  45.3020  1.500 ";
+
 const std::map<std::string, std::vector<KindSample>> kKindSamples = {
     {"level sight",
      {
@@ -195,6 +198,13 @@ const std::map<std::string, std::vector<KindSample>> kKindSamples = {
           "^BM1         0.000  1.2345"},
          {"^K          25.500  1.2345", "AB C", "^K          25.500  1.2345" + blanks(8) + "AB C",
           "^K          25.500  1.2345"},
+     }},
+    {"registered sight",
+     {
+         // A point registered with an offset, referring to its station's first point; its
+         // note after eight blanks.
+         {kSighted + "ABCDEFGHI( 1.5/-.25)  1=", "98",
+          kSighted + "ABCDEFGHI( 1.5/-.25)  1=" + blanks(8) + "98", kSighted + "ABCDEFGHI( 1.5/-.25)  1="},
      }},
     {"traverse sight",
      {

@@ -1007,9 +1007,8 @@ std::vector<BookLine> hard_book() {
   record("a station without a backsight, a double-byte name", records::kBookStationNoBacksight,
          {"*", "ABCDEF境", "99.999"});
   // (A registered point's record, kBookRegistered, is not among them: its station part
-  // stands after column 44, where the plain .Y line and the link's line hold a sight's
-  // note, and reads back as the note. The memory of registered points is saved in the
-  // grouped layout, walked below.)
+  // stands after column 44, where the link's line holds a sight's note. Registered
+  // points are walked below through the .Y file, plain and grouped.)
   sight("an empty sight name", '\'', "", "1.000", "90.0000", "90.0000", "1.500", "empty name");
   return book;
 }
@@ -1047,38 +1046,77 @@ TEST(RoundTripWalk, EveryFieldBookRecordAndNoteComesBackFromTheYFile) {
       << test::utf8(q.backend.transcript());
 }
 
-// The memory of registered points (each at its point's number, a station's first point
+// The memory of registered points: each at its point's number, a station's first point
 // carrying the station, the others referring to it by that number, an empty element
-// between them) saved in the grouped layout that option ZJ gives and read back: each
+// between them.
+struct Registered {
+  const char* what;
+  std::string name, offset, station;  // station: the part carried, or the reference
+  std::string note;                   // the note the memory holds for the record
+};
+const Registered kRegisteredPoints[] = {
+    {"a station's first point of 9 bytes", "ABCDEFGHI", "", "*A99      H01       1.450", ""},
+    {"a point spelling a record code", "A99", "", "  1=", "A99"},
+    {"an empty element", "", "", "", ""},
+    {"a double-byte character across the name's end", "ABCDEFG境", "(1.5/-.25)", "  1=", ""},
+    {"the next station's first point, with an offset", "P,1", "(.5/0)", "*ABCDEFGHIABCDEFGHI-9.999",
+     "        eight blanks first"},
+    {"a point of the next station", "\"Q", "", "  5=", ""},
+};
+
+Sjis registered_record(const Registered& r) {
+  Sjis record;
+  if (!r.name.empty())
+    EXPECT_FALSE(write_record(
+        records::kBookRegistered,
+        std::vector<Sjis>{"'", "9999.999", "359.5959", "0.0001", "-1.500", r.name, r.offset + r.station},
+        record))
+        << r.what;
+  return record;
+}
+
+// The registered points' memory saved in the plain layout, as a save after the grouped
+// one writes it (the grouped layout is written once, for the option ZJ), and read back:
+// each record comes back whole, its station part or its reference with it, and each note.
+TEST(RoundTripWalk, EveryRegisteredPointComesBackFromThePlainYFile) {
+  test::TempDir dir;
+  JobProgram p;
+  double n = 0;
+  for (const Registered& r : kRegisteredPoints) {
+    p.k.fieldbook.field_book_records.at(++n) = registered_record(r);
+    p.k.fieldbook.field_book_notes.at(n) = r.note;
+  }
+  p.k.work.field_book_count = n;
+  p.k.work.ZJ = 1;
+  p.k.work.file_path = dir.str() + "grouped.Y";
+  write_field_book_file(p.k, WritePurpose::UserOutput);
+  const std::string file = dir.str() + "plain.Y";
+  p.k.work.file_path = file;
+  write_field_book_file(p.k, WritePurpose::UserOutput);
+  JobProgram q;
+  q.k.work.file_path = file;
+  read_field_book_file(q.k);
+  const std::string written = test::utf8(test::read_file(file));
+  ASSERT_EQ(q.k.work.field_book_count, n) << written;
+  for (std::size_t i = 0; i < std::size(kRegisteredPoints); ++i) {
+    const Registered& r = kRegisteredPoints[i];
+    SCOPED_TRACE(r.what);
+    const double at = static_cast<double>(i + 1);
+    EXPECT_EQ(q.k.fieldbook.field_book_records.at(at), registered_record(r)) << written;
+    EXPECT_EQ(q.k.fieldbook.field_book_notes.at(at), r.note) << written;
+  }
+}
+
+// The same memory saved in the grouped layout that option ZJ gives and read back: each
 // station comes back as a station record before its points, and each point's record
 // with its name whole and its offset note as its note.
 TEST(RoundTripWalk, EveryRegisteredPointComesBackFromTheGroupedYFile) {
-  struct Registered {
-    const char* what;
-    std::string name, offset, station;  // station: the part carried, or the reference
-  };
-  const Registered points[] = {
-      {"a station's first point of 9 bytes", "ABCDEFGHI", "", "*A99      H01       1.450"},
-      {"a point spelling a record code", "A99", "", "  1="},
-      {"an empty element", "", "", ""},
-      {"a double-byte character across the name's end", "ABCDEFG境", "(1.5/-.25)", "  1="},
-      {"the next station's first point, with an offset", "P,1", "(.5/0)", "*ABCDEFGHIABCDEFGHI-9.999"},
-      {"a point of the next station", "\"Q", "", "  5="},
-  };
+  const auto& points = kRegisteredPoints;
   test::TempDir dir;
   const std::string file = dir.str() + "registered.Y";
   JobProgram p;
   double n = 0;
-  for (const Registered& r : points) {
-    Sjis record;
-    if (!r.name.empty())
-      EXPECT_FALSE(write_record(
-          records::kBookRegistered,
-          std::vector<Sjis>{"'", "9999.999", "359.5959", "0.0001", "-1.500", r.name, r.offset + r.station},
-          record))
-          << r.what;
-    p.k.fieldbook.field_book_records.at(++n) = record;
-  }
+  for (const Registered& r : points) p.k.fieldbook.field_book_records.at(++n) = registered_record(r);
   p.k.work.field_book_count = n;
   p.k.work.file_path = file;
   p.k.work.ZJ = 1;

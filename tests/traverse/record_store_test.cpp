@@ -2,6 +2,7 @@
 // observation layouts read back, the name lookup of a record.
 #include <gtest/gtest.h>
 
+#include "fieldbook/fieldbook_internal.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_fixture.h"
@@ -33,8 +34,8 @@ TEST(RecordFields, ObservationFieldsAreCutByTheFieldRule) {
     double distance, vertical, horizontal, target, data_type;
     const char *s, *v, *h, *f;
   } cases[] = {
-      {12345.678, 90.1234, 359.5959, 1.5, 0, "'2345.678", "  90.1234", " 359.5959", "  1.500"},
-      {52.06, -12.5, 0, 1.2345, 1, "' 52.060", " -12.5000", "   0.0000", "  1.2345"},
+      {12345.678, 90.1234, 359.5959, 1.5, 0, "2345.678", "  90.1234", " 359.5959", "  1.500"},
+      {52.06, -12.5, 0, 1.2345, 1, " 52.060", " -12.5000", "   0.0000", "  1.2345"},
   };
   for (const Case& c : cases) {
     auto program = test::configured_program();
@@ -50,6 +51,81 @@ TEST(RecordFields, ObservationFieldsAreCutByTheFieldRule) {
     EXPECT_EQ(w.vertical_angle_text, c.v) << c.vertical;
     EXPECT_EQ(w.horizontal_angle_text, c.h) << c.horizontal;
     EXPECT_EQ(w.target_height_text, c.f) << c.target;
+  }
+}
+
+// The records written for an observation, from its formatted fields, byte for byte: the
+// radial observation's sight and its leg (a height wider than the leg's field, a name
+// wider than the sight's and a level distance of seven characters each kept as written),
+// and the field book's typed sight and levelling sight and backsight.
+TEST(RecordFields, ObservationRecordsAsWritten) {
+  struct Case {
+    const char* what;
+    double data_type, distance, vertical, horizontal, target;
+    const char *name, *leg_height;
+    const char *sight, *leg;
+  } cases[] = {
+      {"a sight and its leg", 0, 12.34567, 90.1234, 359.5959, 1.5, "P1", "1.400",
+       "'  12.345  90.1234 359.5959  1.500 P1       ", "T  12.345  90.1234 359.5959  1.500 P1       1.400"},
+      {"a leg without a height", 0, 12.34567, 90.1234, 359.5959, 1.5, "P1", "",
+       "'  12.345  90.1234 359.5959  1.500 P1       ", "T  12.345  90.1234 359.5959  1.500 P1       "},
+      {"a leg's height wider than its field", 0, 12.34567, 90.1234, 359.5959, 1.5, "P1", "1234.567",
+       "'  12.345  90.1234 359.5959  1.500 P1       ",
+       "T  12.345  90.1234 359.5959  1.500 P1       1234.567"},
+      {"a cut distance, a negative angle, a name of nine bytes", 0, 12345.678, -12.5, 359.5959, 1.5,
+       "ABCDEFGHI", "1.400", "'2345.678 -12.5000 359.5959  1.500 ABCDEFGHI",
+       "T2345.678 -12.5000 359.5959  1.500 ABCDEFGHI1.400"},
+      {"a double-byte name", 0, 0, 90, 0, 0, "境界杭１", "-1.400",
+       "'   0.000  90.0000   0.0000  0.000 境界杭１ ", "T   0.000  90.0000   0.0000  0.000 境界杭１ -1.400"},
+      {"a level distance of seven characters", 1, 52.06, 90.1234, 359.5959, 1.5, "P1", "1.400",
+       "' 52.060  90.1234 359.5959  1.500 P1       ", "T 52.060  90.1234 359.5959  1.500 P1        1.400"},
+      {"a level distance and a leg's wide height", 1, 52.06, 90.1234, 359.5959, 1.5, "P1", "1234.567",
+       "' 52.060  90.1234 359.5959  1.500 P1       ", "T 52.060  90.1234 359.5959  1.500 P1       1234.567"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto program = test::configured_program();
+    Kalvori& k = program->k;
+    Work& w = k.work;
+    w.drawing_scale = c.distance;
+    w.char_size = c.vertical;
+    w.sheet_origin_x = c.horizontal;
+    w.target_height = c.target;
+    w.field_book_data_type = c.data_type;
+    w.observed_point_name = c.name;
+    format_observation_fields(k);
+    EXPECT_EQ(observation_sight_record(w), c.sight);
+    EXPECT_EQ(observation_leg_record(w, c.leg_height), c.leg);
+  }
+  struct BookCase {
+    const char* what;
+    double data_type, distance, target;
+    const char *code, *name, *record;
+  } book[] = {
+      {"a typed sight", 0, 12.34567, 1.5, "'", "P1", "'  12.345  90.1234 359.5959  1.500 P1"},
+      {"a typed sight of a double-byte name", 0, 9999.999, 0.001, "'", "境界杭１",
+       "'9999.999  90.1234 359.5959  0.001 境界杭１"},
+      {"a levelling sight", 1, 25, 1.2345, "'", "BM1",
+       "'BM1"
+       "       "
+       " 25.000"
+       "  1.2345"},
+      {"a levelling backsight", 2, 999.9994, -0.5, "^", "境界杭１", "^境界杭１  999.999 -0.5000"},
+  };
+  for (const BookCase& c : book) {
+    SCOPED_TRACE(c.what);
+    auto program = test::configured_program();
+    Kalvori& k = program->k;
+    Work& w = k.work;
+    w.drawing_scale = c.distance;
+    w.char_size = 90.1234;
+    w.sheet_origin_x = 359.5959;
+    w.target_height = c.target;
+    w.field_book_data_type = c.data_type;
+    format_observation_fields(k);
+    EXPECT_EQ(c.data_type == 0 ? fieldbook_detail::sight_record(c.name, w)
+                               : fieldbook_detail::level_record(c.code, c.name, w),
+              c.record);
   }
 }
 
