@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -1142,14 +1141,17 @@ std::vector<Sdr3pRecord> hard_sdr3p_memory() {
     std::vector<Sjis> values{"*", st};
     if (&layout != &records::kBookStationNoBacksight) values.push_back(bs);
     values.push_back(h);
-    put({what, "", 'S', st, bs, {h}}, layout, values);
+    put({what, "", 'S', st, bs, {h}, ""}, layout, values);
   };
   // (A name of 9 bytes stands in a registered point's record, whose name field holds 9.)
   auto sight = [&](const char* what, const std::string& name, const char* d, const char* v, const char* h,
                    const char* t) {
-    if (name.size() > 8)
-      put({what, "", 'O', name, "", {t, h, v, d}}, records::kBookRegistered, {"'", d, v, h, t, name, ""});
-    else put({what, "", 'O', name, "", {t, h, v, d}}, records::kBookObservation, {"'", d, v, h, t, name});
+    const Sdr3pRecord r{what, "", 'O', name, "", {t, h, v, d}, ""};
+    if (name.size() > 8) {
+      put(r, records::kBookRegistered, {"'", d, v, h, t, name, ""});
+    } else {
+      put(r, records::kBookObservation, {"'", d, v, h, t, name});
+    }
   };
   station("a station and backsight spelling record codes", records::kBookStationShort, "A99", "H01", "1.450");
   sight("a sight spelling a record code", "I99", "123.456", "90.0000", "45.3000", "1.500");
@@ -1181,9 +1183,9 @@ std::vector<Sdr3pRecord> hard_sdr3p_memory() {
   sight("a sight from the leg's station", "A99", "3.000", "90.0000", "20.0000", "1.500");
   leg("a leg with a negative height", "E00", "H01", "-1.400");
   leg("a leg without a height", "ABCDEFGH", "E00", "");
-  Sdr3pRecord start{"a levelling run's start", "", 'L'};
+  Sdr3pRecord start{"a levelling run's start", "", 'L', "", "", {}, ""};
   put(start, records::kBookLevelStart, {"*_", "A99", "H= ", "0.0000"});
-  Sdr3pRecord level{"a level sight with a comma", "", 'L'};
+  Sdr3pRecord level{"a level sight with a comma", "", 'L', "", "", {}, ""};
   put(level, records::kBookLevelSight, {"'", "L,1", "0.00", "1.2345"});
   station("a station after the run", records::kBookStationShort, "I02", "D00", "0.000");
   sight("a sight spelling the station line", "K01", "0.001", "0.0001", "359.5959", "-9.999");
@@ -1292,8 +1294,7 @@ TEST(RoundTripWalk, EverySdr3pStationBacksightAndSightComesBackOrIsTold) {
       const Sdr3pRecord& r = book[i];
       if (r.kind == 'L') continue;
       SCOPED_TRACE(r.what);
-      char number[5];
-      std::snprintf(number, sizeof number, "%04zu", i + 1);
+      const std::string number = std::string(4 - std::to_string(i + 1).size(), '0') + std::to_string(i + 1);
       if (r.kind == 'O' || r.kind == 'T') {
         const std::vector<Sjis> d27 = next(records::kSdr3pSight);
         EXPECT_EQ(d27[0], field_number(r.figures[2]).value_or(0) > 180 ? "D27L" : "D27R");
