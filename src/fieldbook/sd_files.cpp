@@ -127,9 +127,11 @@ long name_entry(double i, NamePlace place) { return static_cast<long>(i) * 3 + s
 // (records `written` says are), each that the file's reader would not give back as it
 // stands (the name rule, or longer than its place in `widths`), with the name written
 // instead: one no point of the job and no other name of the file bears (WrittenNames);
-// entry: name_entry.
+// entry: name_entry. With `legs`, a leg ("T") is written as its sight and the station it
+// leads to, whose backsight is the station before it: each of its names is one.
 std::vector<RenamedPoint> book_names_to_rename(const Kalvori& k, NameFile file, const BookNameWidths& widths,
-                                               const std::function<bool(double)>& written) {
+                                               const std::function<bool(double)>& written,
+                                               bool legs = false) {
   const NameFileKind& kind = name_file_kind(file);
   struct Name {
     double record;
@@ -138,14 +140,21 @@ std::vector<RenamedPoint> book_names_to_rename(const Kalvori& k, NameFile file, 
     std::size_t width;
   };
   std::vector<Name> names;
+  Sjis station_before;
   for (double i = 1; i <= k.work.field_book_count; ++i) {
     const Sjis& r = k.fieldbook.field_book_records.at(i);
     if (!written(i)) continue;
     if (left(r, 1) == "*") {
-      names.push_back({i, NamePlace::Station, station_name(r), widths.station});
+      station_before = station_name(r);
+      names.push_back({i, NamePlace::Station, station_before, widths.station});
       names.push_back({i, NamePlace::Backsight, sjis_trim(station_fields(r).backsight), widths.backsight});
     } else if (left(r, 1) == "'") {
       names.push_back({i, NamePlace::Sight, target_name(r), widths.sight});
+    } else if (legs && left(r, 1) == "T") {
+      names.push_back({i, NamePlace::Sight, target_name(r), widths.sight});
+      names.push_back({i, NamePlace::Station, target_name(r), widths.station});
+      names.push_back({i, NamePlace::Backsight, station_before, widths.backsight});
+      station_before = target_name(r);
     }
   }
   WrittenNames given(k.points);
@@ -528,17 +537,18 @@ void write_sdr3p_file(Kalvori& k) {
   choose_file(k, ".S3P", 259, true);
   // A name longer than its column is written under the name told here first.
   const std::vector<bool> level = levelling_records(k);
-  const std::vector<RenamedPoint> renamed =
-      book_names_to_rename(k, NameFile::Sdr3p,
-                           {static_cast<std::size_t>(records::kSdr3pStation["器械点"].bytes()),
-                            static_cast<std::size_t>(records::kSdr3pBacksight["後視点"].bytes()),
-                            static_cast<std::size_t>(records::kSdr3pSight["点名"].bytes())},
-                           [&](double i) { return !level[static_cast<std::size_t>(i)]; });
+  const std::vector<RenamedPoint> renamed = book_names_to_rename(
+      k, NameFile::Sdr3p,
+      {static_cast<std::size_t>(records::kSdr3pStation["器械点"].bytes()),
+       static_cast<std::size_t>(records::kSdr3pBacksight["後視点"].bytes()),
+       static_cast<std::size_t>(records::kSdr3pSight["点名"].bytes())},
+      [&](double i) { return !level[static_cast<std::size_t>(i)]; }, true);
   tell_renamed_points(k, renamed);
   // Every line with values placed by its table; `write` false only checks them, so that
   // a value the file cannot hold refuses the save before the file is touched. The records
   // of levelling runs have no place in the file (their names would stand in its number
-  // fields), as in the SD file.
+  // fields), as in the SD file. A leg ("T") is its sight from the station, then the
+  // station it leads to (its height the leg's), whose backsight is the station before.
   auto record_lines = [&](bool write) -> std::optional<FieldMisfit> {
     Sjis line;
     auto put = [&](const RecordLayout& layout,
@@ -553,6 +563,36 @@ void write_sdr3p_file(Kalvori& k) {
     const Sjis closing = table_line(records::kSdr3pClosing, {records::kSdr3pClosing.code, "000"});
     const RecordLayout& sight = records::kSdr3pSight;
     const RecordLayout& book = records::kBookObservation;
+    // A station's lines: K01 to K09, then its backsight's D27R numbered `digits`.
+    auto station_lines = [&](const Sjis& station, const Sjis& height, const Sjis& backsight,
+                             const Sjis& digits) -> std::optional<FieldMisfit> {
+      if (auto bad = put(records::kSdr3pStation, {records::kSdr3pStation.code, station, height, "B=P=C"}))
+        return bad;
+      const Sjis midnight = "00:00:00";
+      for (const auto& [layout, values] :
+           std::initializer_list<std::pair<const RecordLayout*, std::vector<Sjis>>>{
+               {&records::kSdr3pInstrument, {"SET3000", "014406"}},
+               {&records::kSdr3pSettings, {"0", "0 . 0", "0 . 0 . 0", "1"}},
+               {&records::kSdr3pDate, {date_text(k)}},
+               {&records::kSdr3pWeather, {"ﾊﾚ", "ﾑﾌｳ", "15.0", "1013", "0"}},
+               {&records::kSdr3pTimes, {midnight, midnight, midnight, time_text(k)}},
+               {&records::kSdr3pTimesAgain, {midnight, midnight, midnight, time_text(k)}},
+               {&records::kSdr3pMark, {}},
+               {&records::kSdr3pNumbers, {"0", "0", "0", "0", "0"}}}) {
+        // (Each line's code is its table's.)
+        std::vector<Sjis> coded{layout->code};
+        coded.insert(coded.end(), values.begin(), values.end());
+        if (auto bad = put(*layout, coded)) return bad;
+      }
+      return put(records::kSdr3pBacksight,
+                 {records::kSdr3pBacksight.code, digits, backsight, "0.000", "0.0000", "90.0000", "0.000"});
+    };
+    auto sight_line = [&](const Sjis& r, double i, const Sjis& digits) {
+      const std::vector<Sjis> f = read_record(book, r);
+      return put(sight, {Sjis(sight.code) + (is_left_face(r) ? "L" : "R"), digits,
+                         book_name(renamed, i, NamePlace::Sight, target_name(r)), f[4], f[3], f[2], f[1]});
+    };
+    Sjis station_before;
     for (double i = 1; i <= w.field_book_count; ++i) {
       const Sjis& r = fb.field_book_records.at(i);
       const bool skipped = level[static_cast<std::size_t>(i)];
@@ -564,30 +604,24 @@ void write_sdr3p_file(Kalvori& k) {
       if (skipped) {
       } else if (left(r, 1) == "*") {
         StationFields s = station_fields(r);
-        bad = put(records::kSdr3pStation, {"K01", book_name(renamed, i, NamePlace::Station, station_name(r)),
-                                           sjis_trim(s.height), "B=P=C"});
-        if (bad) return bad;
-        const Sjis midnight = "00:00:00";
-        for (const auto& [layout, values] :
-             std::initializer_list<std::pair<const RecordLayout*, std::vector<Sjis>>>{
-                 {&records::kSdr3pInstrument, {"K02", "SET3000", "014406"}},
-                 {&records::kSdr3pSettings, {"K03", "0", "0 . 0", "0 . 0 . 0", "1"}},
-                 {&records::kSdr3pDate, {"K04", date_text(k)}},
-                 {&records::kSdr3pWeather, {"K05", "ﾊﾚ", "ﾑﾌｳ", "15.0", "1013", "0"}},
-                 {&records::kSdr3pTimes, {"K06", midnight, midnight, midnight, time_text(k)}},
-                 {&records::kSdr3pTimes, {"K07", midnight, midnight, midnight, time_text(k)}},
-                 {&records::kSdr3pMark, {"K08"}},
-                 {&records::kSdr3pNumbers, {"K09", "0", "0", "0", "0", "0"}}})
-          if (auto misfit = put(*layout, values)) return misfit;
+        station_before = station_name(r);
         // The short layout's backsight as its columns hold it, the long one's whole.
         const Sjis backsight = book_name(renamed, i, NamePlace::Backsight,
                                          long_station_layout(r) ? s.backsight : sjis_rtrim(s.backsight));
-        bad =
-            put(records::kSdr3pBacksight, {"D27R", digits, backsight, "0.000", "0.0000", "90.0000", "0.000"});
+        bad = station_lines(book_name(renamed, i, NamePlace::Station, station_before), sjis_trim(s.height),
+                            backsight, digits);
       } else if (left(r, 1) == "'") {
-        const std::vector<Sjis> f = read_record(book, r);
-        bad = put(sight, {is_left_face(r) ? "D27L" : "D27R", digits,
-                          book_name(renamed, i, NamePlace::Sight, target_name(r)), f[4], f[3], f[2], f[1]});
+        bad = sight_line(r, i, digits);
+      } else if (left(r, 1) == "T") {
+        const LayoutField& height = records::kBookLeg["器械高"];
+        bad = sight_line(r, i, digits);
+        if (!bad) {
+          put_text(closing);
+          bad = station_lines(book_name(renamed, i, NamePlace::Station, target_name(r)),
+                              value_as_written(r, height.place, height.width),
+                              book_name(renamed, i, NamePlace::Backsight, station_before), digits);
+        }
+        station_before = target_name(r);
       }
       if (bad) return bad;
       if (i < w.field_book_count && left(fb.field_book_records.at(i + 1), 1) == "*" &&
@@ -608,14 +642,16 @@ void write_sdr3p_file(Kalvori& k) {
     k.pf.print(" ", job_field.label, " ", job, " は ", sjis_trim(number_to_string(job_field.bytes())),
                " バイトまでなので ", fitted_value(job_field, job), " と記録します", nl);
   Sjis job_line;
-  if (auto bad = write_record(records::kSdr3pJob, std::vector<Sjis>{"J01", job}, job_line)) {
+  if (auto bad =
+          write_record(records::kSdr3pJob, std::vector<Sjis>{records::kSdr3pJob.code, job}, job_line)) {
     report_and_wait(k, bad->message() + "。SDR3Pファイルは書きません");
     return;
   }
   Sjis head_line;
-  if (auto bad = write_record(records::kSdr3pHead,
-                              std::vector<Sjis>{"H01", "SET3000", "Ver 01-10", date_text(k), time_text(k)},
-                              head_line)) {
+  if (auto bad = write_record(
+          records::kSdr3pHead,
+          std::vector<Sjis>{records::kSdr3pHead.code, "SET3000", "Ver 01-10", date_text(k), time_text(k)},
+          head_line)) {
     report_and_wait(k, bad->message() + "。SDR3Pファイルは書きません");
     return;
   }

@@ -273,14 +273,19 @@ const RecordLayout kLotHead{
     "",
     "D00"};
 const RecordLayout kSdr3pJob{
-    "SDR3P J01", 0, {{"記録", K::Code, 1, 3}, {"ジョブ名", K::Text, 12, 11, 0, false, true}}, 22};
-const RecordLayout kSdr3pStation{"SDR3P K01",
-                                 0,
-                                 {{"記録", K::Code, 1, 3},
-                                  {"器械点", K::Name, 12, 9},
-                                  {"器械高", K::Number, 28, 6, 0, true, false, 3},
-                                  {"記号", K::Code, 35, 5}},
-                                 55};
+    .format = "SDR3P J01",
+    .delimiter = 0,
+    .fields = {{"記録", K::Code, 1, 3}, {"ジョブ名", K::Text, 12, 11, 0, false, true}},
+    .length = 22,
+    .code = "J01"};
+const RecordLayout kSdr3pStation{.format = "SDR3P K01",
+                                 .delimiter = 0,
+                                 .fields = {{"記録", K::Code, 1, 3},
+                                            {"器械点", K::Name, 12, 9},
+                                            {"器械高", K::Number, 28, 6, 0, true, false, 3},
+                                            {"記号", K::Code, 35, 5}},
+                                 .length = 55,
+                                 .code = "K01"};
 // A sight line's fields after the name: its numbers, each ending a blank before the next.
 namespace {
 std::vector<LayoutField> sdr3p_sight_fields(const char* name) {
@@ -293,8 +298,19 @@ std::vector<LayoutField> sdr3p_sight_fields(const char* name) {
           {"斜距離", K::Number, 59, 8, 0, true, false, 3}};
 }
 }  // namespace
-const RecordLayout kSdr3pBacksight{"SDR3P D27R 後視", 0, sdr3p_sight_fields("後視点"), 79};
-const RecordLayout kSdr3pSight{"SDR3P D27", 0, sdr3p_sight_fields("点名"), 79};
+// (A backsight's line is D27R; a sight's D27R or D27L, known by its first three bytes. The
+// backsight is the D27R line that follows a station's K09.)
+const RecordLayout kSdr3pBacksight{.format = "SDR3P D27R 後視",
+                                   .delimiter = 0,
+                                   .fields = sdr3p_sight_fields("後視点"),
+                                   .length = 79,
+                                   .code = "D27R"};
+const RecordLayout kSdr3pSight{.format = "SDR3P D27",
+                               .delimiter = 0,
+                               .fields = sdr3p_sight_fields("点名"),
+                               .length = 79,
+                               .code = "D27",
+                               .code_bytes = 3};
 
 namespace {
 const RecordLayoutEntry kEntries[] = {
@@ -379,58 +395,80 @@ const RecordLayoutEntry kLotEntries[] = {
 };
 }  // namespace
 
-const RecordLayout kSdr3pHead{"SDR3P H01",
-                              0,
-                              {{"記録", K::Code, 1, 3},
-                               {"器械", K::Code, 12, 7},
-                               {"版", K::Code, 23, 9},
-                               {"日付", K::Text, 34, 8},
-                               {"時刻", K::Text, 45, 8}},
-                              55};
+const RecordLayout kSdr3pHead{.format = "SDR3P H01",
+                              .delimiter = 0,
+                              .fields = {{"記録", K::Code, 1, 3},
+                                         {"器械", K::Code, 12, 7},
+                                         {"版", K::Code, 23, 9},
+                                         {"日付", K::Text, 34, 8},
+                                         {"時刻", K::Text, 45, 8}},
+                              .length = 55,
+                              .code = "H01"};
 const RecordLayout kSdr3pInstrument{
-    "SDR3P K02", 0, {{"記録", K::Code, 1, 3}, {"器械", K::Code, 12, 7}, {"器械番号", K::Code, 23, 6}}, 33};
-const RecordLayout kSdr3pSettings{"SDR3P K03",
-                                  0,
-                                  {{"記録", K::Code, 1, 3},
-                                   {"設定1", K::Code, 12, 11, 0, true},
-                                   {"設定2", K::Code, 23, 11, 0, true},
-                                   {"設定3", K::Code, 34, 11, 0, true},
-                                   {"設定4", K::Code, 45, 11, 0, true}},
-                                  55};
-const RecordLayout kSdr3pDate{"SDR3P K04", 0, {{"記録", K::Code, 1, 3}, {"日付", K::Text, 12, 8}}, 44};
-const RecordLayout kSdr3pWeather{"SDR3P K05",
-                                 0,
-                                 {{"記録", K::Code, 1, 3},
-                                  {"天候", K::Text, 12, 11},
-                                  {"風", K::Text, 23, 11},
-                                  {"気温", K::Number, 34, 11, 0, true, false, 1},
-                                  {"気圧", K::Number, 45, 11, 0, true},
-                                  {"補正", K::Number, 56, 11, 0, true}},
-                                 66};
-const RecordLayout kSdr3pTimes{"SDR3P K06 K07",
-                               0,
-                               {{"記録", K::Code, 1, 3},
-                                {"時刻1", K::Text, 12, 8},
-                                {"時刻2", K::Text, 23, 8},
-                                {"時刻3", K::Text, 34, 8},
-                                {"時刻4", K::Text, 45, 8}},
-                               55};
-const RecordLayout kSdr3pMark{"SDR3P K08", 0, {{"記録", K::Code, 1, 3}}, 23};
-const RecordLayout kSdr3pNumbers{"SDR3P K09",
-                                 0,
-                                 {{"記録", K::Code, 1, 3},
-                                  {"値1", K::Number, 12, 11, 0, true},
-                                  {"値2", K::Number, 23, 11, 0, true},
-                                  {"値3", K::Number, 34, 11, 0, true},
-                                  {"値4", K::Number, 45, 11, 0, true},
-                                  {"値5", K::Number, 56, 11, 0, true}},
-                                 66};
+    .format = "SDR3P K02",
+    .delimiter = 0,
+    .fields = {{"記録", K::Code, 1, 3}, {"器械", K::Code, 12, 7}, {"器械番号", K::Code, 23, 6}},
+    .length = 33,
+    .code = "K02"};
+const RecordLayout kSdr3pSettings{.format = "SDR3P K03",
+                                  .delimiter = 0,
+                                  .fields = {{"記録", K::Code, 1, 3},
+                                             {"設定1", K::Code, 12, 11, 0, true},
+                                             {"設定2", K::Code, 23, 11, 0, true},
+                                             {"設定3", K::Code, 34, 11, 0, true},
+                                             {"設定4", K::Code, 45, 11, 0, true}},
+                                  .length = 55,
+                                  .code = "K03"};
+const RecordLayout kSdr3pDate{.format = "SDR3P K04",
+                              .delimiter = 0,
+                              .fields = {{"記録", K::Code, 1, 3}, {"日付", K::Text, 12, 8}},
+                              .length = 44,
+                              .code = "K04"};
+const RecordLayout kSdr3pWeather{.format = "SDR3P K05",
+                                 .delimiter = 0,
+                                 .fields = {{"記録", K::Code, 1, 3},
+                                            {"天候", K::Text, 12, 11},
+                                            {"風", K::Text, 23, 11},
+                                            {"気温", K::Number, 34, 11, 0, true, false, 1},
+                                            {"気圧", K::Number, 45, 11, 0, true},
+                                            {"補正", K::Number, 56, 11, 0, true}},
+                                 .length = 66,
+                                 .code = "K05"};
+namespace {
+RecordLayout sdr3p_times(const char* format, const char* code) {
+  return {.format = format,
+          .delimiter = 0,
+          .fields = {{"記録", K::Code, 1, 3},
+                     {"時刻1", K::Text, 12, 8},
+                     {"時刻2", K::Text, 23, 8},
+                     {"時刻3", K::Text, 34, 8},
+                     {"時刻4", K::Text, 45, 8}},
+          .length = 55,
+          .code = code};
+}
+}  // namespace
+const RecordLayout kSdr3pTimes = sdr3p_times("SDR3P K06", "K06");
+const RecordLayout kSdr3pTimesAgain = sdr3p_times("SDR3P K07", "K07");
+const RecordLayout kSdr3pMark{
+    .format = "SDR3P K08", .delimiter = 0, .fields = {{"記録", K::Code, 1, 3}}, .length = 23, .code = "K08"};
+const RecordLayout kSdr3pNumbers{.format = "SDR3P K09",
+                                 .delimiter = 0,
+                                 .fields = {{"記録", K::Code, 1, 3},
+                                            {"値1", K::Number, 12, 11, 0, true},
+                                            {"値2", K::Number, 23, 11, 0, true},
+                                            {"値3", K::Number, 34, 11, 0, true},
+                                            {"値4", K::Number, 45, 11, 0, true},
+                                            {"値5", K::Number, 56, 11, 0, true}},
+                                 .length = 66,
+                                 .code = "K09"};
 
 namespace {
 const RecordLayoutEntry kSdr3pFixedEntries[] = {
-    RecordLayoutEntry(&kSdr3pHead), RecordLayoutEntry(&kSdr3pInstrument), RecordLayoutEntry(&kSdr3pSettings),
-    RecordLayoutEntry(&kSdr3pDate), RecordLayoutEntry(&kSdr3pWeather),    RecordLayoutEntry(&kSdr3pTimes),
-    RecordLayoutEntry(&kSdr3pMark), RecordLayoutEntry(&kSdr3pNumbers),
+    RecordLayoutEntry(&kSdr3pHead),       RecordLayoutEntry(&kSdr3pInstrument),
+    RecordLayoutEntry(&kSdr3pSettings),   RecordLayoutEntry(&kSdr3pDate),
+    RecordLayoutEntry(&kSdr3pWeather),    RecordLayoutEntry(&kSdr3pTimes),
+    RecordLayoutEntry(&kSdr3pTimesAgain), RecordLayoutEntry(&kSdr3pMark),
+    RecordLayoutEntry(&kSdr3pNumbers),
 };
 }  // namespace
 

@@ -79,7 +79,9 @@ extern const RecordLayout kLotHead;
 // The SDR3P file's lines that carry values: the job line J01 (the job's name in 11
 // columns, shortened at a character boundary), the station line K01 and the sight line
 // of a backsight (D27R) or an observation (D27R, D27L), whose numbers end in the columns
-// 33, 44, 55 and 66.
+// 33, 44, 55 and 66. Each SDR3P table names its line's code: a reader knows every line of
+// the file by it (a sight by "D27" whatever its face; the backsight is the D27R line after
+// its station's K09).
 extern const RecordLayout kSdr3pJob;
 extern const RecordLayout kSdr3pStation;
 extern const RecordLayout kSdr3pBacksight;
@@ -102,14 +104,15 @@ extern const RecordLayout kLotEnd;
 // H01 (the instrument, the version, the date and the time), and after each station line
 // K02 (the instrument and its number), K03 (its settings, right-aligned in 11 columns
 // each), K04 (the date), K05 (weather and wind, then temperature, pressure and the
-// correction, right-aligned), K06 and K07 (four times), K08 (the code alone) and K09
-// (five numbers right-aligned in 11 columns each).
+// correction, right-aligned), K06 and K07 (four times each, a table each), K08 (the code
+// alone) and K09 (five numbers right-aligned in 11 columns each).
 extern const RecordLayout kSdr3pHead;
 extern const RecordLayout kSdr3pInstrument;
 extern const RecordLayout kSdr3pSettings;
 extern const RecordLayout kSdr3pDate;
 extern const RecordLayout kSdr3pWeather;
-extern const RecordLayout kSdr3pTimes;
+extern const RecordLayout kSdr3pTimes;       // K06
+extern const RecordLayout kSdr3pTimesAgain;  // K07
 extern const RecordLayout kSdr3pMark;
 extern const RecordLayout kSdr3pNumbers;
 

@@ -31,6 +31,7 @@
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
 #include "points/point_list.h"
+#include "points/point_name.h"
 #include "points/spreadsheet.h"
 #include "results/result_menu_items.h"
 #include "route/profile_settings.h"
@@ -82,12 +83,14 @@ const HardPoint kHard[] = {
 };
 
 // Whether the write said something of `value`: a line of `said` that holds it names it
-// renamed ("→"), refused ("入りません", "書けません", "読めません") or shortened.
+// renamed ("→"), refused ("入りません", "書けません", "読めません") or shortened ("縮めました",
+// "と記録します").
 bool told(const std::string& said, const std::string& value) {
   for (std::size_t at = said.find(value); at != std::string::npos; at = said.find(value, at + 1)) {
     const std::size_t from = said.rfind('\n', at) + 1, to = said.find('\n', at);
     const std::string line = said.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    for (const char* mark : {"→", "入りません", "書けません", "読めません", "縮めました", "使えません"})
+    for (const char* mark :
+         {"→", "入りません", "書けません", "読めません", "縮めました", "使えません", "と記録します"})
       if (line.find(mark) != std::string::npos) return true;
   }
   return false;
@@ -1145,9 +1148,278 @@ TEST(RoundTripWalk, EveryRegisteredPointComesBackFromTheGroupedYFile) {
 }
 
 // ---- the SDR3P file ----
-// Not walked: the program writes the SDR3P file from the memory, but its SDR3P item reads
-// such a file as raw lines for the running elevation, not back into stations and sights,
-// so there is no reader of its fields to give the job back.
+
+// Every table of the SDR3P file, as a reader knows each line by its code.
+const RecordLayout* const kSdr3pTables[] = {
+    &records::kSdr3pHead,     &records::kSdr3pJob,        &records::kSdr3pJobSettings,
+    &records::kSdr3pJobEnd,   &records::kSdr3pStation,    &records::kSdr3pInstrument,
+    &records::kSdr3pSettings, &records::kSdr3pDate,       &records::kSdr3pWeather,
+    &records::kSdr3pTimes,    &records::kSdr3pTimesAgain, &records::kSdr3pMark,
+    &records::kSdr3pNumbers,  &records::kSdr3pBacksight,  &records::kSdr3pSight,
+    &records::kSdr3pClosing};
+
+// A record of the memory walked through the SDR3P file: a station (its name, backsight
+// and height), a sight (its name, and its target height, horizontal and vertical angle
+// and slope distance), a leg (a sight, and the station it leads to: its height, the
+// station before as its backsight) or a record of a levelling run, which the file has no
+// place for.
+struct Sdr3pRecord {
+  const char* what;
+  Sjis record;
+  char kind;  // 'S' a station, 'O' a sight, 'T' a leg, 'L' levelling
+  std::string name, backsight;
+  std::vector<std::string> figures;  // as typed: a station's height; a sight's T, H, V, S
+  std::string leg_height;
+};
+
+std::vector<Sdr3pRecord> hard_sdr3p_memory() {
+  std::vector<Sdr3pRecord> book;
+  auto put = [&](Sdr3pRecord r, const RecordLayout& layout, const std::vector<Sjis>& values) {
+    const auto misfit = write_record(layout, values, r.record);
+    EXPECT_FALSE(misfit) << r.what << (misfit ? test::utf8(misfit->message()) : "");
+    book.push_back(std::move(r));
+  };
+  auto station = [&](const char* what, const RecordLayout& layout, const std::string& st,
+                     const std::string& bs, const char* h) {
+    std::vector<Sjis> values{"*", st};
+    if (&layout != &records::kBookStationNoBacksight) values.push_back(bs);
+    values.push_back(h);
+    put({what, "", 'S', st, bs, {h}, ""}, layout, values);
+  };
+  // (A name of 9 bytes stands in a registered point's record, whose name field holds 9.)
+  auto sight = [&](const char* what, const std::string& name, const char* d, const char* v, const char* h,
+                   const char* t) {
+    const Sdr3pRecord r{what, "", 'O', name, "", {t, h, v, d}, ""};
+    if (name.size() > 8) {
+      put(r, records::kBookRegistered, {"'", d, v, h, t, name, ""});
+    } else {
+      put(r, records::kBookObservation, {"'", d, v, h, t, name});
+    }
+  };
+  station("a station and backsight spelling record codes", records::kBookStationShort, "A99", "H01", "1.450");
+  sight("a sight spelling a record code", "I99", "123.456", "90.0000", "45.3000", "1.500");
+  sight("a sight with a comma and zero figures", "P,1", "0.000", "0.0000", "0.0000", "0.000");
+  sight("a sight with a quote first and the widest figures", "\"Q", "9999.999", "359.5959", "359.5959",
+        "99.999");
+  sight("a sight of 8 bytes on the left face", "ABCDEFGH", "1.000", "270.0000", "180.0000", "-1.500");
+  sight("a name an exponent spells", "1E5", "12.345", "89.5959", "0.0001", "1.500");
+  sight("a double-byte name of 8 bytes", "境界杭１", "1.000", "90.0000", "90.0000", "1.500");
+  sight("a sight of 9 bytes, whose first 8 are another's", "ABCDEFGHI", "10.000", "90.0000", "30.0000",
+        "1.500");
+  sight("a double-byte character across the 8th byte", "ABCDEFG境", "20.000", "90.0000", "40.0000", "-9.999");
+  sight("a leading blank", " LB", "5.000", "90.0000", "50.0000", "1.500");
+  sight("an empty name", "", "1.000", "90.0000", "90.0000", "1.500");
+  station("a long station and backsight", records::kBookStationLong, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMN境",
+          "-9.999");
+  sight("a sight spelling the closing line", "D00", "1.000", "90.0000", "90.0000", "1.500");
+  auto leg = [&](const char* what, const std::string& name, const std::string& before, const char* height) {
+    Sdr3pRecord r{what, "", 'T', name, before, {"1.600", "270.0000", "95.3000", "50.000"}, height};
+    Sjis sight;
+    EXPECT_FALSE(write_record(records::kBookObservation,
+                              std::vector<Sjis>{"'", "50.000", "95.3000", "270.0000", "1.600", name}, sight));
+    std::optional<FieldMisfit> misfit;
+    r.record = records::leg_record(sight, height, &misfit);
+    EXPECT_FALSE(misfit) << what;
+    book.push_back(std::move(r));
+  };
+  leg("a leg to a station spelling the head line", "H01", "ABCDEFGHIJKLMNOP", "1.400");
+  sight("a sight from the leg's station", "A99", "3.000", "90.0000", "20.0000", "1.500");
+  leg("a leg with a negative height", "E00", "H01", "-1.400");
+  leg("a leg without a height", "ABCDEFGH", "E00", "");
+  Sdr3pRecord start{"a levelling run's start", "", 'L', "", "", {}, ""};
+  put(start, records::kBookLevelStart, {"*_", "A99", "H= ", "0.0000"});
+  Sdr3pRecord level{"a level sight with a comma", "", 'L', "", "", {}, ""};
+  put(level, records::kBookLevelSight, {"'", "L,1", "0.00", "1.2345"});
+  station("a station after the run", records::kBookStationShort, "I02", "D00", "0.000");
+  sight("a sight spelling the station line", "K01", "0.001", "0.0001", "359.5959", "-9.999");
+  station("a station without a backsight", records::kBookStationNoBacksight, "E00", "", "-9.999");
+  sight("a sight spelling a sight line", "D27R", "50.000", "95.3000", "270.0000", "1.600");
+  station("a station of 10 bytes, a double-byte character across the 9th", records::kBookStationLong,
+          "ABCDEFGH境", "ABCDEFGHI", "99.999");
+  sight("a sight spelling the job line", "J01", "2.000", "90.0000", "10.0000", "0.000");
+  return book;
+}
+
+// The hard memory written as an SDR3P file under a job name spelling a record code (or
+// longer than its 11 columns), and read back line by line by the SDR3P tables alone: every
+// line but the end mark is a record of one table, known by its code, each field starting
+// on a character; each station's K01 line and the backsight's D27R line after its K09,
+// each sight's D27 line, in the memory's order under the memory's record number, give back
+// the figures typed and the name written, or the write said what it did with the name (a
+// name written for another is never another's). The levelling run is left out and said.
+// The program's SDR3P item takes the same lines back.
+TEST(RoundTripWalk, EverySdr3pStationBacksightAndSightComesBackOrIsTold) {
+  const std::vector<Sdr3pRecord> book = hard_sdr3p_memory();
+  for (const std::string job : {"D00", "H01", "K01", "D27R", "ABCDEFGHIJKL"}) {
+    SCOPED_TRACE(job);
+    test::TempDir dir;
+    const std::string file = dir.str() + job + ".S3P";
+    JobProgram p({"dialog " + file, "answer", "answer", "answer"});
+    for (std::size_t i = 0; i < book.size(); ++i)
+      p.k.fieldbook.field_book_records.at(static_cast<double>(i + 1)) = book[i].record;
+    p.k.work.field_book_count = static_cast<double>(book.size());
+    write_sdr3p_file(p.k);
+    const std::string said = test::sjis(p.backend.transcript());
+    const std::string text = test::read_file(file);
+    ASSERT_GE(text.size(), 2u) << test::utf8(said);
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    const std::string shown = test::utf8(text);
+    ASSERT_EQ(lines.back(),
+              "\x03"
+              "00000")
+        << shown;
+    lines.pop_back();
+
+    // Each line by its table alone.
+    std::vector<const RecordLayout*> table_of;
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(test::utf8(line));
+      std::vector<const RecordLayout*> known;
+      for (const RecordLayout* t : kSdr3pTables)
+        if (is_record(*t, line)) known.push_back(t);
+      // (A D27R line is a backsight's or a sight's: its place tells, below.)
+      const bool d27r =
+          known.size() == 2 && known[0] == &records::kSdr3pBacksight && known[1] == &records::kSdr3pSight;
+      ASSERT_TRUE(known.size() == 1 || d27r) << known.size() << " tables know the line";
+      table_of.push_back(known.back());
+      for (const LayoutField& f : known.back()->fields)
+        EXPECT_FALSE(is_trail_position(line, static_cast<std::size_t>(f.place - 1))) << f.label;
+    }
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(table_of[0], &records::kSdr3pHead);
+    EXPECT_EQ(table_of[1], &records::kSdr3pJob);
+    const Sjis job_back = read_record(records::kSdr3pJob, lines[1])[1];
+    if (job_back != job) {
+      EXPECT_TRUE(told(said, job)) << test::utf8(said);
+      EXPECT_EQ(job.substr(0, job_back.size()), job_back);
+    }
+
+    // The stations and sights, in the memory's order.
+    std::size_t at = 2;
+    std::map<std::string, std::string> written_for;  // a name written, the name it stands for
+    auto same_figures = [](const std::vector<Sjis>& back, std::size_t first,
+                           const std::vector<std::string>& want) {
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        const auto b = field_number(back[first + i]), w = field_number(want[i]);
+        EXPECT_TRUE(b && w && std::abs(*b - *w) < 1e-9) << back[first + i] << " for " << want[i];
+      }
+    };
+    auto name_back = [&](const Sjis& back, const std::string& name) {
+      if (held_name(back) == held_name(name)) return;
+      EXPECT_TRUE(told(said, sjis_trim(name))) << test::utf8(back) << " for " << test::utf8(name);
+      const auto [it, fresh] = written_for.emplace(held_name(back), held_name(name));
+      EXPECT_EQ(it->second, held_name(name)) << test::utf8(back) << " is written for two names";
+      for (const Sdr3pRecord& r : book)
+        if (r.kind != 'L')
+          for (const std::string& other : {r.name, r.backsight})
+            if (held_name(other) != held_name(name))
+              EXPECT_NE(held_name(back), held_name(other)) << test::utf8(back) << " is another's name";
+    };
+    auto next = [&](const RecordLayout& table) -> std::vector<Sjis> {
+      while (at < lines.size() &&
+             (table_of[at] == &records::kSdr3pJobSettings || table_of[at] == &records::kSdr3pJobEnd ||
+              table_of[at] == &records::kSdr3pClosing))
+        ++at;
+      if (at >= lines.size()) {
+        ADD_FAILURE() << "the file ends before " << table.format << "\n" << shown;
+        return std::vector<Sjis>(table.fields.size());
+      }
+      EXPECT_EQ(table_of[at], &table) << test::utf8(lines[at]);
+      return read_record(table, lines[at++]);
+    };
+    for (std::size_t i = 0; i < book.size(); ++i) {
+      const Sdr3pRecord& r = book[i];
+      if (r.kind == 'L') continue;
+      SCOPED_TRACE(r.what);
+      const std::string number = std::string(4 - std::to_string(i + 1).size(), '0') + std::to_string(i + 1);
+      if (r.kind == 'O' || r.kind == 'T') {
+        const std::vector<Sjis> d27 = next(records::kSdr3pSight);
+        EXPECT_EQ(d27[0], field_number(r.figures[2]).value_or(0) > 180 ? "D27L" : "D27R");
+        EXPECT_EQ(d27[1], number);
+        name_back(d27[2], r.name);
+        same_figures(d27, 3, r.figures);
+      }
+      if (r.kind == 'S' || r.kind == 'T') {
+        const std::vector<Sjis> k01 = next(records::kSdr3pStation);
+        name_back(k01[1], r.name);
+        same_figures(k01, 2, {r.kind == 'S' ? r.figures[0] : r.leg_height});
+        for (const RecordLayout* fixed :
+             {&records::kSdr3pInstrument, &records::kSdr3pSettings, &records::kSdr3pDate,
+              &records::kSdr3pWeather, &records::kSdr3pTimes, &records::kSdr3pTimesAgain,
+              &records::kSdr3pMark, &records::kSdr3pNumbers})
+          next(*fixed);
+        // The D27R line after K09 is the backsight's.
+        if (at < lines.size()) table_of[at] = &records::kSdr3pBacksight;
+        const std::vector<Sjis> d27 = next(records::kSdr3pBacksight);
+        EXPECT_EQ(d27[1], number);
+        name_back(d27[2], r.backsight);
+      }
+    }
+    // A D00 closes each station; nothing stands after the last.
+    ASSERT_EQ(at + 1, lines.size()) << shown;
+    EXPECT_EQ(table_of[at], &records::kSdr3pClosing);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      if (table_of[i] == &records::kSdr3pStation && i != 4)
+        EXPECT_EQ(table_of[i - 1], &records::kSdr3pClosing);
+    EXPECT_TRUE(test::contains(said, "レベルの記録 2 件はSDR3Pファイルに書けないので書きませんでした"))
+        << test::utf8(said);
+
+    // The SDR3P item's read: the file's lines as they are, the head line first.
+    JobProgram q({"dialog " + file, "answer", "answer", "answer"});
+    load_sdr3p_file(q.k);
+    ASSERT_EQ(q.k.work.field_book_count, static_cast<double>(lines.size()))
+        << test::utf8(q.backend.transcript());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(q.k.fieldbook.field_book_records.at(static_cast<double>(i)), lines[i]);
+    EXPECT_EQ(q.k.fieldbook.field_book_records.at(static_cast<double>(lines.size())),
+              "\x03"
+              "00000");
+  }
+}
+
+// A figure wider than its columns refuses the file, named with its value; nothing is
+// written.
+TEST(RoundTripWalk, AnSdr3pFigureWiderThanItsColumnsRefusesTheFile) {
+  auto record = [](const RecordLayout& layout, const std::vector<Sjis>& values) {
+    Sjis r;
+    EXPECT_FALSE(write_record(layout, values, r)) << layout.format;
+    return r;
+  };
+  struct Case {
+    const char* what;
+    Sjis record;
+    const char* said;
+  };
+  const Sjis sight = record(records::kBookObservation, {"'", "1.000", "90.0000", "0.0000", "1.500", "P1"});
+  const Case cases[] = {
+      {"a target height of 7 bytes",
+       record(records::kBookObservation, {"'", "1.000", "90.0000", "0.0000", "-12.500", "P1"}),
+       "目標高 -12.500 は 6 バイトの欄に入りません"},
+      {"a station height of 7 bytes", record(records::kBookStationLong, {"*", "ST1", "BS1", "-99.999"}),
+       "器械高 -99.999 は 6 バイトの欄に入りません"},
+      {"a leg's height of 7 bytes", records::leg_record(sight, "-99.999"),
+       "器械高 -99.999 は 6 バイトの欄に入りません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const std::string file = dir.str() + "refused.S3P";
+    JobProgram p({"dialog " + file, "answer", "answer", "answer"});
+    p.k.fieldbook.field_book_records.at(1) = record(records::kBookStationShort, {"*", "ST0", "BS0", "1.500"});
+    p.k.fieldbook.field_book_records.at(2) = c.record;
+    p.k.work.field_book_count = 2;
+    write_sdr3p_file(p.k);
+    EXPECT_TRUE(test::contains(test::sjis(p.backend.transcript()), c.said))
+        << test::utf8(p.backend.transcript());
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+}
 
 // ---- the saved point list .DD ----
 
