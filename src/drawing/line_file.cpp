@@ -188,14 +188,15 @@ std::vector<Sjis> split_fields(std::string_view line) {
   return out;
 }
 
-// The fields of a "~1" record whose type name holds a comma: its eight numbers before the
-// name and its seven after it stand between commas as written (numbers hold none), the
-// name is the text between them, whole. None when the record is not so.
+// The fields of a "~1" record whose type name holds a comma or a colon (which the field
+// reading also takes for a separator): its eight numbers before the name and its seven
+// after it stand between commas as written (numbers hold none), the name is the text
+// between them, whole. None when the record is not so.
 std::optional<std::vector<Sjis>> fields_around_type_name(std::string_view line) {
   std::vector<std::size_t> commas;
   for (std::size_t i = 0; i < line.size(); ++i)
     if (line[i] == ',') commas.push_back(i);
-  if (commas.size() <= 16) return std::nullopt;
+  if (commas.size() < 16) return std::nullopt;
   auto between = [&](std::size_t from, std::size_t to) { return Sjis(line.substr(from + 1, to - from - 1)); };
   std::vector<Sjis> out{Sjis(line.substr(0, commas[0]))};
   for (std::size_t i = 0; i < 8; ++i) out.push_back(between(commas[i], commas[i + 1]));
@@ -1069,8 +1070,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       const int slot = record - '0';
       profile.present = true;
       std::vector<Sjis> f = split_fields(line);
-      // A type name holding a comma is read whole, as written (a record that only ends
-      // in a comma is read as before).
+      // A type name holding a comma or a colon is read whole, as written (a record that
+      // only ends in a comma is read as before).
       if (record == '1' && f.size() > 17 && !sjis_trim_view(f.back()).empty())
         if (auto whole = fields_around_type_name(line)) f = std::move(*whole);
       // "~1" and "~2" hold 16 fields; the row records every entry of their tables, at

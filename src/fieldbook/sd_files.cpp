@@ -264,7 +264,7 @@ void write_sd_file(Kalvori& k) {
     const Sjis first = left(fb.field_book_records.at(i), 1);
     if (level[static_cast<std::size_t>(i)]) {
       ++level_records;
-    } else if (first == "*" || first == "'") {
+    } else if (first == "*" || first == "'" || first == "T") {
       anything = true;
     }
   }
@@ -277,16 +277,18 @@ void write_sd_file(Kalvori& k) {
   // A name longer than the record's field it is read back into, or cut by the reader, is
   // written under the name told here first.
   // (A station's and a backsight's name is read back into the long station record.)
-  const std::vector<RenamedPoint> renamed =
-      book_names_to_rename(k, NameFile::SdFile,
-                           {static_cast<std::size_t>(records::kBookStationLong["器械点"].bytes()),
-                            static_cast<std::size_t>(records::kBookStationLong["後視点"].bytes()),
-                            static_cast<std::size_t>(records::kBookObservation["点名"].bytes())},
-                           [&](double i) { return !level[static_cast<std::size_t>(i)]; });
+  const std::vector<RenamedPoint> renamed = book_names_to_rename(
+      k, NameFile::SdFile,
+      {static_cast<std::size_t>(records::kBookStationLong["器械点"].bytes()),
+       static_cast<std::size_t>(records::kBookStationLong["後視点"].bytes()),
+       static_cast<std::size_t>(records::kBookObservation["点名"].bytes())},
+      [&](double i) { return !level[static_cast<std::size_t>(i)]; }, true);
   tell_renamed_points(k, renamed);
   // The records' lines, each field placed by its record's table; `write` false only
   // checks them, so that a value the file cannot hold refuses the save before the file
-  // is touched.
+  // is touched. The file has no leg record: a leg ("T") is its sight from the station,
+  // then the station it leads to (its height the leg's), whose backsight is the station
+  // before.
   auto record_lines = [&](bool write) -> std::optional<FieldMisfit> {
     Sjis station, line;
     auto put = [&](const RecordLayout& layout,
@@ -295,29 +297,47 @@ void write_sd_file(Kalvori& k) {
       if (write) write_line(k, line);
       return std::nullopt;
     };
+    // A station's lines: its record, settings and times, then its names and backsight.
+    auto station_lines = [&](const Sjis& name, const Sjis& height,
+                             const Sjis& backsight) -> std::optional<FieldMisfit> {
+      station = name;
+      if (auto bad = put(records::kSdStation, {"C00TP", station, "0.000", "0.000", "0.000", height}))
+        return bad;
+      if (write) {
+        const RecordLayout &c10 = records::kSdStationSettings, &c20 = records::kSdStationMarks;
+        write_line(k, table_line(c10, {c10.code, "", "", "", "0"}));
+        write_line(k, table_line(c20, {c20.code, "1", "1"}));
+        for (int twice = 0; twice < 2; ++twice) write_line(k, time_line(k));
+      }
+      if (auto bad = put(records::kSdStationNames, {"E10NM", station, backsight, "", ""})) return bad;
+      return put(records::kSdBacksight, {"D00TP", station, backsight, "0.0000", "0.0000"});
+    };
+    auto sight_line = [&](const Sjis& r, double i) {
+      return put(records::kSdObservation,
+                 {"E00TP", station, book_name(renamed, i, NamePlace::Sight, target_name(r)),
+                  is_left_face(r) ? "L" : "R", sight_field(r, "水平角"), sight_field(r, "鉛直角"),
+                  sight_field(r, "斜距離"), sight_field(r, "目標高"), sjis_trim(fb.field_book_notes.at(i))});
+    };
+    Sjis station_before;
     for (double i = 1; i <= w.field_book_count; ++i) {
       const Sjis& r = fb.field_book_records.at(i);
       if (level[static_cast<std::size_t>(i)]) continue;
       std::optional<FieldMisfit> bad;
       if (left(r, 1) == "*") {
         StationFields s = station_fields(r);
-        station = book_name(renamed, i, NamePlace::Station, station_name(r));
-        const Sjis backsight = book_name(renamed, i, NamePlace::Backsight, sjis_trim(s.backsight));
-        bad = put(records::kSdStation, {"C00TP", station, "0.000", "0.000", "0.000", s.height});
-        if (bad) return bad;
-        if (write) {
-          const RecordLayout &c10 = records::kSdStationSettings, &c20 = records::kSdStationMarks;
-          write_line(k, table_line(c10, {c10.code, "", "", "", "0"}));
-          write_line(k, table_line(c20, {c20.code, "1", "1"}));
-          for (int twice = 0; twice < 2; ++twice) write_line(k, time_line(k));
-        }
-        bad = put(records::kSdStationNames, {"E10NM", station, backsight, "", ""});
-        if (!bad) bad = put(records::kSdBacksight, {"D00TP", station, backsight, "0.0000", "0.0000"});
+        station_before = station_name(r);
+        bad = station_lines(book_name(renamed, i, NamePlace::Station, station_before), s.height,
+                            book_name(renamed, i, NamePlace::Backsight, sjis_trim(s.backsight)));
       } else if (left(r, 1) == "'") {
-        bad = put(records::kSdObservation,
-                  {"E00TP", station, book_name(renamed, i, NamePlace::Sight, target_name(r)),
-                   is_left_face(r) ? "L" : "R", sight_field(r, "水平角"), sight_field(r, "鉛直角"),
-                   sight_field(r, "斜距離"), sight_field(r, "目標高"), sjis_trim(fb.field_book_notes.at(i))});
+        bad = sight_line(r, i);
+      } else if (left(r, 1) == "T") {
+        const LayoutField& height = records::kBookLeg["器械高"];
+        bad = sight_line(r, i);
+        if (!bad)
+          bad = station_lines(book_name(renamed, i, NamePlace::Station, target_name(r)),
+                              value_as_written(r, height.place, height.width),
+                              book_name(renamed, i, NamePlace::Backsight, station_before));
+        station_before = target_name(r);
       }
       if (bad) return bad;
     }

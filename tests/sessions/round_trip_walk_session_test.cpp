@@ -668,7 +668,8 @@ TEST(RoundTripWalk, EveryRouteAndProfileRecordComesBackFromTheLineFile) {
   // (A type name is a menu entry's title or a typed word, ten bytes at most and without
   // blanks about it. A quote at its head would open a quoted field, as another program's
   // file and an earlier build's are read: such a name is written otherwise and said.)
-  for (const char* type : {"A99", "a,b", "1,2,3", "Q\"1", "境界杭境界", "\"道路", "\"A,B", "\"AB\""}) {
+  for (const char* type :
+       {"A99", "a,b", "1,2,3", "Q\"1", "境界杭境界", "\"道路", "\"A,B", "\"AB\"", "A:B", "1:2,3"}) {
     SCOPED_TRACE(test::utf8(type));
     test::TempDir dir;
     const std::string sim = dir.str() + "route.SIM";
@@ -729,6 +730,40 @@ TEST(RoundTripWalk, EverySdStationAndSightNameComesBackOrIsTold) {
     if (st != name) EXPECT_TRUE(told(said, name)) << test::utf8(st) << "\n" << test::utf8(said);
     if (si != name) EXPECT_TRUE(told(said, name)) << test::utf8(si) << "\n" << test::utf8(said);
   }
+}
+
+// The SD file has no leg record: a leg ("T") from station A to B is written as its sight
+// from A and then station B (its instrument height the leg's, its backsight A), so that
+// the sight after it comes back observed from B, not from A.
+TEST(RoundTripWalk, AFieldBookLegComesBackFromTheSdFileAsItsSightAndTheNextStation) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "leg.SD";
+  JobProgram p({"dialog " + file, "answer", "answer", "answer"});
+  Kalvori& k = p.k;
+  Sjis station, leg_sight, sight;
+  write_record(records::kBookStationShort, std::vector<Sjis>{"*", "A", "BS", "1.450"}, station);
+  write_record(records::kBookObservation,
+               std::vector<Sjis>{"'", "100.000", "90.0000", "30.0000", "1.600", "B"}, leg_sight);
+  write_record(records::kBookObservation,
+               std::vector<Sjis>{"'", "50.000", "90.0000", "120.0000", "1.500", "P1"}, sight);
+  k.work.field_book_count = 3;
+  k.fieldbook.field_book_records.at(1) = station;
+  k.fieldbook.field_book_records.at(2) = records::leg_record(leg_sight, "1.550");
+  k.fieldbook.field_book_records.at(3) = sight;
+  write_sd_file(k);
+  JobProgram q({"dialog " + file, "answer 1", "answer", "answer", "answer"});
+  q.run([&] { read_sd_file(q.k); });
+  const std::string written = test::utf8(test::read_file(file));
+  ASSERT_EQ(q.k.work.field_book_count, 4) << written << test::utf8(q.backend.transcript());
+  const Table<Sjis>& r = q.k.fieldbook.field_book_records;
+  EXPECT_EQ(sjis_trim(mid(r.at(1), 2, 8)), "A") << written;
+  EXPECT_EQ(sjis_trim(mid(r.at(2), 36, 9)), "B") << written;
+  EXPECT_EQ(sjis_trim(mid(r.at(2), 2, 8)), "100.000") << written;
+  EXPECT_EQ(left(r.at(3), 1), "*") << written;
+  EXPECT_EQ(sjis_trim(mid(r.at(3), 2, 8)), "B") << written;
+  EXPECT_EQ(sjis_trim(mid(r.at(3), 10, 8)), "A") << written;
+  EXPECT_NE(r.at(3).find("1.550"), Sjis::npos) << test::utf8(r.at(3));
+  EXPECT_EQ(sjis_trim(mid(r.at(4), 36, 9)), "P1") << written;
 }
 
 // ---- the other formats' values ----
