@@ -30,12 +30,14 @@ bool x_line(const Sjis& item) {
 }
 
 // The value of a coordinate line by the reply's table: its number from column 3, read
-// whole by the one number rule; none when it is no number (the caller tells the line). One
-// that no coordinate can hold is named and taken as 0, as the readers take it.
+// whole by the one number rule (an exponent as the number it spells, as the device's
+// numbers have always been taken); none when it is no number (the caller tells the line).
+// One that no coordinate can hold is named and taken as 0, as the readers take it.
 std::optional<double> item_value(Kalvori& k, const Sjis& item, int axis) {
   const RecordLayout& reply = records::kDigitizerReply;
   const Sjis text = field_text(reply, reply["座標"], item);
-  const std::optional<double> v = field_number(text);
+  std::optional<double> v = field_number(text);
+  if (!v && exponent_as_plain_decimal(text)) v = full_value(text);
   if (!v) return std::nullopt;
   // A figure the job's file could not hold is taken so too.
   if (usable_coordinate(*v) && job_file_holds(k, axis, *v)) return v;

@@ -945,14 +945,15 @@ TEST_F(Menu, AJobOfAwkwardValuesSavesTheSameBytes) {
     job(p);
     EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
     EXPECT_EQ(fnv(test::read_file(path("odd.PRN"))), "c440698fd8fb6575") << test::read_file(path("odd.PRN"));
-    // The vertex "NO 5" is written "NO_5", as the point file writes that name.
-    EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "f322f8b1f436f093") << test::read_file(path("odd.SEN"));
+    // The vertex "NO 5" is written "NO_5", as the point file writes that name; the layer
+    // 100 that no vertex record holds is written as the reader takes it (1), and said.
+    EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "1c6d11a2aa9ae040") << test::read_file(path("odd.SEN"));
   }
   JobProgram p({"answer 1.1", "dialog " + path("odd.SIM"), "answer"});
   job(p);
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
   EXPECT_EQ(fnv(test::read_file(path("odd.SIM"))), "966ced8204626fc4") << test::read_file(path("odd.SIM"));
-  EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "f322f8b1f436f093") << test::read_file(path("odd.SEN"));
+  EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "1c6d11a2aa9ae040") << test::read_file(path("odd.SEN"));
 }
 
 TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {
