@@ -152,7 +152,7 @@ WORD_FOR_WORD = {
         'const double h = string_to_number(field_columns(layout[""], reply)) / 10000;',
     ],
     "src/transfer/digitizer.cpp": ["std::optional<double> v = field_number(text);",
-                                   "if (!v && exponent_as_plain_decimal(text)) v = full_value(text);"],
+                                   "v = full_value(text);"],
     "src/transfer/dxf_import.cpp": [
         "return records::dxf_group_code(line).value_or(-1);",
         "const double v = records::dxf_number_value(line).value_or(HUGE_VAL);",

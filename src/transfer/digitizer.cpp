@@ -37,7 +37,8 @@ std::optional<double> item_value(Kalvori& k, const Sjis& item, int axis) {
   const RecordLayout& reply = records::kDigitizerReply;
   const Sjis text = field_text(reply, reply["座標"], item);
   std::optional<double> v = field_number(text);
-  if (!v && exponent_as_plain_decimal(text)) v = full_value(text);
+  if (!v && text.find_first_of("eE") != Sjis::npos && text.find_first_not_of("0123456789+-.eE") == Sjis::npos)
+    v = full_value(text);
   if (!v) return std::nullopt;
   // A figure the job's file could not hold is taken so too.
   if (usable_coordinate(*v) && job_file_holds(k, axis, *v)) return v;
