@@ -41,7 +41,9 @@ cmake -S "$out/base" -B "$out/base/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKA
   -DKALVORI_BENCH=OFF $launcher >/dev/null
 cmake --build "$out/base/build" --target kalvori -j"$jobs" >/dev/null
 cp "$out/base/build/kalvori" "$out/kalvori-base"
-git worktree remove --force "$out/base"
+# (The base's worktree stays until the sessions have run: the program finds its data
+# folder, the help texts among them, beside the sources it was built from.)
+trap 'git worktree remove --force "$out/base" 2>/dev/null || true' EXIT
 
 echo "== keeping every session the suite runs (in $out/roads)"
 rm -rf "$out/roads"
