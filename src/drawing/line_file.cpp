@@ -521,7 +521,8 @@ std::optional<Sjis> vertex_record_by_table(std::int16_t point, std::string_view 
                      (&f == &type_field ? " (線なし)" : "") + " と書きました）");
       v = std::move(instead);
     }
-    if (shortens(f, v)) told.push_back(shortened_message(f, v));
+    // (A name longer than its field is shortened at a character boundary without a word:
+    // the reader takes the vertex by its point's number, whose point bears the name whole.)
   }
   Sjis line;
   if (const auto misfit = write_record(r, values, line))

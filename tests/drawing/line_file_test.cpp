@@ -129,8 +129,9 @@ TEST(LineFile, TheUsualVertexIsWrittenAsItsTablePlacesIt) {
 // past its 16 bytes is shortened at a character boundary (as the file always held it) and
 // read back onto its point by its number; a line type or a layer past its columns is
 // written as the reader takes one it cannot read (9, 1); a point number past its columns
-// leaves the vertex out and breaks its line there. Each is said with the value's text, and
-// the file reads back to the same line without a word.
+// leaves the vertex out and breaks its line there. Each but the name's cut (the name comes
+// back whole from its point) is said with the value's text, and the file reads back to the
+// same line without a word.
 TEST(LineFile, AnUnusualVertexIsWrittenByItsTableAndSaid) {
   const std::string long_name = "ABCDEFGHIJKLMNOPQ", across = "ABCDEFGHIJKLMNO境";
   const std::string names[] = {long_name, across, "C", "D", "E", "F"};
@@ -162,9 +163,9 @@ TEST(LineFile, AnUnusualVertexIsWrittenByItsTableAndSaid) {
             "'    5=E                9  2 \r\n"
             "'    6=F                1  2 \r\n\x03\r\n");
   const std::string said = test::sjis(p.backend.transcript());
-  const std::string told[] = {"点名 " + long_name + " を 16 バイトまでに縮めました",
-                              "点名 " + across + " を 16 バイトまでに縮めました",
-                              "線種 10 は 1 バイトの欄に入りません（9 (線なし) と書きました）",
+  // (The names come back whole from their points: their cut is not said.)
+  EXPECT_EQ(said.find("縮めました"), std::string::npos) << test::utf8(said);
+  const std::string told[] = {"線種 10 は 1 バイトの欄に入りません（9 (線なし) と書きました）",
                               "レイヤー 100 は 2 バイトの欄に入りません（1 と書きました）",
                               "点番号 -10000 は 5 バイトの欄に入りません（この点を結線から外しました）"};
   for (const std::string& words : told)
