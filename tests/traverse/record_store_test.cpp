@@ -12,6 +12,20 @@ namespace {
 
 using test::TraverseFixture;
 
+// A configured program whose work holds an observation's values, formatted into its
+// fields as the record store takes them.
+std::unique_ptr<test::TestProgram> formatted_observation(double distance, double vertical, double horizontal,
+                                                         double target, double data_type) {
+  auto program = test::configured_program();
+  Work& w = program->k.work;
+  w.drawing_scale = distance;
+  w.char_size = vertical;
+  w.sheet_origin_x = horizontal;
+  w.target_height = target;
+  w.field_book_data_type = data_type;
+  return program;
+}
+
 TEST(RecordFields, CutFromTheFourDecimalText) {
   struct Case {
     double v;
@@ -38,14 +52,9 @@ TEST(RecordFields, ObservationFieldsAreCutByTheFieldRule) {
       {52.06, -12.5, 0, 1.2345, 1, " 52.060", " -12.5000", "   0.0000", "  1.2345"},
   };
   for (const Case& c : cases) {
-    auto program = test::configured_program();
+    auto program = formatted_observation(c.distance, c.vertical, c.horizontal, c.target, c.data_type);
     Kalvori& k = program->k;
     Work& w = k.work;
-    w.drawing_scale = c.distance;
-    w.char_size = c.vertical;
-    w.sheet_origin_x = c.horizontal;
-    w.target_height = c.target;
-    w.field_book_data_type = c.data_type;
     format_observation_fields(k);
     EXPECT_EQ(w.slope_distance_text, c.s) << c.distance;
     EXPECT_EQ(w.vertical_angle_text, c.v) << c.vertical;
@@ -84,14 +93,9 @@ TEST(RecordFields, ObservationRecordsAsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto program = test::configured_program();
+    auto program = formatted_observation(c.distance, c.vertical, c.horizontal, c.target, c.data_type);
     Kalvori& k = program->k;
     Work& w = k.work;
-    w.drawing_scale = c.distance;
-    w.char_size = c.vertical;
-    w.sheet_origin_x = c.horizontal;
-    w.target_height = c.target;
-    w.field_book_data_type = c.data_type;
     w.observed_point_name = c.name;
     format_observation_fields(k);
     EXPECT_EQ(observation_sight_record(w), c.sight);
