@@ -127,11 +127,10 @@ long name_entry(double i, NamePlace place) { return static_cast<long>(i) * 3 + s
 // (records `written` says are), each that the file's reader would not give back as it
 // stands (the name rule, or longer than its place in `widths`), with the name written
 // instead: one no point of the job and no other name of the file bears (WrittenNames);
-// entry: name_entry. With `legs`, a leg ("T") is written as its sight and the station it
-// leads to, whose backsight is the station before it: each of its names is one.
+// entry: name_entry. A leg ("T") is written as its sight and the station it leads to,
+// whose backsight is the station before it: each of its names is one.
 std::vector<RenamedPoint> book_names_to_rename(const Kalvori& k, NameFile file, const BookNameWidths& widths,
-                                               const std::function<bool(double)>& written,
-                                               bool legs = false) {
+                                               const std::function<bool(double)>& written) {
   const NameFileKind& kind = name_file_kind(file);
   struct Name {
     double record;
@@ -150,7 +149,7 @@ std::vector<RenamedPoint> book_names_to_rename(const Kalvori& k, NameFile file, 
       names.push_back({i, NamePlace::Backsight, sjis_trim(station_fields(r).backsight), widths.backsight});
     } else if (left(r, 1) == "'") {
       names.push_back({i, NamePlace::Sight, target_name(r), widths.sight});
-    } else if (legs && left(r, 1) == "T") {
+    } else if (left(r, 1) == "T") {
       names.push_back({i, NamePlace::Sight, target_name(r), widths.sight});
       names.push_back({i, NamePlace::Station, target_name(r), widths.station});
       names.push_back({i, NamePlace::Backsight, station_before, widths.backsight});
@@ -277,12 +276,12 @@ void write_sd_file(Kalvori& k) {
   // A name longer than the record's field it is read back into, or cut by the reader, is
   // written under the name told here first.
   // (A station's and a backsight's name is read back into the long station record.)
-  const std::vector<RenamedPoint> renamed = book_names_to_rename(
-      k, NameFile::SdFile,
-      {static_cast<std::size_t>(records::kBookStationLong["器械点"].bytes()),
-       static_cast<std::size_t>(records::kBookStationLong["後視点"].bytes()),
-       static_cast<std::size_t>(records::kBookObservation["点名"].bytes())},
-      [&](double i) { return !level[static_cast<std::size_t>(i)]; }, true);
+  const std::vector<RenamedPoint> renamed =
+      book_names_to_rename(k, NameFile::SdFile,
+                           {static_cast<std::size_t>(records::kBookStationLong["器械点"].bytes()),
+                            static_cast<std::size_t>(records::kBookStationLong["後視点"].bytes()),
+                            static_cast<std::size_t>(records::kBookObservation["点名"].bytes())},
+                           [&](double i) { return !level[static_cast<std::size_t>(i)]; });
   tell_renamed_points(k, renamed);
   // The records' lines, each field placed by its record's table; `write` false only
   // checks them, so that a value the file cannot hold refuses the save before the file
@@ -557,12 +556,12 @@ void write_sdr3p_file(Kalvori& k) {
   choose_file(k, ".S3P", 259, true);
   // A name longer than its column is written under the name told here first.
   const std::vector<bool> level = levelling_records(k);
-  const std::vector<RenamedPoint> renamed = book_names_to_rename(
-      k, NameFile::Sdr3p,
-      {static_cast<std::size_t>(records::kSdr3pStation["器械点"].bytes()),
-       static_cast<std::size_t>(records::kSdr3pBacksight["後視点"].bytes()),
-       static_cast<std::size_t>(records::kSdr3pSight["点名"].bytes())},
-      [&](double i) { return !level[static_cast<std::size_t>(i)]; }, true);
+  const std::vector<RenamedPoint> renamed =
+      book_names_to_rename(k, NameFile::Sdr3p,
+                           {static_cast<std::size_t>(records::kSdr3pStation["器械点"].bytes()),
+                            static_cast<std::size_t>(records::kSdr3pBacksight["後視点"].bytes()),
+                            static_cast<std::size_t>(records::kSdr3pSight["点名"].bytes())},
+                           [&](double i) { return !level[static_cast<std::size_t>(i)]; });
   tell_renamed_points(k, renamed);
   // Every line with values placed by its table; `write` false only checks them, so that
   // a value the file cannot hold refuses the save before the file is touched. The records
