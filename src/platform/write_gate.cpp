@@ -310,4 +310,11 @@ bool names_the_job(WriteRoad road) {
   return false;
 }
 
+bool writes_line_file_beside(WriteRoad road) {
+  if (road == WriteRoad::JobSave) return true;
+  for (const WriteRoadEntry& e : write_roads())
+    if (e.after == road && e.beside && std::string_view(e.beside) == ".SEN") return true;
+  return false;
+}
+
 }  // namespace kal

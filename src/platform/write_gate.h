@@ -112,6 +112,11 @@ WritePurpose purpose_of(const Files& f, WriteRoad road, const Sjis& path, const 
 // kind become the job's.
 bool names_the_job(WriteRoad road);
 
+// Whether a road writes a job's points with their line file NAME.SEN beside them (or sets
+// an old one aside there): the job's whole save, and every road that has a line file after
+// it. Such a road never takes a name whose line file is the chosen file itself.
+bool writes_line_file_beside(WriteRoad road);
+
 // Whether two names stand for one file: the same file on disk (another spelling, a link),
 // or, where either is missing, the same name (in any case: names are case-blind) in the
 // same folder (through links, "." and ".." folded).

@@ -201,7 +201,9 @@ void gate_every_write(Kalvori& k) {
 
 void choose_save_file(Kalvori& k, WriteRoad road) {
   Work& w = k.work;
-  const bool with_line_file = road == WriteRoad::JobSave || road == WriteRoad::PartialSave;
+  // The job's save, a save of chosen points and a hand-over write (or set aside) a line file
+  // beside the chosen file: each passes the same name checks and questions for it.
+  const bool with_line_file = writes_line_file_beside(road);
   // What the job is named now, for a road whose file does not become the job's: its kind
   // is its own file's (the caller has set the kind of the file asked for).
   const Sjis name = k.settings.ZA, folder = w.data_folder, current = k.pf.files.current_folder();

@@ -257,6 +257,25 @@ TEST_F(ReverseSession, TransformationItemFourRunsTheSectionFromItsStartNumber) {
   EXPECT_EQ(k.settings.ZE, 0);  // given back when the section ended
 }
 
+// The section's profile is handed over as a job of its own with its line file NAME.SEN
+// beside it: a name ending in .SEN (the line file's own) is refused and asked again.
+TEST_F(ReverseSession, TheSectionsHandOverRefusesANameItsLineFileWouldTake) {
+  test::TempDir data;
+  Kalvori& k = begin({"answer 4", "answer 4", "answer A", "answer B", "answer C", "answer",
+                      "dialog " + data.str() + "SEC.SEN", "dialog " + data.str() + "SEC.PRN", "answer Y"},
+                     0);
+  EXPECT_EQ(run(coordinate_transformation_menu), Entry::AfterPointFileRead);
+  EXPECT_TRUE(contains(screen_text(), ".SEN は結線ファイルの名前です")) << screen_text();
+  // The profile (A at chainage 0 and height 10, B at 100, C at 200) is the job's file.
+  ASSERT_EQ(k.points.point_count, 3);
+  EXPECT_EQ(k.points.point_names.at(3), "C");
+  EXPECT_NEAR(k.points.point_y.at(3), 200, 1e-9);
+  EXPECT_EQ(k.work.job_file_path, data.str() + "SEC.PRN");
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "SEC.SEN~"));
+  const std::string written = test::read_file(data.path() / "SEC.PRN");
+  EXPECT_TRUE(contains(written, "C ")) << written;
+}
+
 // The profile read in place empties the parcel file K.D: a parcel no file keeps is
 // offered its save first. Declining both the save and the read keeps the job and the
 // parcel; declining the save only reads the profile; with no parcel nothing is asked.

@@ -656,6 +656,42 @@ TEST(SeriesRouteSession, HandingConvertedPointsOverOffersToSaveTheJobFirst) {
   }
 }
 
+// The converted points handed over are a job of their own, written with its line file
+// NAME.SEN beside them: a name whose line file is the chosen file itself (in any letters)
+// is refused as the job's own save refuses it, and the dialog asks again, so that the line
+// file never takes the points' place.
+TEST(SeriesRouteSession, AHandOverRefusesANameItsLineFileWouldTake) {
+  for (const char* refused : {"hx.SEN", "hx.sen"}) {
+    SCOPED_TRACE(refused);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(
+        job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}, {"NO.4", 5, 5, 12.5}});
+    const std::vector<std::string> script =
+        std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", {{"P1", 100, 0, 0}}, "E") +
+        std::vector<std::string>{"answer 4",
+                                 "answer 1",
+                                 "answer",
+                                 "msgbox cancel",
+                                 "msgbox ok",
+                                 "dialog " + (home.path() / refused).string(),
+                                 "dialog " + (home.path() / "hx.PRN").string()};
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, ".SEN は結線ファイルの名前です")) << r.transcript;
+    // Every station of the pass in the point file, ground height as X, chainage as Y.
+    const auto points = point_file(home.path() / "hx.PRN");
+    ASSERT_EQ(points.size(), 59u);
+    ASSERT_TRUE(find_point(points, "NO.4"));
+    EXPECT_EQ(find_point(points, "NO.4")->x, 12.5);
+    EXPECT_EQ(find_point(points, "NO.4")->y, 80);
+    // Beside them their line file, which holds no point.
+    const std::string lines = test::read_file(home.path() / "hx.SEN");
+    EXPECT_TRUE(point_file(home.path() / "hx.SEN").empty()) << lines;
+    EXPECT_FALSE(test::contains(r.transcript, "座標のない行を飛ばしました")) << r.transcript;
+  }
+}
+
 TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
   test::TempDir home;
   const fs::path job = home.path() / "job.PRN";
