@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -893,19 +894,90 @@ void read_line_file_marking(Kalvori& k, bool profile_counts) {
 
 namespace {
 
-// The point a vertex read from a file is on: the point of its number while that point
-// bears its name, else the first point that bears it. A point bears the name the file
-// holds when its name is that name, or is written as it by the point file ("P_1" for
-// "P,1" or "P_1"), or begins with it cut to the vertex's field. 0: no point bears it.
-long point_bearing_vertex_name(const Kalvori& k, long number, std::string_view name) {
+// Whether point `number` of the job bears the name a vertex record holds: its name, as
+// the point file writes it ("P_1" for "P,1" or "P_1"), or cut to the record's field.
+bool number_bears_vertex_name(const Kalvori& k, long number, std::string_view name) {
   const PointTable& p = k.points;
   const long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
-  if (number >= 1 && number <= last && bears_written_name(p.point_names[number], name, kVertexNameField))
-    return number;
-  if (const long found = first_point_named(p, name, NameLookup::Record); found > 0) return found;
-  const std::vector<long> written = points_written_as(p, name, kVertexNameField);
+  return number >= 1 && number <= last && bears_written_name(p.point_names[number], name, kVertexNameField);
+}
+
+// The point a vertex read from a file is on: the point of its number while that point
+// bears its name, else the first point that bears it. 0: no point bears it.
+long point_bearing_vertex_name(const Kalvori& k, long number, std::string_view name) {
+  if (number_bears_vertex_name(k, number, name)) return number;
+  if (const long found = first_point_named(k.points, name, NameLookup::Record); found > 0) return found;
+  const std::vector<long> written = points_written_as(k.points, name, kVertexNameField);
   return written.empty() ? 0 : written.front();
 }
+
+// The names of `points` for a message: the first five, then how many more.
+Sjis listed_point_names(const PointTable& p, const std::vector<long>& points) {
+  Sjis names;
+  const std::size_t listed = std::min<std::size_t>(points.size(), 5);
+  for (std::size_t i = 0; i < listed; ++i) names += (i > 0 ? ", " : "") + sjis_trim(p.point_names[points[i]]);
+  if (points.size() > listed) names += " ほか " + std::to_string(points.size() - listed) + " 点";
+  return names;
+}
+
+// The point a vertex record is on, and the words where the file cannot tell it for sure
+// (the vertex then kept on its number's point, or left out with point 0).
+struct VertexPoint {
+  long point = 0;
+  Sjis why;
+};
+
+// The vertex records of a line file looked at whole, against the job's points. A record
+// holds its point's number and its name cut to 16 bytes: the name alone cannot tell
+// points whose names share those bytes, and the number alone fails once the points were
+// renumbered (a point deleted or put in, the point file edited elsewhere).
+struct VertexNumbering {
+  // Every vertex whose name some point bears is on a point of its number that bears it:
+  // the numbers are still the points' as they were when the file was written.
+  bool numbers_kept = true;
+  // The numbers the file gives each name that several points bear, in order.
+  std::map<Sjis, std::set<long>> shared;
+
+  VertexNumbering() = default;
+  VertexNumbering(const Kalvori& k, std::string_view bytes) {
+    TextCursor in(bytes);
+    ReadReport unused;  // (the records are told when they are read)
+    while (!in.eof()) {
+      const std::string_view line = trim_blanks(in.line_view());
+      VertexFields f;
+      if (line.empty() || !is_record(records::kLineVertex, line) ||
+          (!read_written_vertex_record(line, f) && !read_vertex_record(line, in.line_number(), unused, f)) ||
+          f.name.empty())
+        continue;
+      const std::vector<long> bearers = points_written_as(k.points, f.name, kVertexNameField);
+      if (bearers.empty()) continue;  // a name no point bears says nothing of the numbers
+      const long number = static_cast<long>(f.point);
+      if (!number_bears_vertex_name(k, number, f.name)) numbers_kept = false;
+      if (bearers.size() > 1) shared[Sjis(f.name)].insert(number);
+    }
+  }
+
+  VertexPoint point_of(const Kalvori& k, long number, std::string_view name) const {
+    const PointTable& p = k.points;
+    const std::vector<long> bearers = points_written_as(p, name, kVertexNameField);
+    if (bearers.size() < 2) return {point_bearing_vertex_name(k, number, name), {}};
+    const bool on_number = number_bears_vertex_name(k, number, name);
+    if (numbers_kept && on_number) return {number, {}};
+    // Renumbered points keep their order: where the file names as many points under the
+    // name as bear it now, its numbers in their order are those points in theirs.
+    const auto numbers = shared.find(Sjis(name));
+    if (numbers != shared.end() && numbers->second.size() == bearers.size() &&
+        numbers->second.count(number)) {
+      const auto rank = std::distance(numbers->second.begin(), numbers->second.find(number));
+      return {bearers[static_cast<std::size_t>(rank)], {}};
+    }
+    const Sjis shared_by = "点名 " + Sjis(name) + " は " + listed_point_names(p, bearers) + " に共通で、";
+    if (on_number)
+      return {number, shared_by + "どの点か決まりません。ファイルの点番号 " + std::to_string(number) +
+                          " の点につなぎました。結線を確かめてください"};
+    return {0, shared_by + "どの点か決まらないので、結線から外しました"};
+  }
+};
 
 }  // namespace
 
@@ -939,6 +1011,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   RouteTables& t = k.route;
   RouteTables& r = k.route;
   LineFileCounts n;
+  // The vertices' numbers and names looked at whole first: whether the file's numbers are
+  // still the points', and which numbers it gives each name that several points bear.
+  const VertexNumbering numbering = relink ? VertexNumbering(k, bytes) : VertexNumbering();
   TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   long last_line = 0;
@@ -980,7 +1055,15 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       const std::string_view name = f.name, arc = f.arc;
       std::int16_t number_stored = store_int16(pt);
       if (!name.empty()) {
-        long on = point_bearing_vertex_name(k, number_stored, name);
+        const VertexPoint found = numbering.point_of(k, number_stored, name);
+        long on = found.point;
+        if (!found.why.empty()) {
+          report.bad(at, found.why);
+          if (on == 0) {
+            runs.leave_out(k, n, at, report);
+            continue;
+          }
+        }
         // No point bears the name, but its number is a point of the job's point file: the
         // name is one the point had when the line file was written (a rename the earlier
         // build did not carry into it). The vertex stays on its number, the name told.
@@ -1148,12 +1231,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   std::vector<long> route_slots;
   for (long s = 0; s < n.route; ++s) route_slots.push_back(s);
   for (const SharedRouteLabel& shared : relink_route_points(k, route_slots, relink)) {
-    Sjis names;
-    const std::size_t listed = std::min<std::size_t>(shared.points.size(), 5);
-    for (std::size_t i = 0; i < listed; ++i)
-      names += (i > 0 ? ", " : "") + sjis_trim(p.point_names[shared.points[i]]);
-    if (shared.points.size() > listed)
-      names += " ほか " + std::to_string(shared.points.size() - listed) + " 点";
+    const Sjis names = listed_point_names(p, shared.points);
     const std::size_t slot = static_cast<std::size_t>(shared.slot);
     report.bad(slot < route_line.size() ? route_line[slot] : last_line,
                "路線のラベル " + t.route_labels[shared.slot] + " の点名 " + shared.name + " は " + names +
