@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -53,6 +54,41 @@ Sjis parcel_line_after(const Kalvori& k, std::string_view line, double offset) {
   Sjis out;
   if (write_record(triangle ? records::kLotTriangle : records::kLotBoundary, values, out)) return Sjis(line);
   return out;
+}
+
+// A boundary record (B01) of another program that carries fields after the point's name
+// ("B01,1,P1,0.000,0.000,": the point's coordinates): the record as the parcel file holds
+// it, its name the longest run of its fields from the third on that a point of the file
+// bears (the point of its number, or any point of the file of that name); nothing for a
+// record whose whole rest is the name of a point (a name may hold commas) or that no point
+// bears either way. The file's points stand after the job's first `offset`.
+std::optional<Sjis> boundary_without_extra_fields(const Kalvori& k, std::string_view line, double offset) {
+  if (!is_record(records::kSimaBoundary, line)) return std::nullopt;
+  const std::string_view rest = lot_record_rest(line);
+  const std::size_t after_number = rest.find(',');
+  if (after_number == std::string_view::npos) return std::nullopt;
+  const std::string_view number = rest.substr(0, after_number);
+  std::string_view name = rest.substr(after_number + 1);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.remove_suffix(1);
+  if (!name.empty() && name.back() == ',') name.remove_suffix(1);
+  const PointTable& p = k.points;
+  const double n = value_or_zero(sjis_trim(number));
+  auto borne = [&](std::string_view candidate) {
+    if (n >= 1 && n == std::floor(n) && n + offset < k.work.point_index &&
+        same_name(p.point_names.at(n + offset), candidate))
+      return true;
+    for (const long i : points_named(p, candidate, NameLookup::Record))
+      if (i > offset && i < k.work.point_index) return true;
+    return false;
+  };
+  if (sjis_trim_view(name).empty() || borne(name)) return std::nullopt;
+  for (std::size_t comma = name.rfind(','); comma != std::string_view::npos && comma > 0;
+       comma = name.rfind(',', comma - 1)) {
+    const std::string_view candidate = name.substr(0, comma);
+    if (!sjis_trim_view(candidate).empty() && borne(candidate))
+      return Sjis(line.substr(0, line.size() - rest.size())) + Sjis(number) + "," + Sjis(candidate) + ",";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -426,6 +462,9 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   auto not_read = [&](long at) {
     if (points_not_read++ == 0) first_not_read = at;
   };
+  // Boundary records of another program that carry fields after the point's name: the
+  // record is read by the fields this format knows, the rest passed over and said once.
+  long extra_fields = 0, first_extra = 0;
   bool first_record = true;
   while (!in.eof()) {
     // A record is known by its code, the first field of its line alone: a job's or a
@@ -546,20 +585,31 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           report.bad(in.line_number(), "点の終わり " + Sjis(f) + " の後の点の記録は点として読みませんでした");
           not_read(in.line_number());
         }
-        pf.fprint(4, parcel_line_after(k, fitted_lot_head(line, report, in.line_number()), points_before),
+        Sjis taken(line);
+        if (auto known = boundary_without_extra_fields(k, line, points_before)) {
+          if (extra_fields++ == 0) first_extra = in.line_number();
+          taken = std::move(*known);
+        }
+        pf.fprint(4, parcel_line_after(k, fitted_lot_head(taken, report, in.line_number()), points_before),
                   nl);
       }
       break;
     }
   }
   if (!ended) report.cut_short(last_line);
-  // A file whose point records were not all read is replaced by a save only after the
-  // question that says what would be lost.
-  if (points_not_read > 0 && records == SimaRecords::File)
-    pf.files.note_partly_read(w.file_path,
-                              sjis_trim(number_to_string(static_cast<double>(first_not_read))) +
-                                  "行目からの点の記録 " +
-                                  sjis_trim(number_to_string(static_cast<double>(points_not_read))) + " 件");
+  auto count_of = [](long n) { return sjis_trim(number_to_string(static_cast<double>(n))); };
+  const Sjis extra_words =
+      count_of(first_extra) + "行目からの境界の記録 B01 の点名の後の欄 " + count_of(extra_fields) + " 件";
+  if (extra_fields > 0)
+    report.bad(first_extra,
+               "境界の記録 B01 の点名の後の欄を読まずに飛ばしました (" + count_of(extra_fields) + " 件)");
+  // A file whose point records were not all read, or whose records' fields were not all
+  // taken, is replaced by a save only after the question that says what would be lost.
+  Sjis unread;
+  if (points_not_read > 0)
+    unread = count_of(first_not_read) + "行目からの点の記録 " + count_of(points_not_read) + " 件";
+  if (extra_fields > 0) unread += (unread.empty() ? "" : "と") + extra_words;
+  if (!unread.empty() && records == SimaRecords::File) pf.files.note_partly_read(w.file_path, unread);
 }
 
 [[noreturn]] void load_sima_file(Kalvori& k, bool ask_file) {
