@@ -68,9 +68,10 @@ std::optional<Sjis> boundary_without_extra_fields(const Kalvori& k, std::string_
   const std::size_t after_number = rest.find(',');
   if (after_number == std::string_view::npos) return std::nullopt;
   const std::string_view number = rest.substr(0, after_number);
-  std::string_view name = rest.substr(after_number + 1);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.remove_suffix(1);
-  if (!name.empty() && name.back() == ',') name.remove_suffix(1);
+  // The fields after the number: the name, and what a peer wrote after it.
+  std::string_view fields = rest.substr(after_number + 1);
+  while (!fields.empty() && (fields.back() == ' ' || fields.back() == '\r')) fields.remove_suffix(1);
+  if (!fields.empty() && fields.back() == ',') fields.remove_suffix(1);
   const PointTable& p = k.points;
   const double n = value_or_zero(sjis_trim(number));
   auto borne = [&](std::string_view candidate) {
@@ -81,10 +82,11 @@ std::optional<Sjis> boundary_without_extra_fields(const Kalvori& k, std::string_
       if (i > offset && i < k.work.point_index) return true;
     return false;
   };
-  if (sjis_trim_view(name).empty() || borne(name)) return std::nullopt;
-  for (std::size_t comma = name.rfind(','); comma != std::string_view::npos && comma > 0;
-       comma = name.rfind(',', comma - 1)) {
-    const std::string_view candidate = name.substr(0, comma);
+  if (sjis_trim_view(fields).empty() || borne(fields)) return std::nullopt;
+  // (A comma is no byte of a double-byte character: the fields split between characters.)
+  for (std::size_t comma = fields.rfind(','); comma != std::string_view::npos && comma > 0;
+       comma = fields.rfind(',', comma - 1)) {
+    const std::string_view candidate = fields.substr(0, comma);
     if (!sjis_trim_view(candidate).empty() && borne(candidate))
       return Sjis(line.substr(0, line.size() - rest.size())) + Sjis(number) + "," + Sjis(candidate) + ",";
   }
