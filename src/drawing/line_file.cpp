@@ -944,6 +944,7 @@ struct VertexNumbering {
     ReadReport unused;  // (the records are told when they are read)
     while (!in.eof()) {
       const std::string_view line = trim_blanks(in.line_view());
+      if (line.size() == 1 && line[0] == kEndMark) break;
       VertexFields f;
       if (line.empty() || !is_record(records::kLineVertex, line) ||
           (!read_written_vertex_record(line, f) && !read_vertex_record(line, in.line_number(), unused, f)) ||
