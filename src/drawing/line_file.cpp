@@ -920,6 +920,14 @@ Sjis listed_point_names(const PointTable& p, const std::vector<long>& points) {
   return names;
 }
 
+// Whether the points that bear a vertex's name are several, one of them by its name cut to
+// the record's field: the record cannot tell them apart by the name.
+bool cut_shared(const PointTable& p, const std::vector<long>& bearers, std::string_view name) {
+  return bearers.size() > 1 && std::any_of(bearers.begin(), bearers.end(), [&](long i) {
+           return !bears_written_name(p.point_names[i], name, 0);
+         });
+}
+
 // The point a vertex record is on, and the words where the file cannot tell it for sure
 // (the vertex then kept on its number's point, or left out with point 0).
 struct VertexPoint {
@@ -935,7 +943,7 @@ struct VertexNumbering {
   // Every vertex whose name some point bears is on a point of its number that bears it:
   // the numbers are still the points' as they were when the file was written.
   bool numbers_kept = true;
-  // The numbers the file gives each name that several points bear, in order.
+  // The numbers the file gives each name that several points bear, one by its cut, in order.
   std::map<Sjis, std::set<long>> shared;
 
   VertexNumbering() = default;
@@ -954,14 +962,14 @@ struct VertexNumbering {
       if (bearers.empty()) continue;  // a name no point bears says nothing of the numbers
       const long number = static_cast<long>(f.point);
       if (!number_bears_vertex_name(k, number, f.name)) numbers_kept = false;
-      if (bearers.size() > 1) shared[Sjis(f.name)].insert(number);
+      if (cut_shared(k.points, bearers, f.name)) shared[Sjis(f.name)].insert(number);
     }
   }
 
   VertexPoint point_of(const Kalvori& k, long number, std::string_view name) const {
     const PointTable& p = k.points;
     const std::vector<long> bearers = points_written_as(p, name, kVertexNameField);
-    if (bearers.size() < 2) return {point_bearing_vertex_name(k, number, name), {}};
+    if (!cut_shared(p, bearers, name)) return {point_bearing_vertex_name(k, number, name), {}};
     const bool on_number = number_bears_vertex_name(k, number, name);
     if (numbers_kept && on_number) return {number, {}};
     // Renumbered points keep their order: where the file names as many points under the

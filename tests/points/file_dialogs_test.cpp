@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // The new file is there for the program, empty. A job file's name waits for the save's
 // whole file before anything is put on the disk under it; another file is made empty.
 TEST(FileDialogs, SaveSplitsThePathAndCreatesTheFile) {
-  for (const char* ext : {".SEN", ".TXT"}) {
+  for (const char* ext : {".PRN", ".TXT"}) {
     SCOPED_TRACE(ext);
     test::TempDir tmp;
     fs::create_directories(tmp.path() / "jobs.2026");
@@ -33,7 +33,7 @@ TEST(FileDialogs, SaveSplitsThePathAndCreatesTheFile) {
     Kalvori& k = p.k;
     k.settings.ZA = "OLD";
     k.work.file_extension = ext;
-    // (A hand-over: its file becomes the job's, a line file's name included.)
+    // (A hand-over: its file becomes the job's.)
     choose_save_file(k, WriteRoad::HandOver);
     // The name without "." takes the kind's extension; the folder's dot is not the job's.
     EXPECT_EQ(k.work.file_path, target + ext);

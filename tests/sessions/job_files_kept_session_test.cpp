@@ -78,7 +78,9 @@ TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
 
       const bool print = road.road == WriteRoad::PrintToFile;
       const bool job_save = road.road == WriteRoad::JobSave;
-      const bool with_lines = job_save || road.road == WriteRoad::PartialSave;
+      // (The roads that write a line file beside their file refuse its name first.)
+      const bool with_lines =
+          job_save || road.road == WriteRoad::PartialSave || road.road == WriteRoad::HandOver;
       std::vector<std::string> aims, words;
       auto aim = [&](const std::string& path, const std::string& refused) {
         aims.push_back((print ? "print file " : "dialog ") + path);
