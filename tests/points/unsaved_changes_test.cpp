@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drawing/line_file.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_table.h"
 #include "route/route_tables.h"
@@ -82,7 +83,7 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
     EXPECT_FALSE(points_unsaved(b.k));
   }
   // A change marked as saved is no longer one.
-  p.point_x.set(1, 7);
+  CoordinateWrites::set(p.point_x, 1, 7);
   mark_points_saved(b.k);
   EXPECT_FALSE(points_unsaved(b.k));
 }
