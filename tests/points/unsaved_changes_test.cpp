@@ -46,8 +46,8 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
   };
   auto number_change = [](const char* what, CoordinateTable& t, long i) {
     double before = t[i];
-    return Change{what, [&t, i] { t.set(i, std::nextafter(t[i], 1e300)); },
-                  [&t, i, before] { t.set(i, before); }};
+    return Change{what, [&t, i] { CoordinateWrites::set(t, i, std::nextafter(t[i], 1e300)); },
+                  [&t, i, before] { CoordinateWrites::set(t, i, before); }};
   };
   auto count_change = [](const char* what, double& n) {
     double before = n;
