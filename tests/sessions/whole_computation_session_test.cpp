@@ -58,7 +58,7 @@ TEST(WholeComputationSession, ATransformationThatMeetsAFigureTheFileCannotHoldCh
        "S.SIM",
        "G00,1,S,\r\nA00,\r\nA01,    1 ,A               ,      10.000000 ,      20.000000 ,      1.0000 ,\r\n"
        "A01,    2 ,W2              ,      30.000000 ,12345678.000000 ,      2.0000 ,\r\nA99,\r\n",
-       {"answer 7", "answer 3", "answer A", "answer W2", "answer", "answer", "answer"},
+       {"answer 7", "answer 3", "answer A", "answer W2", "answer", "answer"},
        {{"A", {10, 20, 1}}, {"W2", {30, 12345678, 2}}}},
       {"cross sections placed",
        "K.PRN",
@@ -107,7 +107,7 @@ TEST(WholeComputationSession, AProfileHeightItsFieldCannotHoldRefusesTheFile) {
     const fs::path job = home.path() / "job.PRN";
     char p1[96];
     std::snprintf(p1, sizeof p1, "%-16s %13.4f %13.4f %13.4f \r\n", "P1", 10.0, 0.0, c.z);
-    test::write_file(job, std::string(p1) + point_line("P2", 11, 20, 5));
+    test::write_file(job, std::string(p1) + point_line("P2", 11, 20, 5) + "\x1a\r\n");
     auto r =
         test::run_session({"dialog " + (home.path() / "prof.SIM").string(), "answer 7", "answer 7", "answer",
                            "answer 1", "answer 2", "answer", "answer N", "answer", "answer 11", "msgbox ok"},
