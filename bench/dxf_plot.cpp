@@ -22,6 +22,7 @@
 #include "dxf/dxf_readers.h"
 #include "frame/numeric.h"
 #include "job_bench.h"
+#include "point_table_raw.h"
 
 namespace kal::bench {
 namespace {
@@ -72,7 +73,8 @@ print(len(msp), time.perf_counter() - t)
 void fill_lines(Kalvori& k, long points) {
   LineStore& l = k.lines;
   PointTable& p = k.points;
-  for (long i = 1; i <= points; ++i) p.point_z.set(i, std::round(p.point_z[i] * 250) / 1000);
+  for (long i = 1; i <= points; ++i)
+    CoordinateWrites::set(p.point_z, i, std::round(p.point_z[i] * 250) / 1000);
   long v = 0;
   for (long a = 1; a <= points; ++a) {
     const long b = 1 + (a * 7919 + 13) % points;

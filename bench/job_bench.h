@@ -18,6 +18,7 @@
 
 #include "drawing/line_file.h"
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
@@ -53,9 +54,9 @@ inline void fill_job(Kalvori& k, long n) {
   };
   for (long i = 1; i <= n; ++i) {
     rename_point(k, static_cast<double>(i), point_name(i));
-    p.point_x.set(i, -50000 + static_cast<double>(next() % 1000000000) / 10000);
-    p.point_y.set(i, static_cast<double>(next() % 1000000000) / 10000);
-    p.point_z.set(i, static_cast<double>(next() % 10000000) / 10000);
+    CoordinateWrites::set(p.point_x, i, -50000 + static_cast<double>(next() % 1000000000) / 10000);
+    CoordinateWrites::set(p.point_y, i, static_cast<double>(next() % 1000000000) / 10000);
+    CoordinateWrites::set(p.point_z, i, static_cast<double>(next() % 10000000) / 10000);
     p.point_codes[i] = i % 3 == 0 ? "" : std::to_string(1 + i % 8) + std::to_string(i % 10) + "CODE";
   }
   p.point_count = static_cast<double>(n);

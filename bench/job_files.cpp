@@ -36,6 +36,7 @@
 
 #include "drawing/line_file.h"
 #include "job_bench.h"
+#include "point_table_raw.h"
 #include "points/point_file.h"
 #include "transfer/sima_file.h"
 
@@ -62,8 +63,8 @@ void make_job(const std::string& folder, bool on_one_sheet = false) {
   fill_job(b.k, kPoints);
   if (on_one_sheet) {
     for (long i = 1; i <= kPoints; ++i) {
-      b.k.points.point_x.set(i, static_cast<double>(i / 100) + 0.25);
-      b.k.points.point_y.set(i, static_cast<double>(i % 100) + 0.5);
+      CoordinateWrites::set(b.k.points.point_x, i, static_cast<double>(i / 100) + 0.25);
+      CoordinateWrites::set(b.k.points.point_y, i, static_cast<double>(i % 100) + 0.5);
       b.k.points.point_codes[i].clear();
     }
   }

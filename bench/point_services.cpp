@@ -9,6 +9,7 @@
 #include "console/prompt.h"
 #include "drawing/line_file.h"
 #include "job_bench.h"
+#include "point_table_raw.h"
 #include "points/duplicates.h"
 #include "points/point_list.h"
 #include "points/point_lookup.h"
@@ -131,9 +132,9 @@ void DuplicateEdit(benchmark::State& state) {
     for (long i = 10; i <= n; i += 10) {
       rename_point(b.k, static_cast<double>(i), p.point_names[i - 1]);
       if (i % 20 == 0) {
-        p.point_x.set(i, p.point_x[i - 1]);
-        p.point_y.set(i, p.point_y[i - 1]);
-        p.point_z.set(i, p.point_z[i - 1]);
+        CoordinateWrites::set(p.point_x, i, p.point_x[i - 1]);
+        CoordinateWrites::set(p.point_y, i, p.point_y[i - 1]);
+        CoordinateWrites::set(p.point_z, i, p.point_z[i - 1]);
       }
     }
     state.ResumeTiming();

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "job_bench.h"
+#include "point_table_raw.h"
 
 namespace kal::bench {
 namespace {
@@ -28,8 +29,8 @@ void make_job(const std::string& folder, long n, bool on_one_sheet = false) {
   fill_job(b.k, n);
   if (on_one_sheet) {
     for (long i = 1; i <= n; ++i) {
-      b.k.points.point_x.set(i, static_cast<double>(i / 100) + 0.25);
-      b.k.points.point_y.set(i, static_cast<double>(i % 100) + 0.5);
+      CoordinateWrites::set(b.k.points.point_x, i, static_cast<double>(i / 100) + 0.25);
+      CoordinateWrites::set(b.k.points.point_y, i, static_cast<double>(i % 100) + 0.5);
       b.k.points.point_codes[i].clear();  // the default mark: the plot asks nothing more
     }
   }

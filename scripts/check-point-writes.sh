@@ -1,5 +1,6 @@
 #!/bin/sh
-# Fails when a source in src/ outside the point table writes a point's name or number.
+# Fails when a source in src/ outside the point table writes a point's name, number or
+# coordinates.
 #
 # The one place allowed: src/points/point_table.cpp, the point table's own store, rename
 # and closing up (store_point, rename_point, hold_name_form, PointRenames,
@@ -33,9 +34,16 @@
 #      "k.points =", "k_.points =", swap of k.points.
 #   4. The follow steps: follow_rename, move_links, renumber_links, rename_lot_records,
 #      renumber_lot_records (called only from point_table.cpp; defined in the files above).
+#   5. A coordinate written past the table's store (set_point_xyz and its kin,
+#      store_point, PointMoves), which refuses a value no coordinate holds and a figure
+#      the job's file cannot hold: CoordinateWrites, the columns' writer, named; set,
+#      clear or redim called on point_x, point_y or point_z; a CoordinateTable named but
+#      as a const reference or pointer (a column held to be written through a name of
+#      one's own); a friend of the column added (2e).
 #
-# The compiler holds 1 and 2 too (the names are read-only outside NameWrites); this check
-# names the bypass that a cast or a new friend would make.
+# The compiler holds 1, 2 and 5 too (the names and the columns are read-only outside
+# NameWrites and CoordinateWrites, which only the table's library may include); this
+# check names the bypass that a cast, a writer declared by hand or a new friend would make.
 # Out of reach of this text check: a cast spelt by a macro or a template of one's own (a
 # helper that casts whatever it is handed); a memcpy or a pointer's arithmetic from a const
 # pointer needs a const_cast or a C cast, which 2d refuses.
@@ -55,6 +63,11 @@ sources=$(find src -type f | sort)
 
 others=$(printf '%s\n' $sources | grep -v -x -e "$table" -e src/points/point_table.h -e src/points/raw/point_table_raw.h || true)
 
+coordinate_write='\bpoint_[xyz][[:space:]]*(\.|->)[[:space:]]*(set|clear|redim)[[:space:]]*\('
+# A CoordinateTable named as anything but a const reference or pointer to one.
+coordinate_held='\bCoordinateTable\b'
+coordinate_read='\bconst[[:space:]]+(kal::)?CoordinateTable[[:space:]]*[&*]'
+
 name_write='point_names(\[[^]]*\]|\.at\([^;]*\))[[:space:]]*(=[^=]|\+=|\.(assign|append|insert|erase|replace|resize|clear|swap|push_back|pop_back)[[:space:]]*\()|point_names\.(set|redim)[[:space:]]*\(|const_cast<[^>]*>\([^)]*point_names'
 whole_table='\b(k_?\.|->)points[[:space:]]*=[^=]|swap\([^)]*\b(k_?\.|->)points\b'
 # A cast that takes the const off a name or the table: a C cast to a reference or pointer
@@ -66,11 +79,20 @@ index_types='\b(NameTable|PointNames)\b'
 # followed by its qualifiers take no const off.)
 any_cast='\bconst_cast\s*<|\breinterpret_cast\s*<(?!\s*const\b)|\(\s*(?!const\b)(?:kal::|std::)?[A-Za-z_][\w:<>, ]*\s*[&*]+\s*\)\s*(?!(?:noexcept|override|const|final)\b)[&*]?[A-Za-z_(]'
 known_casts='^src/platform/sjis\.cpp:[0-9]+:.*(reinterpret_cast<iconv_t>\(-1\)|const_cast<char\*>\(s\.data\(\)\))|^src/route/profile_values\.cpp:[0-9]+:.*const_cast<double\*>\(profile_scalar\(std::as_const\(k\), f\)\)|^src/platform/qt/qt_windows\.cpp:[0-9]+:.*reinterpret_cast<QRgb\*>\((image\.|image->)bits\(\)\)'
-friends='friend struct NameWrites;|friend void put_points_back\(Kalvori& k, PointTable before\);|friend void take_points_read_anew\(Kalvori& k, PointTable before, const std::vector<double>& new_number,'
+friends='friend struct NameWrites;|friend struct CoordinateWrites;|friend void put_points_back\(Kalvori& k, PointTable before\);|friend void take_points_read_anew\(Kalvori& k, PointTable before, const std::vector<double>& new_number,'
 follow='\b(follow_rename|move_links|renumber_links|rename_lot_records|renumber_lot_records)[[:space:]]*\('
 
 if hits=$(printf '%s\n' $others | xargs grep -n -E '\bNameWrites\b' 2>/dev/null); then
   report "the point table's name writer is named outside $table" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -n -E '\bCoordinateWrites\b' 2>/dev/null); then
+  report "the coordinate columns' writer is named outside $table (use set_point_xyz, store_point or PointMoves)" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -n -E "$coordinate_write" 2>/dev/null); then
+  report "a coordinate is written outside the point table's store (use set_point_xyz, store_point or PointMoves)" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -n -E "$coordinate_held" 2>/dev/null | grep -v -E "$coordinate_read" | grep -v -E '^[^:]*:[0-9]+:[[:space:]]*//'); then
+  report "a coordinate column is held but as a const reference outside the point table (use set_point_xyz, store_point or PointMoves)" "$hits"
 fi
 if hits=$(printf '%s\n' $others | xargs grep -n -E "$name_write" 2>/dev/null); then
   report "a point name is written outside the point table (use rename_point or store_point)" "$hits"
@@ -112,4 +134,4 @@ if [ "$found" -ne 0 ]; then
   echo "check-point-writes: failed; see the list of what is banned at the top of scripts/check-point-writes.sh" >&2
   exit 1
 fi
-echo "check-point-writes: no point name or number is written outside the point table"
+echo "check-point-writes: no point name, number or coordinate is written outside the point table"

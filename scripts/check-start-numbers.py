@@ -8,8 +8,9 @@ saved and found as points at (0, 0). The one rule is refuse_number_past_table
 and the correction, applies it.
 
 It bans: a source in src/ that declares a Question whose label is one of the store-number
-prompts below without calling refuse_number_past_table or find_point_or_free_number, or
-that declares more such Questions than it makes calls of the rule.
+prompts below (in either form of its initialisation) without calling
+refuse_number_past_table or find_point_or_free_number, or that declares more such
+Questions than it makes calls of the rule. A call named in a comment is no call.
 The store-number prompts (the label's words; a new prompt of this kind is added here):
   始点登録    the start number of the traverse, levelling and route stations
   登録開始    the start number of the reads and receives (DXF, SIMA, SD, digitizer, picture)
@@ -25,14 +26,40 @@ import sys
 
 STORE_NUMBER_LABELS = ["始点登録", "登録開始", "ｼｮﾃﾝﾄｳﾛｸ", "ﾃﾝﾊﾞﾝ=", "ｲﾝ NO."]
 THE_RULE = re.compile(r"\b(?:refuse_number_past_table|find_point_or_free_number)\s*\(")
-QUESTION = re.compile(r"\bQuestion\s+\w+\s*\{\s*\.label\s*=\s*\"([^\"]*)\"")
+QUESTION = re.compile(r"\bQuestion\s+\w+\s*=?\s*\{\s*\.label\s*=\s*\"([^\"]*)\"")
+
+
+def without_comments(text: str) -> str:
+    """The source with its comments blanked (a call named in a comment is no call); string
+    and character literals kept as they are."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+            out.append(" ")
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
 
 
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
     failures = []
     for path in sorted(p for p in root.rglob("*") if p.is_file() and not p.suffix.startswith(".h")):
-        text = path.read_text(encoding="utf-8")
+        text = without_comments(path.read_text(encoding="utf-8"))
         labels = [m.group(1) for m in QUESTION.finditer(text)]
         asked = [label for label in labels if any(word in label for word in STORE_NUMBER_LABELS)]
         # Each such prompt is its own road to the store: a file with two of them and one

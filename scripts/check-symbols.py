@@ -371,6 +371,7 @@ TEXT_PARSING_ROADS = {
     # The record layouts: a field's text is read as a number only to see that it fits its
     # field; what they give back is text or a refusal, never a number of it.
     "kal::write_record": "puts the fields into their record, each checked against its layout",
+    "kal::record_line": "puts the fields into their record as write_record does, or refuses the write",
     "kal::read_record": "takes a record apart into its fields' text",
     "kal::check_field": "tells whether a text fits its field",
     "kal::field_text": "the text of one field of a record",
@@ -396,6 +397,7 @@ TEXT_PARSING_ROADS = {
 # object that takes the same name (any signature) is no road, and is followed as any other.
 ROAD_SOURCES = {
     "kal::write_record": "src/platform/record_layout.cpp",
+    "kal::record_line": "src/platform/record_layout.cpp",
     "kal::read_record": "src/platform/record_layout.cpp",
     "kal::check_field": "src/platform/record_layout.cpp",
     "kal::field_text": "src/platform/record_layout.cpp",

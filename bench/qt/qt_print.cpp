@@ -28,6 +28,7 @@
 #include "drawing/print.h"
 #include "frame/frame.h"
 #include "platform/qt/qt_backend.h"
+#include "point_table_raw.h"
 #include "support/offscreen_screen.h"
 #include "support/program.h"
 
@@ -51,9 +52,9 @@ void fill_and_set(Kalvori& k, long n) {
   k.settings.ZA = "JOB";
   for (long i = 1; i <= n; ++i) {
     rename_point(k, i, "T" + std::to_string(i));
-    k.points.point_x.set(i, static_cast<double>(i / 100) + 0.25);
-    k.points.point_y.set(i, static_cast<double>(i % 100) + 0.5);
-    k.points.point_z.set(i, static_cast<double>(i % 997) / 10);
+    CoordinateWrites::set(k.points.point_x, i, static_cast<double>(i / 100) + 0.25);
+    CoordinateWrites::set(k.points.point_y, i, static_cast<double>(i % 100) + 0.5);
+    CoordinateWrites::set(k.points.point_z, i, static_cast<double>(i % 997) / 10);
     k.points.point_codes[i] = i % 3 == 0 ? "" : std::to_string(1 + i % 8) + std::to_string(i % 10) + "CODE";
     k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
   }

@@ -25,6 +25,7 @@
 #include "console/waiting_pass.h"
 #include "frame/frame.h"
 #include "platform/qt/qt_backend.h"
+#include "point_table_raw.h"
 #include "support/offscreen_screen.h"
 #include "support/program.h"
 
@@ -55,12 +56,12 @@ std::vector<DrawOp> redraw_ops() {
   dimension_shared_tables(k);
   // A site of 100 x 100 points, 10 m apart, named as a surveyor would.
   for (long i = 1; i <= kPoints; ++i) {
-    k.points.point_x.set(i, 10.0 * static_cast<double>((i - 1) / 100));
-    k.points.point_y.set(i, 10.0 * static_cast<double>((i - 1) % 100));
+    CoordinateWrites::set(k.points.point_x, i, 10.0 * static_cast<double>((i - 1) / 100));
+    CoordinateWrites::set(k.points.point_y, i, 10.0 * static_cast<double>((i - 1) % 100));
     rename_point(k, i, utf8_to_sjis(i % 50 == 0 ? "基準点" + std::to_string(i) : "T" + std::to_string(i)));
     // Every mark, a code text on every fifth point, and a height on every point.
     k.points.point_codes[i] = "9" + std::to_string(i % 10) + (i % 5 == 0 ? utf8_to_sjis("境界杭") : "");
-    k.points.point_z.set(i, 12.345 + static_cast<double>(i % 97) / 10);
+    CoordinateWrites::set(k.points.point_z, i, 12.345 + static_cast<double>(i % 97) / 10);
   }
   k.points.point_count = kPoints;
   LineStore& l = k.lines;

@@ -66,12 +66,9 @@ bool survey_table_unsaved(Kalvori& k) {
 
 namespace {
 
-// A record of a block through its table; a value it cannot hold is a fault of the program.
+// A record of a block through its table; a value it cannot hold refuses the write.
 Sjis lot_record(const RecordLayout& layout, const std::vector<Sjis>& values) {
-  Sjis line;
-  if (const auto misfit = write_record(layout, values, line))
-    throw std::logic_error("K.D: " + misfit->message());
-  return line;
+  return record_line(layout, values, "K.D");
 }
 
 // A number field as this program writes one: a blank, digits (a point, a sign), a blank.
@@ -337,10 +334,7 @@ namespace {
 // prompt (parcel_name_refusal), so what reaches here fits.
 Sjis head_record(double serial, const Sjis& name, const Sjis& type) {
   const std::vector<Sjis> values{records::kLotHead.code, number_to_string(serial) + " ", name, type};
-  Sjis line;
-  if (const auto misfit = write_record(records::kLotHead, values, line))
-    throw std::logic_error("K.D: " + misfit->message());
-  return line;
+  return record_line(records::kLotHead, values, "K.D");
 }
 
 // The B01 record of point n on channel 4: its number and its name without leading blanks.

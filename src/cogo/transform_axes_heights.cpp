@@ -1,5 +1,7 @@
 // Points of a list changed in place: their axes turned (a vertical plane shown in plan)
 // and their heights shifted by one amount.
+#include <vector>
+
 #include "cogo/transform.h"
 #include "console/prompt.h"
 #include "console/question.h"
@@ -16,10 +18,17 @@ void swap_axes(Kalvori& k) {
   PointTable& p = k.points;
   prompt_point_list(k);
   const bool keep_y_as_z = float_to_int16(w.menu_k) == 3;  // "ZXY->XYZ"; "Z,X->X,Y" drops Y
+  // Every point turned is checked before any is stored: the list is turned whole or not
+  // at all. (A point listed twice is turned twice.)
+  PointMoves moves(k);
   for (double e = 0; e <= w.selection_last; ++e) {
     const double n = p.point_selection.at(e);
-    const double x = p.point_x.at(n), y = p.point_y.at(n), z = p.point_z.at(n);
-    set_point_xyz(k, n, z, x, keep_y_as_z ? y : 0);
+    const double x = moves.x(n), y = moves.y(n), z = moves.z(n);
+    moves.move_xyz(n, z, x, keep_y_as_z ? y : 0);
+  }
+  moves.store();
+  for (double e = 0; e <= w.selection_last; ++e) {
+    const double n = p.point_selection.at(e);
     k.pf.print(p.point_names.at(n), zone, n, nl);
   }
 }
@@ -61,21 +70,34 @@ const Question kNewHeight{.label = "ﾍﾝｶﾝｺﾞ Z=",
     // The height as typed, in full precision, so a typed height moves the points as it did.
     w.cur_z = height.exact;
     const double shift = p.point_z.at(reference) - w.cur_z;
+    // Every height moved is checked before any is stored (a height past any coordinate or
+    // one the job's file cannot hold ends the item before a line is written): the list
+    // moves whole or not at all. Without registration (ZD 1) the heights are only written.
+    const bool stored = k.settings.ZD != 1;
+    struct Moved {
+      double n, before, after;
+    };
+    std::vector<Moved> moved;
+    PointMoves moves(k);
     for (double e = 0; e <= w.selection_last; ++e) {
-      w.point_index = p.point_selection.at(e);
-      if (w.point_index == reference) {
+      const double n = p.point_selection.at(e);
+      if (n == reference) {
         reference = 0;  // passed over once; a later entry of it moves like the others
         continue;
       }
-      const Sjis& name = p.point_names.at(w.point_index);
+      const double before = stored ? moves.z(n) : p.point_z.at(n);
+      moved.push_back({n, before, before - shift});
+      moves.move_z(n, before - shift);
+    }
+    if (stored) moves.store();
+    for (const Moved& m : moved) {
+      w.point_index = m.n;
+      w.cur_z = m.after;
+      const Sjis& name = p.point_names.at(m.n);
       pf.print(name, nl);
-      const double before = p.point_z.at(w.point_index);
-      w.cur_z = before - shift;
-      // A height moved past any coordinate ends the item before its line is written.
-      if (k.settings.ZD != 1) set_point_height(k, w.point_index, w.cur_z);
       const BookNameParts parts = book_name_parts(k, name, 12, 16);
-      pf.fprint(5, book_line(k, kHeightBefore, {w.point_index, parts.first, parts.rest, before}));
-      pf.fprint(5, book_line(k, kHeightAfter, {w.cur_z}), nl);
+      pf.fprint(5, book_line(k, kHeightBefore, {m.n, parts.first, parts.rest, m.before}));
+      pf.fprint(5, book_line(k, kHeightAfter, {m.after}), nl);
     }
   }
 }

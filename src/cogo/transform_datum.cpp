@@ -206,10 +206,11 @@ void convert_datum_external(Kalvori& k) {
     pf.color(7);
     play_sound(k, "chord.wav");
   } else {
-    for (std::size_t i = 0; i < xy.size(); ++i) {
-      w.point_index = static_cast<double>(i + 1);
-      set_point_coordinates(k, w.point_index, xy[i].first, xy[i].second);
-    }
+    PointMoves moves(k);
+    for (std::size_t i = 0; i < xy.size(); ++i)
+      moves.move_xy(static_cast<double>(i + 1), xy[i].first, xy[i].second);
+    moves.store();
+    w.point_index = static_cast<double>(xy.size());
     // The tool's output becomes the calculation book; the results file stays open for
     // the items that follow.
     f.close({5});

@@ -2,6 +2,7 @@
 // section points (height as X, distance along as Y), each section placed above the
 // last; converted sections moved by a stepped amount; the base line itself and the
 // return to the menu that called a base-line operation.
+#include <array>
 #include <vector>
 
 #include "cogo/transform.h"
@@ -224,21 +225,36 @@ void transform_cross_sections(Kalvori& k) {
     if (w.next_point_no < 1) throw_error(9);
     pf.fprint(5, nl);
     const std::vector<ListedPoint> listed = read_listed_points(k);
-    for (std::size_t e = 0; e < listed.size(); ++e) {
-      const ListedPoint& source = listed[e];
-      w.last_point = p.point_selection.at(static_cast<double>(e));
+    // Each point as it is stored: along the base line and to its right, or with the
+    // section switch its height along and its place across; a section is placed by the
+    // pitch where that leaves it within any coordinate. Every point is checked before the
+    // first is stored, so that a list is placed whole or not at all.
+    auto placed = [&](const ListedPoint& source) {
       w.cur_x = source.x;
       w.cur_y = source.y;
       w.cur_z = source.z;
-      w.cur_name = source.name;
       convert_to_local(k);  // cur_x along the base line, cur_y to its right
+      std::array<double, 3> xyz{w.cur_x, w.cur_y, w.cur_z};
+      if (t.section_zx_to_xy == 1) xyz = {w.cur_z, w.cur_x, 0};
+      if (usable_coordinate(xyz[0] + t.section_dh)) xyz[0] += t.section_dh;
+      return xyz;
+    };
+    PointMoves check(k);
+    for (std::size_t e = 0; e < listed.size() && w.next_point_no + e <= p.point_capacity; ++e) {
+      const std::array<double, 3> xyz = placed(listed[e]);
+      check.move_xyz(w.next_point_no + static_cast<double>(e), xyz[0], xyz[1], xyz[2]);
+    }
+    check.check();
+    for (std::size_t e = 0; e < listed.size(); ++e) {
+      const ListedPoint& source = listed[e];
+      w.last_point = p.point_selection.at(static_cast<double>(e));
+      const std::array<double, 3> xyz = placed(source);  // cur_x, cur_y and cur_z local
+      w.cur_name = source.name;
       const double n = w.next_point_no;
       if (n > p.point_capacity) end_computation_at_full_table(k);
-      refuse_unusable_point(k, w.cur_x, w.cur_y, w.cur_z);
-      store_section_point(k, n, source, w.cur_x, w.cur_y, w.cur_z);
+      store_section_point(k, n, source, xyz[0], xyz[1], xyz[2]);
       play_sound(k, "start.wav");
       if (t.section_zx_to_xy == 1) {
-        store_section_point(k, n, source, w.cur_z, w.cur_x, 0);
         w.cur_y = w.cur_z;
         w.cur_z = 0;
         w.read_line = "L=";
@@ -251,9 +267,6 @@ void transform_cross_sections(Kalvori& k) {
       }
       pf.print(name_field(w.cur_name), " ");
       print_point_screen_line(k);
-      // A section placed beyond any coordinate stays where it was converted to.
-      if (usable_coordinate(p.point_x.at(n) + t.section_dh))
-        set_point_coordinates(k, n, p.point_x.at(n) + t.section_dh, p.point_y.at(n));
       w.next_point_no = n + 1;
     }
   }
@@ -270,15 +283,22 @@ void transform_cross_sections(Kalvori& k) {
     if (const Answer a = prompt_shift(k, kMoveDh, shift); a.is_value()) shift = a.value;
     prompt_point_list(k);
     if (w.selection_last == -1) go_to(Entry::FinishComputation);
+    // Every point moved is checked before any is stored: a point the job's file could not
+    // hold moved leaves the list where it was. A point the shift would put beyond any
+    // coordinate is named and stays.
+    PointMoves moves(k);
+    std::vector<bool> stays;
     for (double e = 0; e <= w.selection_last; ++e) {
       const double n = p.point_selection.at(e);
-      // A point the shift would put beyond any coordinate is named and stays.
-      if (!usable_coordinate(p.point_x.at(n) + shift)) {
+      stays.push_back(!usable_coordinate(moves.x(n) + shift));
+      if (!stays.back()) moves.move_xy(n, moves.x(n) + shift, moves.y(n));
+    }
+    moves.store();
+    for (double e = 0; e <= w.selection_last; ++e) {
+      const double n = p.point_selection.at(e);
+      if (stays.at(static_cast<std::size_t>(e)))
         pf.print(p.point_names.at(n), zone, n, " 座標が大きすぎて扱えないので移しません", nl);
-        continue;
-      }
-      set_point_coordinates(k, n, p.point_x.at(n) + shift, p.point_y.at(n));
-      pf.print(p.point_names.at(n), zone, n, nl);
+      else pf.print(p.point_names.at(n), zone, n, nl);
     }
     // Steps that would carry the shift beyond any coordinate keep the last one.
     if (usable_coordinate(shift + pitch)) shift += pitch;

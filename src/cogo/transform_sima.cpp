@@ -1,7 +1,6 @@
 // The SIMA longitudinal-profile and cross-section files: listed points written as
 // profile records (H01) and, section by section, as a centre point (I01) and its
 // section points (I02), each list sorted by Y unless the user says not to.
-#include <stdexcept>
 
 #include "cogo/transform.h"
 #include "console/prompt.h"
@@ -68,28 +67,19 @@ Sjis sima_record(const RecordLayout& layout, const Sjis& name,
   std::vector<Sjis> values{layout.code, name};
   for (const auto& [v, picture] : numbers) values.push_back(print_using(picture, {v}) + " ");
   if (values.size() < layout.fields.size()) values.push_back("1");
-  Sjis line;
-  if (const auto misfit = write_record(layout, values, line))
-    throw std::logic_error("SIMA record: " + misfit->message());
-  return line;
+  return record_line(layout, values, "SIMA");
 }
 
 // A note line (Z00) by its table.
 Sjis note_record(const char* text) {
   const std::vector<Sjis> values{records::kSimaNote.code, text};
-  Sjis line;
-  if (const auto misfit = write_record(records::kSimaNote, values, line))
-    throw std::logic_error("SIMA note: " + misfit->message());
-  return line;
+  return record_line(records::kSimaNote, values, "SIMA");
 }
 
 // A start record (H00, I00) by its table: its code and empty fields.
 Sjis start_record(const RecordLayout& layout) {
   const std::vector<Sjis> values{layout.code, "", ""};
-  Sjis line;
-  if (const auto misfit = write_record(layout, values, line))
-    throw std::logic_error("SIMA start record: " + misfit->message());
-  return line;
+  return record_line(layout, values, "SIMA");
 }
 
 // The file written, closed, and the results file open again for the items that follow

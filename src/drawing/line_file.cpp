@@ -8,7 +8,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -525,10 +524,7 @@ std::optional<Sjis> vertex_record_by_table(std::int16_t point, std::string_view 
     // (A name longer than its field is shortened at a character boundary without a word:
     // the reader takes the vertex by its point's number, whose point bears the name whole.)
   }
-  Sjis line;
-  if (const auto misfit = write_record(r, values, line))
-    throw std::logic_error(Sjis(r.format) + ": " + misfit->message());
-  return line;
+  return record_line(r, values, r.format);
 }
 
 namespace {

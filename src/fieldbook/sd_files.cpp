@@ -6,7 +6,6 @@
 #include <ctime>
 #include <functional>
 #include <initializer_list>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -56,10 +55,7 @@ void write_line(Kalvori& k, const Sjis& line) {
 
 // A line of fixed values by its table (the program's own values always fit).
 Sjis table_line(const RecordLayout& layout, const std::vector<Sjis>& values) {
-  Sjis line;
-  if (const auto misfit = write_record(layout, values, line))
-    throw std::logic_error(Sjis(layout.format) + ": " + misfit->message());
-  return line;
+  return record_line(layout, values, layout.format);
 }
 
 // The time line G00TS of the clock as it is written.

@@ -3,7 +3,6 @@
 // the turning point that makes the last sight the leg to the next station.
 #include <cmath>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 #include "console/prompt.h"
@@ -193,13 +192,10 @@ void set_up_field_book_station(Kalvori& k) {
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
   fb.station_backsight = padded(backsight, 17);
-  Sjis record;
   const std::vector<Sjis> values{"*", station, backsight, height};
   // (The names and the height were asked until they fit, a backsight that reads as a
   // number with the blank before it.)
-  if (const auto misfit = write_record(layout, values, record))
-    throw std::logic_error("field-book station record: " + misfit->message());
-  write_setup_record(k, record);
+  write_setup_record(k, record_line(layout, values, "Y"));
 }
 
 void input_field_book_observation(Kalvori& k) {
@@ -299,8 +295,7 @@ Sjis fieldbook_detail::sight_record(const Sjis& name, const Work& w) {
                                  sjis_trim(w.horizontal_angle_text),
                                  sjis_trim(w.target_height_text),
                                  name};
-  Sjis record;
-  if (auto bad = write_record(layout, values, record)) throw std::logic_error(bad->message());
+  const Sjis record = record_line(layout, values, "Y");
   // The record ends with its name.
   return left(record, layout["点名"].place - 1 + static_cast<long>(name.size()));
 }
@@ -308,10 +303,7 @@ Sjis fieldbook_detail::sight_record(const Sjis& name, const Work& w) {
 Sjis fieldbook_detail::level_record(const Sjis& code, const Sjis& name, const Work& w) {
   const std::vector<Sjis> values{code, name, sjis_trim(w.slope_distance_text),
                                  sjis_trim(w.target_height_text)};
-  Sjis record;
-  if (auto bad = write_record(records::kBookLevelSight, values, record))
-    throw std::logic_error(bad->message());
-  return record;
+  return record_line(records::kBookLevelSight, values, "Y");
 }
 
 void store_field_book_record(Kalvori& k, const Sjis& name) {

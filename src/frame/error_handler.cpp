@@ -52,4 +52,20 @@ const Question kBackToMainMenuShort{.label = "ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ",
   go_to(Entry::FinishComputation);
 }
 
+[[noreturn]] void failure_report(Kalvori& k) {
+  Platform& pf = k.pf;
+  play_sound(k, "chord.wav");
+  pf.color(6);
+  pf.print(nl,
+           k.work.failure_refused_record
+               ? " ファイルの欄に入らない値があるので、書込をやめて計算を終えます（ジョブの点はそのままです）"
+               : " 思わぬ誤りで計算を続けられないので、ここで終えます（ジョブの点はそのままです）",
+           nl);
+  pf.color(7);
+  if (!k.work.failure_text.empty()) pf.print(" ", k.work.failure_text, nl);
+  k.work.failure_text.clear();
+  ask(k, k.work.no_help_file == 1 ? kBackToMainMenuShort : kBackToMainMenu);
+  go_to(Entry::FinishComputation);
+}
+
 }  // namespace kal

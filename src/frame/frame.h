@@ -41,6 +41,10 @@ void refresh_navigator_picture(Kalvori& k);
 
 // Errors and quitting.
 [[noreturn]] void main_error_handler(Kalvori& k);
+// A computation broken off by a failure that is no run-time error (work.failure_text):
+// told, and the program goes back to the end of the computation with the job kept, as
+// after a run-time error.
+[[noreturn]] void failure_report(Kalvori& k);
 void close_request(Kalvori& k, Win w);
 [[noreturn]] void quit_program(Kalvori& k);
 // For a job with points registered or changed since it was last saved or read: asks

@@ -1,6 +1,7 @@
 // The trampoline: every re-entry point is reached by a Jump thrown from any depth and
 // run from here, so the call depth never grows across computations.
 #include <cstdio>
+#include <exception>
 
 #include "area/area.h"
 #include "cogo/cogo.h"
@@ -8,6 +9,7 @@
 #include "console/prompt.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "platform/record_layout.h"
 #include "points/coordinate_list.h"
 #include "points/file_dialogs.h"
 #include "points/point_file_menu.h"
@@ -49,6 +51,8 @@ void leave_prompt_state(Kalvori& k) {
       show_all_points(k);
     case Entry::ErrorReport:
       main_error_handler(k);
+    case Entry::FailureReport:
+      failure_report(k);
     case Entry::ListCoordinatesNext:
       list_coordinates_next(k);
     case Entry::EnterPoint:
@@ -214,6 +218,7 @@ int run_program(Kalvori& k) {
       tell("ほかの実行の保存中で、中断された書込を確かめられません（混ざっているかもしれません）: ");
   Jump next{Entry::FinishComputation};
   bool started = false;
+  bool reporting_failure = false;  // from a failure caught to the report's jump
   for (;;) {
     try {
       try {
@@ -223,6 +228,27 @@ int run_program(Kalvori& k) {
           go_to(Entry::FinishComputation);
         }
         dispatch(k, next);
+      } catch (const std::exception& e) {
+        // No other exception leaves a computation: what broke it off is told and the
+        // program goes back to the end of the computation with the job kept, the job files
+        // being written abandoned as after a run-time error. One that breaks off the
+        // report itself ends the program as an error no handler takes does.
+        k.pf.files.abandon_job_writes();
+        if (reporting_failure) {
+          k.pf.screen.newline();
+          k.pf.screen.put(Sjis("Kalvori: ") + e.what());
+          k.pf.screen.newline();
+          std::fprintf(stderr, "kalvori: %s\n", e.what());
+          throw EndProgram{2, true};
+        }
+        k.work.failure_text = e.what();
+        k.work.failure_refused_record = dynamic_cast<const RecordRefused*>(&e) != nullptr;
+        next = Jump{Entry::FailureReport};
+        reporting_failure = true;
+        rt.set_handler_state(false);
+        rt.abandon_handlers();
+        leave_prompt_state(k);
+        continue;
       } catch (ProgramError& e) {
         // A job file half written when the error came must not replace the old one.
         k.pf.files.abandon_job_writes();
@@ -240,6 +266,7 @@ int run_program(Kalvori& k) {
       // off (a refusal left with the abort key, any handler's jump): the old file stays.
       k.pf.files.abandon_job_writes();
       next = j;
+      reporting_failure = false;
       rt.set_handler_state(j.to == Entry::ErrorReport);
       rt.abandon_handlers();
       leave_prompt_state(k);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -74,11 +73,8 @@ bool is_settings_row(std::string_view line, std::string_view key) {
 }
 
 Sjis mouse_factor_row(double factor) {
-  Sjis line;
   const std::vector<Sjis> values{"MOX", number_to_string(factor) + " "};
-  if (const auto misfit = write_record(records::kSettingsRow, values, line))
-    throw std::logic_error("KALVORI.DEF: " + misfit->message());
-  return line;
+  return record_line(records::kSettingsRow, values, "KALVORI.DEF");
 }
 
 void read_settings(Kalvori& k) {

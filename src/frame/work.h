@@ -37,6 +37,10 @@ struct Work {
   // Errors.
   int error_number = 0;
   int error_line = 0;
+  // What broke off the last computation when it was no run-time error (an exception of
+  // the library or of a check of the program's own), as the trampoline caught it.
+  Sjis failure_text;
+  bool failure_refused_record = false;  // the failure a record its format cannot hold
 
   // Prompt answer variables.
   Sjis input_text, input_raw, input_copy, edit_line;

@@ -33,6 +33,7 @@ enum class Entry {
   CrossSectionMenu,  // the cross-section transformation menu, its settings kept
   RouteMenu,
   ErrorReport,         // run main_error_handler for the error kept by the trampoline
+  FailureReport,       // run failure_report for the failure kept by the trampoline
   ParcelDivisionMenu,  // the area program's parcel division menu, its parcel kept
   WidthStakePass,      // the series route's width stakes again from their start question
 };

@@ -208,6 +208,16 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
   return std::nullopt;
 }
 
+void refuse_record(std::string_view record, const FieldMisfit& misfit) {
+  throw RecordRefused(Sjis(record) + ": " + misfit.message());
+}
+
+Sjis record_line(const RecordLayout& layout, std::span<const Sjis> values, std::string_view record) {
+  Sjis line;
+  if (const auto misfit = write_record(layout, values, line)) refuse_record(record, *misfit);
+  return line;
+}
+
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line) {
   if (layout.fixed()) {
     const auto [at, bytes] = field_span(layout, field, line);
@@ -255,11 +265,8 @@ bool is_record(const RecordLayout& layout, std::string_view line) {
 }
 
 Sjis code_record(const RecordLayout& layout) {
-  Sjis line;
   const std::vector<Sjis> values{Sjis(layout.code)};
-  if (const auto misfit = write_record(layout, values, line))
-    throw std::logic_error("record layout " + Sjis(layout.format) + ": " + misfit->message());
-  return line;
+  return record_line(layout, values, layout.format);
 }
 
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -115,6 +116,18 @@ Sjis shortened_message(const LayoutField& field, std::string_view value);
 // put in its place. The first value that does not fit is given back and `line` is left as
 // it was.
 std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<const Sjis> values, Sjis& line);
+
+// A record the program was to write that its format cannot hold: the write is refused,
+// naming the record, the field and the value. The run loop tells it and ends the
+// computation, the job files being written abandoned (their old files stay) and the
+// points in memory kept.
+struct RecordRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void refuse_record(std::string_view record, const FieldMisfit& misfit);
+// The record of `values` as write_record writes it, or the write refused (refuse_record,
+// `record` naming the record) at its first value that does not fit.
+Sjis record_line(const RecordLayout& layout, std::span<const Sjis> values, std::string_view record);
 // The text of one field of a record line: its columns without the blanks at their ends
 // (past the columns a growing field before it took), or its slot (a slot past the line's
 // last is empty). Columns end before a character that runs past them.

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -94,10 +93,7 @@ Sjis prn_value_text(double v) {
 void append_point_file_line(const PointTable& p, long i, std::string_view name, Sjis& line) {
   const std::vector<Sjis> values{Sjis(name), prn_value_text(p.point_x[i]), prn_value_text(p.point_y[i]),
                                  prn_value_text(p.point_z[i]), Sjis()};
-  Sjis record;
-  if (const auto misfit = write_record(records::kPointFileLine, values, record))
-    throw std::logic_error("point file line: " + misfit->message());
-  line += record;
+  line += record_line(records::kPointFileLine, values, "PRN");
   line += sjis_shown(p.point_codes[i]);  // half a character as "?"
   line += "\r\n";
 }
@@ -110,10 +106,8 @@ Sjis short_list_line(Kalvori& k, long i, std::string_view name) {
   auto value = [&k](double v) { return sjis_trim(print_using("#######.###", {round_coordinate(k, v)})); };
   const std::vector<Sjis> values{Sjis(name), value(p.point_x[i]), value(p.point_y[i]), value(p.point_z[i]),
                                  Sjis()};
-  Sjis line;
-  if (const auto misfit = write_record(records::kDStreamLine, values, line))
-    throw std::logic_error("D stream line: " + misfit->message());
-  return line + sjis_shown(p.point_codes[i]);  // half a character as "?"
+  return record_line(records::kDStreamLine, values, "D") +
+         sjis_shown(p.point_codes[i]);  // half a character as "?"
 }
 
 // Sets `word` to the text up to and including the first blank of `rest`; `rest` becomes
@@ -451,19 +445,6 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
   return true;
 }
 
-// A heading in red and the first ten of the lines naming points, with the count of the
-// others: what a save tells about its points before it goes on or stops.
-void list_points_for_save(Kalvori& k, const char* heading, const std::vector<Sjis>& lines) {
-  Platform& pf = k.pf;
-  constexpr std::size_t kShown = 10;
-  pf.print(nl);
-  pf.color(10);
-  pf.print(heading, nl);
-  pf.color(7);
-  for (std::size_t j = 0; j < lines.size() && j < kShown; ++j) pf.print(lines[j], nl);
-  if (lines.size() > kShown) pf.print(" ほか", static_cast<double>(lines.size() - kShown), "点", nl);
-}
-
 // The comma-separated fields of a spreadsheet line from `at` on: the next field, trimmed,
 // a field in double quotes without them (a doubled quote is one); `at` moves past the
 // comma after it (to the end when there is none).
@@ -567,6 +548,31 @@ bool job_file_holds(const Kalvori& k, int axis, double v) {
   return field.fits_number(fields.round(k, v));
 }
 
+// (What a save tells about its points before it goes on or stops.)
+void list_points_for_save(Kalvori& k, const char* heading, const std::vector<Sjis>& lines) {
+  Platform& pf = k.pf;
+  constexpr std::size_t kShown = 10;
+  pf.print(nl);
+  pf.color(10);
+  pf.print(heading, nl);
+  pf.color(7);
+  for (std::size_t j = 0; j < lines.size() && j < kShown; ++j) pf.print(lines[j], nl);
+  if (lines.size() > kShown) pf.print(" ほか", static_cast<double>(lines.size() - kShown), "点", nl);
+}
+
+namespace {
+
+// Below this size a figure always fits the number field of `picture`: its whole digits
+// less one for a sign and one for a figure the rounding carries up (a field of six
+// whole digits holds every figure below 99999).
+double always_fits_below(std::string_view picture) {
+  const std::string_view whole = picture.substr(0, picture.find('.'));
+  const auto digits = std::count(whole.begin(), whole.end(), '#');
+  return digits < 2 ? 0 : std::pow(10.0, static_cast<double>(digits - 1)) - 1;
+}
+
+}  // namespace
+
 void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool sending) {
   const PointTable& p = k.points;
   std::vector<Sjis> refused;
@@ -574,18 +580,18 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool 
   long e = 0;
   // Each picture holds one field, so a value printed with it is printed as alone.
   PictureFormat xy_field(fields.xy_picture), z_field(fields.z_picture);
+  const double xy_sure = always_fits_below(fields.xy_picture), z_sure = always_fits_below(fields.z_picture);
   while (e <= last) {
     long i = p.point_selection[e];
     const double xyz[] = {p.point_x[i], p.point_y[i], p.point_z[i]};
-    // Both pictures hold six whole digits and a sign: a smaller value always fits.
-    if (std::fabs(xyz[0]) < 99999 && std::fabs(xyz[1]) < 99999 && std::fabs(xyz[2]) < 99999) {
+    if (std::fabs(xyz[0]) < xy_sure && std::fabs(xyz[1]) < xy_sure && std::fabs(xyz[2]) < z_sure) {
       ++e;
       continue;
     }
     Sjis values;
     for (int a = 0; a < 3; ++a) {
       const double v = xyz[a];
-      if (std::fabs(v) < 99999) continue;
+      if (std::fabs(v) < (a == 2 ? z_sure : xy_sure)) continue;
       // A value that is no finite number fits no field, and is named as it is.
       if (!std::isfinite(v)) values += Sjis(" ") + "XYZ"[a] + "=" + value_text(v);
       else if (!(a == 2 ? z_field : xy_field).fits_number(fields.round(k, v)))
@@ -718,10 +724,7 @@ Sjis file_head_record(Kalvori& k, const RecordLayout& layout, std::vector<Sjis> 
     k.pf.print(" ", field.label, " ", shown, " は区切りや制御の文字を含むので ", written, " にしました", nl);
     values[i] = written;
   }
-  Sjis line;
-  if (const auto misfit = write_record(layout, values, line))
-    throw std::logic_error(Sjis(layout.format) + ": " + misfit->message());
-  return line;
+  return record_line(layout, values, layout.format);
 }
 
 void log_cut_name(Kalvori& k, long position, const Sjis& name, const Sjis& sent, bool full_stop) {

@@ -41,6 +41,12 @@ struct NameWrites {
   }
 };
 
+bool CoordinateWrites::set(CoordinateTable& t, double i, double v, std::source_location loc) {
+  return t.set(i, v, loc);
+}
+void CoordinateWrites::redim(CoordinateTable& t, long bound) { t.redim(bound); }
+void CoordinateWrites::clear(CoordinateTable& t) { t.clear(); }
+
 namespace {
 
 constexpr long kRouteSlots = 999;
@@ -78,8 +84,8 @@ void empty_table(Table<T>& t, long bound) {
   }
 }
 void empty_table(CoordinateTable& t, long bound) {
-  if (t.bound() != bound) t.redim(bound);
-  else t.clear();
+  if (t.bound() != bound) CoordinateWrites::redim(t, bound);
+  else CoordinateWrites::clear(t);
 }
 
 bool is_scan_digit(unsigned char c) { return c >= '0' && c <= ';'; }  // 0-9 and ":" ";"
@@ -126,8 +132,8 @@ void set_point_coordinates(Kalvori& k, double i, double x, double y) {
   PointTable& p = k.points;
   if (usable_coordinate(x) && usable_coordinate(y)) {
     refuse_figures_the_file_cannot_hold(k, i, nullptr, x, y, 0, true, false);
-    p.point_x.set(i, x);
-    p.point_y.set(i, y);
+    CoordinateWrites::set(p.point_x, i, x);
+    CoordinateWrites::set(p.point_y, i, y);
     return;
   }
   p.point_x.at(i);  // error 9 outside the table before any refusal
@@ -140,7 +146,7 @@ void set_point_height(Kalvori& k, double i, double z) {
     p.point_z.at(i);
     refuse_figures_the_file_cannot_hold(k, i, nullptr, 0, 0, z, false, true);
   }
-  if (p.point_z.set(i, z)) return;
+  if (CoordinateWrites::set(p.point_z, i, z)) return;
   refuse_unusable_point(k, p.point_x.at(i), p.point_y.at(i), z);
 }
 
@@ -151,9 +157,9 @@ void set_xyz(Kalvori& k, double i, const Sjis* name, double x, double y, double 
   if (usable_coordinate(x) && usable_coordinate(y) && usable_coordinate(z)) {
     p.point_x.at(i);
     refuse_figures_the_file_cannot_hold(k, i, name, x, y, z, true, true);
-    p.point_x.set(i, x);
-    p.point_y.set(i, y);
-    p.point_z.set(i, z);
+    CoordinateWrites::set(p.point_x, i, x);
+    CoordinateWrites::set(p.point_y, i, y);
+    CoordinateWrites::set(p.point_z, i, z);
     return;
   }
   p.point_x.at(i);
@@ -163,6 +169,73 @@ void set_xyz(Kalvori& k, double i, const Sjis* name, double x, double y, double 
 }  // namespace
 
 void set_point_xyz(Kalvori& k, double i, double x, double y, double z) { set_xyz(k, i, nullptr, x, y, z); }
+
+PointMoves::Move& PointMoves::move_of(double i) {
+  const PointTable& p = k_.points;
+  p.point_x.at(i);  // error 9 outside the table
+  const long n = std::lround(i);
+  const auto [at, added] = of_point_.try_emplace(n, moves_.size());
+  if (added) moves_.push_back({n, {p.point_x[n], p.point_y[n], p.point_z[n]}, false, false});
+  return moves_[at->second];
+}
+
+double PointMoves::value(double i, int axis) const {
+  if (const auto at = of_point_.find(std::lround(i)); at != of_point_.end())
+    return moves_[at->second].xyz[axis];
+  const PointTable& p = k_.points;
+  return (axis == 0 ? p.point_x : axis == 1 ? p.point_y : p.point_z).at(i);
+}
+
+void PointMoves::move_xy(double i, double x, double y) {
+  Move& m = move_of(i);
+  m.xyz[0] = x;
+  m.xyz[1] = y;
+  m.with_xy = true;
+}
+
+void PointMoves::move_z(double i, double z) {
+  Move& m = move_of(i);
+  m.xyz[2] = z;
+  m.with_z = true;
+}
+
+void PointMoves::move_xyz(double i, double x, double y, double z) {
+  move_xy(i, x, y);
+  move_z(i, z);
+}
+
+void PointMoves::check() {
+  const PointTable& p = k_.points;
+  std::vector<Sjis> refused;
+  bool no_number = false;
+  for (const Move& m : moves_) {
+    Sjis figures;
+    for (int a = 0; a < 3; ++a) {
+      if (!(a == 2 ? m.with_z : m.with_xy)) continue;
+      const double v = m.xyz[a];
+      if (usable_coordinate(v) && job_file_holds(k_, a, v)) continue;
+      no_number = no_number || std::isnan(v);
+      figures +=
+          Sjis("  ") + "XYZ"[a] + "=" + (usable_coordinate(v) ? picture_or_whole(v, 1, 4) : value_text(v));
+    }
+    if (!figures.empty()) refused.push_back(" " + sjis_trim(p.point_names[m.i]) + figures);
+  }
+  if (!refused.empty()) refuse_point_moves(k_, refused, no_number);
+}
+
+void PointMoves::store() {
+  check();
+  PointTable& p = k_.points;
+  for (const Move& m : moves_) {
+    if (m.with_xy) {
+      CoordinateWrites::set(p.point_x, static_cast<double>(m.i), m.xyz[0]);
+      CoordinateWrites::set(p.point_y, static_cast<double>(m.i), m.xyz[1]);
+    }
+    if (m.with_z) CoordinateWrites::set(p.point_z, static_cast<double>(m.i), m.xyz[2]);
+  }
+  moves_.clear();
+  of_point_.clear();
+}
 
 void empty_point_slot(Kalvori& k, double i) {
   PointTable& p = k.points;

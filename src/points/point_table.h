@@ -11,6 +11,7 @@
 #include <exception>
 #include <source_location>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,17 +90,22 @@ class NameTable {
 };
 
 // One coordinate column of the points (X, Y or Z). It is read freely; a value enters it
-// only by set(), which takes no value that a coordinate cannot hold (one larger than the
-// largest coordinate, or no finite number), so that every value read from it is one.
+// only through the table's own store (set_point_xyz and its kin, store_point, PointMoves:
+// CoordinateWrites in point_table.cpp), which refuses a value no coordinate can hold and
+// a figure the job's file cannot hold, so that every value read from it is one the job
+// keeps. scripts/check-point-writes.sh names a write from anywhere else.
 class CoordinateTable {
  public:
   using Loc = std::source_location;
-  void redim(long bound) { values_.redim(bound); }
   long bound() const { return values_.bound(); }
   bool dimensioned() const { return values_.dimensioned(); }
   double at(double i, Loc loc = Loc::current()) const { return values_.at(i, loc); }
   double operator[](long i) const { return values_[i]; }
   const std::vector<double>& raw() const { return values_.raw(); }
+
+ private:
+  friend struct CoordinateWrites;
+  void redim(long bound) { values_.redim(bound); }
   // Point i's value v; false (and nothing stored) when v is no coordinate. Error 9
   // outside the table either way.
   bool set(double i, double v, Loc loc = Loc::current()) {
@@ -112,8 +118,6 @@ class CoordinateTable {
   void clear() {
     for (double& v : values_.raw()) v = 0;
   }
-
- private:
   Table<double> values_;
 };
 
@@ -212,6 +216,40 @@ void set_point_coordinates(Kalvori& k, double i, double x, double y);
 void set_point_height(Kalvori& k, double i, double z);
 // Both at once, checked before either is stored.
 void set_point_xyz(Kalvori& k, double i, double x, double y, double z);
+
+// Points changed in place as one computation (a transformation, a conversion): every
+// change is taken first and checked as a whole before any is stored, so that the change
+// is applied whole or not at all. store() stores them all; or, where any holds a value no
+// coordinate may hold or a figure the job's file cannot hold, names every such point with
+// its figures, says that no point was changed and ends the computation, the table as it
+// was. A point changed twice takes the second change from the first (x(), y() and z()
+// give a point's values as the changes so far leave it). Error 9 outside the table.
+class PointMoves {
+ public:
+  explicit PointMoves(Kalvori& k) : k_(k) {}
+  void move_xy(double i, double x, double y);
+  void move_z(double i, double z);
+  void move_xyz(double i, double x, double y, double z);
+  double x(double i) const { return value(i, 0); }
+  double y(double i) const { return value(i, 1); }
+  double z(double i) const { return value(i, 2); }
+  // The check alone: returns when every change may be stored (a computation that stores
+  // the points by its own store afterwards, no figure of them then refused).
+  void check();
+  void store();
+
+ private:
+  struct Move {
+    long i;
+    double xyz[3];
+    bool with_xy, with_z;
+  };
+  Move& move_of(double i);
+  double value(double i, int axis) const;
+  Kalvori& k_;
+  std::vector<Move> moves_;
+  std::unordered_map<long, std::size_t> of_point_;  // a point's place in moves_
+};
 
 // A slot is used when a point was stored in it, its X is not 0 or its name differs from
 // the default name of its number.

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -41,8 +40,7 @@ Sjis point_sheet_line(const Kalvori& k, double i) {
     for (std::size_t v : {std::size_t{0}, std::size_t{4}})
       for (char& c : values[v])
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-    if (const auto misfit = write_record(records::kPointSheetRow, values, line))
-      throw std::logic_error("spreadsheet row: " + misfit->message());
+    line = record_line(records::kPointSheetRow, values, "x.csv");
   }
   return line;
 }

@@ -3,6 +3,7 @@
 // and the results print-out. The end-of-computation point is in finish.h.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "frame/kalvori.h"
 #include "platform/book_forms.h"
@@ -85,6 +86,11 @@ void refuse_unusable_point(Kalvori& k, double x, double y, double z);
 // after Enter the computation ends as for a point beyond any coordinate.
 [[noreturn]] void refuse_unsaveable_point(Kalvori& k, const Sjis& name, double x, double y, double z,
                                           bool with_xy, bool with_z);
+// Points changed in place as one (PointMoves) of which some would hold a value beyond any
+// coordinate (`no_number`: or no number) or a figure the job's file cannot hold: each is
+// named with those figures (`refused`, a line each), the words say that no point was
+// changed, and after Enter the computation ends, the table as it was.
+[[noreturn]] void refuse_point_moves(Kalvori& k, const std::vector<Sjis>& refused, bool no_number);
 // The text of a value as a reader is shown it: the free number text trimmed, or "∞",
 // "-∞" or "非数" for a value that is no finite number.
 Sjis value_text(double v);

@@ -125,6 +125,19 @@ void refuse_unsaveable_point(Kalvori& k, const Sjis& name, double x, double y, d
   go_to(Entry::FinishComputation);
 }
 
+void refuse_point_moves(Kalvori& k, const std::vector<Sjis>& refused, bool no_number) {
+  play_sound(k, "chord.wav");
+  list_points_for_save(
+      k,
+      no_number
+          ? " 座標が数値にならないか桁数が多すぎてファイルに書けない点があるので、どの点も変えませんでした"
+          : " 座標が大きすぎて扱えないか桁数が多すぎてファイルに書けない点があるので、どの点も変えませんでし"
+            "た",
+      refused);
+  ask(k, kUnusablePointEnd);
+  go_to(Entry::FinishComputation);
+}
+
 void end_computation_at_full_table(Kalvori& k) {
   tell_point_table_full(k, "計算");
   ask(k, kFullTableEnd);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 #include "cogo/construction.h"
 #include "console/prompt.h"
@@ -193,8 +192,7 @@ void store_station(Kalvori& k) {
     k.pf.color(7);
     std::vector<Sjis> cut = values;
     cut[3] = left(height, 6);
-    if (write_record(part, cut, w.station_record))
-      throw std::logic_error("station record: " + misfit->message());
+    w.station_record = record_line(part, cut, "station record");
   }
   w.obs_record_state = 0;
 }

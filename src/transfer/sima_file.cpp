@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 
 #include "area/lot_file.h"
 #include "console/prompt.h"
@@ -182,8 +181,7 @@ long write_sima_points(Kalvori& k, SimaRecords records, const Sjis& head) {
     field(values[4], p.point_y[i], 8, xy_decimals, xy_picture);
     field(values[5], p.point_z[i], 7, 4, z_picture);
     // The names and values were checked before anything was written.
-    if (const auto misfit = write_record(layout, values, line))
-      throw std::logic_error("SIMA point record: " + misfit->message());
+    line = record_line(layout, values, "SIMA");
     line += "\r\n";
     if (on_line) {
       // A longer name is sent cut to its 8 bytes (the name rule's name, told before the
@@ -281,7 +279,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
         // (A control byte that a file from elsewhere brought into K.D is written as "_".)
         unresolved.bad(kd.line_number(), misfit->message());
         values[2] = value_without_delimiters(head, field, text);
-        if (write_record(head, values, record)) throw std::logic_error("SIMA D00: " + misfit->message());
+        record = record_line(head, values, "SIMA");
       }
       if (!has_text) record.pop_back();
       pf.fprint(1, record, nl);

@@ -8,6 +8,7 @@
 
 #include "area/area.h"
 #include "area/lot_polygon.h"
+#include "point_table_raw.h"
 #include "points/point_file.h"
 #include "support/program.h"
 #include "transfer/sima_file.h"
@@ -210,8 +211,8 @@ TEST(LotLabels, LabelsStandAtTheMeanOfTheBoundaryPoints) {
   for (auto& column : a.survey_table) column.redim(2000);
   const double xy[][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
   for (int i = 1; i <= 4; ++i) {
-    k.points.point_x.set(i, xy[i - 1][0]);
-    k.points.point_y.set(i, xy[i - 1][1]);
+    CoordinateWrites::set(k.points.point_x, i, xy[i - 1][0]);
+    CoordinateWrites::set(k.points.point_y, i, xy[i - 1][1]);
   }
   rename_point(k, 2, " K-2");  // a name typed through the point input
   k.points.point_count = 4;
@@ -414,8 +415,8 @@ TEST(LotFile, LabelDeletionAndSaveTakeThePointsTheRecallTakes) {
   const double xy[][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {50, 50}, {20, 0}};
   for (int i = 1; i <= 6; ++i) {
     rename_point(k, i, names[i - 1]);
-    k.points.point_x.set(i, xy[i - 1][0]);
-    k.points.point_y.set(i, xy[i - 1][1]);
+    CoordinateWrites::set(k.points.point_x, i, xy[i - 1][0]);
+    CoordinateWrites::set(k.points.point_y, i, xy[i - 1][1]);
   }
   k.points.point_count = 6;
   k.work.work_folder = p->home.str() + "work/";

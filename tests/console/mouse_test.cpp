@@ -9,6 +9,7 @@
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "points/point_table.h"
 #include "support/program.h"
 
@@ -33,8 +34,8 @@ struct Mouse : ::testing::Test {
   double world_x(double v) const { return p->k.work.view_height_px - v; }
   void put_point(int i, double x, double y, const char* name) {
     Kalvori& k = p->k;
-    k.points.point_x.set(i, x);
-    k.points.point_y.set(i, y);
+    CoordinateWrites::set(k.points.point_x, i, x);
+    CoordinateWrites::set(k.points.point_y, i, y);
     rename_point(k, i, name);
     if (i > k.points.point_count) k.points.point_count = i;
   }

@@ -8,6 +8,7 @@
 
 #include "console/waiting_pass.h"
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "points/point_table.h"
 #include "route/route_tables.h"
 #include "support/program.h"
@@ -37,8 +38,8 @@ struct View : ::testing::Test {
     w.view_half_width = wd / 2;
   }
   void put_point(int i, double x, double y) {
-    k.points.point_x.set(i, x);
-    k.points.point_y.set(i, y);
+    CoordinateWrites::set(k.points.point_x, i, x);
+    CoordinateWrites::set(k.points.point_y, i, y);
     if (i > k.points.point_count) k.points.point_count = i;
   }
 };
@@ -253,8 +254,8 @@ TEST_F(View, FitLeavesTheViewWhenTheExtentsHaveNoDouble) {
   for (const double v :
        {-largest, largest, -1.6e308, 1.79e308, std::nextafter(kLargestCoordinate, largest)}) {
     SCOPED_TRACE(v);
-    EXPECT_FALSE(k.points.point_x.set(1, v));
-    EXPECT_FALSE(k.points.point_y.set(1, v));
+    EXPECT_FALSE(CoordinateWrites::set(k.points.point_x, 1, v));
+    EXPECT_FALSE(CoordinateWrites::set(k.points.point_y, 1, v));
     EXPECT_EQ(k.points.point_x[1], 0);
     EXPECT_EQ(k.points.point_y[1], 0);
   }

@@ -13,6 +13,7 @@
 
 #include "drawing/tool_palette.h"
 #include "platform/cell_paint.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_delete.h"
 
@@ -430,8 +431,8 @@ void crowded_job(JobProgram& p, long points, unsigned seed) {
                  name % 11 == 0 ? "境界" + std::to_string(name) : "P" + std::to_string(name));
     t.point_codes[i] = i % 13 == 0 ? "NULL" : "90";
     // Places repeat every 47 x 53 points; names every 89.
-    t.point_x.set(static_cast<double>(i), static_cast<double>(i % 47));
-    t.point_y.set(static_cast<double>(i), static_cast<double>(i % 53));
+    CoordinateWrites::set(t.point_x, static_cast<double>(i), static_cast<double>(i % 47));
+    CoordinateWrites::set(t.point_y, static_cast<double>(i), static_cast<double>(i % 53));
   }
   t.point_count = static_cast<double>(points);
   LineStore& l = p.k.lines;

@@ -7,6 +7,7 @@
 
 #include "drawing/cad_menu.h"
 #include "frame/numeric.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "results/finish.h"
 #include "route/route_tables.h"
@@ -126,8 +127,8 @@ TEST(ScreenPlot, ALookupIntoAFullSelectionShowsThePoint) {
   p.pf.rt.arm(ErrorHandler::Main);
   for (int i = 1; i <= 20; ++i) {
     rename_point(k, i, "P" + std::to_string(i));
-    k.points.point_x.set(i, 100 + i);
-    k.points.point_y.set(i, 200 + 2 * i);
+    CoordinateWrites::set(k.points.point_x, i, 100 + i);
+    CoordinateWrites::set(k.points.point_y, i, 200 + 2 * i);
     k.points.point_codes.at(i) = "90";
   }
   k.points.point_count = 20;

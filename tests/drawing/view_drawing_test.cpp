@@ -14,6 +14,7 @@
 #include "drawing/point_plot.h"
 #include "drawing/tool_palette.h"
 #include "platform/number_text.h"
+#include "point_table_raw.h"
 #include "support/program.h"
 
 namespace kal {
@@ -44,9 +45,9 @@ struct ViewDrawing : ::testing::Test {
     for (int i = 0; i <= 14; ++i) l.layer_flags[i] = 1;
   }
   void put(int i, double x, double y, const std::string& name, const std::string& code = "90", double z = 0) {
-    p.point_x.set(i, x);
-    p.point_y.set(i, y);
-    p.point_z.set(i, z);
+    CoordinateWrites::set(p.point_x, i, x);
+    CoordinateWrites::set(p.point_y, i, y);
+    CoordinateWrites::set(p.point_z, i, z);
     rename_point(k, i, name);
     p.point_codes[i] = code;
     if (i > p.point_count) p.point_count = i;

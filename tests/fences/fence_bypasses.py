@@ -200,6 +200,16 @@ BYPASSES = [
     # The point table's raw writers.
     ("point table: its raw header", HEAD + '#include "point_table_raw.h"\n', "compile"),
     (
+        "point table: a coordinate stored straight into its column",
+        HEAD + "namespace kal { void fence_bypass(Kalvori& k) { k.points.point_z.set(1, 1e14); } }\n",
+        "compile",
+    ),
+    (
+        "point table: a coordinate column held by a reference of its own and written",
+        HEAD + "namespace kal { void fence_bypass(Kalvori& k) { auto& c = k.points.point_x; c.set(1, 5e13); } }\n",
+        "compile",
+    ),
+    (
         "point table: a raw writer declared by hand",
         HEAD + "namespace kal { void empty_point_slot(Kalvori& k, double i);\n"
         "void fence_bypass(Kalvori& k) { empty_point_slot(k, 1); } }\n",

@@ -54,6 +54,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "frame/settings_file.h"
+#include "point_table_raw.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
@@ -247,8 +248,8 @@ void route_points(Reading& r) {
   const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
   for (long i = 1; i <= 3; ++i) {
     rename_point(r.k, static_cast<double>(i), names[i - 1]);
-    r.k.points.point_x.set(static_cast<double>(i), x[i - 1]);
-    r.k.points.point_y.set(static_cast<double>(i), y[i - 1]);
+    CoordinateWrites::set(r.k.points.point_x, static_cast<double>(i), x[i - 1]);
+    CoordinateWrites::set(r.k.points.point_y, static_cast<double>(i), y[i - 1]);
   }
   r.k.points.point_count = 3;
   r.k.work.next_point_no = 4;
@@ -1041,9 +1042,9 @@ std::string far_drawing_round(const DrawingWalk& walk, const std::string& answer
   Work& w = k.work;
   PointTable& p = k.points;
   rename_point(k, 4, "T9");
-  p.point_x.set(4, far);
-  p.point_y.set(4, 20);
-  p.point_z.set(4, far);
+  CoordinateWrites::set(p.point_x, 4, far);
+  CoordinateWrites::set(p.point_y, 4, 20);
+  CoordinateWrites::set(p.point_z, 4, far);
   p.point_count = 4;
   LineStore& l = k.lines;
   const double ends[][2] = {{1, 9}, {4, 0}};
@@ -1145,8 +1146,8 @@ TEST(DamagedInputFuzz, TypedStationWalksToFarPointsEnd) {
         [&bytes, &f] {
           Reading r(typed_answers(bytes));
           route_points(r);
-          r.k.points.point_x.set(static_cast<double>(f.point), f.x);
-          r.k.points.point_y.set(static_cast<double>(f.point), f.y);
+          CoordinateWrites::set(r.k.points.point_x, static_cast<double>(f.point), f.x);
+          CoordinateWrites::set(r.k.points.point_y, static_cast<double>(f.point), f.y);
           try {
             series_route_menu(r.k);
           } catch (const ProgramError& e) {

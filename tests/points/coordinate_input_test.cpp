@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/number_text.h"
+#include "point_table_raw.h"
 #include "points/coordinate_fixture.h"
 #include "points/point_delete.h"
 
@@ -101,7 +102,7 @@ TEST_F(PointInput, ModeZeroStoresNameXYAndZeroHeightFromTheNextNumber) {
                       "answer B5", "answer 1", "answer", "answer 7", "answer 8", "answer"});
   p->set_point(1, "A1", 1, 2, 3, "90");
   k.points.point_count = 3;
-  k.points.point_z.set(4, 9);
+  CoordinateWrites::set(k.points.point_z, 4, 9);
   EXPECT_EQ(menu(), "end");
   EXPECT_EQ(k.points.point_names[4], "P4");
   EXPECT_EQ(k.points.point_x[4], 100.5);

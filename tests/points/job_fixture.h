@@ -8,6 +8,7 @@
 
 #include "area/area.h"
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "points/point_table.h"
 #include "support/program.h"
 
@@ -37,9 +38,9 @@ struct JobProgram : TestProgram {
 
   void set_point(long i, const std::string& name, double x, double y, double z, const std::string& code) {
     rename_point(k, i, name);
-    k.points.point_x.set(i, x);
-    k.points.point_y.set(i, y);
-    k.points.point_z.set(i, z);
+    CoordinateWrites::set(k.points.point_x, i, x);
+    CoordinateWrites::set(k.points.point_y, i, y);
+    CoordinateWrites::set(k.points.point_z, i, z);
     k.points.point_codes[i] = code;
   }
   void add_vertex(long point, const std::string& name, int type, int layer, const std::string& arc = "") {

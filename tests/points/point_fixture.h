@@ -8,6 +8,7 @@
 
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "point_table_raw.h"
 #include "points/point_table.h"
 #include "support/program.h"
 
@@ -28,9 +29,9 @@ struct PointFixture : ::testing::Test {
   static void put(Kalvori& k, long n, const std::string& name, double x, double y, double z = 0,
                   const std::string& code = "") {
     rename_point(k, n, name);
-    k.points.point_x.set(n, x);
-    k.points.point_y.set(n, y);
-    k.points.point_z.set(n, z);
+    CoordinateWrites::set(k.points.point_x, n, x);
+    CoordinateWrites::set(k.points.point_y, n, y);
+    CoordinateWrites::set(k.points.point_z, n, z);
     k.points.point_codes[n] = code;
     if (n > k.points.point_count) k.points.point_count = static_cast<double>(n);
   }

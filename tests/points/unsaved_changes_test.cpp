@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drawing/line_file.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_table.h"
 #include "route/route_tables.h"
@@ -45,8 +46,8 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
   };
   auto number_change = [](const char* what, CoordinateTable& t, long i) {
     double before = t[i];
-    return Change{what, [&t, i] { t.set(i, std::nextafter(t[i], 1e300)); },
-                  [&t, i, before] { t.set(i, before); }};
+    return Change{what, [&t, i] { CoordinateWrites::set(t, i, std::nextafter(t[i], 1e300)); },
+                  [&t, i, before] { CoordinateWrites::set(t, i, before); }};
   };
   auto count_change = [](const char* what, double& n) {
     double before = n;
@@ -82,7 +83,7 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
     EXPECT_FALSE(points_unsaved(b.k));
   }
   // A change marked as saved is no longer one.
-  p.point_x.set(1, 7);
+  CoordinateWrites::set(p.point_x, 1, 7);
   mark_points_saved(b.k);
   EXPECT_FALSE(points_unsaved(b.k));
 }

@@ -27,6 +27,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/qt/qt_backend.h"
+#include "point_table_raw.h"
 #include "support/program.h"
 
 namespace kal {
@@ -140,8 +141,8 @@ Gray print_l_shape(DesktopJob& job, const fs::path& dir) {
   Kalvori& k = job.k;
   auto set_point = [&](long i, const char* name, double x, double y) {
     rename_point(k, i, name);
-    k.points.point_x.set(i, x);
-    k.points.point_y.set(i, y);
+    CoordinateWrites::set(k.points.point_x, i, x);
+    CoordinateWrites::set(k.points.point_y, i, y);
     k.points.point_codes[i] = "90";
   };
   set_point(1, "A", 0, 0);
@@ -315,8 +316,8 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   LineStore& l = k.lines;
   for (int i = 1; i <= 4; ++i) {
     rename_point(k, i, corners[i - 1].name);
-    k.points.point_x.set(i, corners[i - 1].x);
-    k.points.point_y.set(i, corners[i - 1].y);
+    CoordinateWrites::set(k.points.point_x, i, corners[i - 1].x);
+    CoordinateWrites::set(k.points.point_y, i, corners[i - 1].y);
     k.points.point_codes[i] = "90";
     k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
   }

@@ -16,6 +16,7 @@
 #include "frame/kalvori.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_windows.h"
+#include "point_table_raw.h"
 
 namespace kal {
 namespace {
@@ -65,8 +66,8 @@ TEST(DesktopDrawing, JobLinesArcsMarksAndPaletteInTheirColours) {
 
   PointTable& p = k.points;
   auto put = [&](int i, double x, double y, const char* name, const char* code) {
-    p.point_x.set(i, x);
-    p.point_y.set(i, y);
+    CoordinateWrites::set(p.point_x, i, x);
+    CoordinateWrites::set(p.point_y, i, y);
     rename_point(k, i, name);
     p.point_codes[i] = code;
     p.point_count = std::max<double>(p.point_count, i);

@@ -7,6 +7,7 @@
 
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "point_table_raw.h"
 #include "points/auto_names.h"
 #include "results/finish.h"
 #include "results/registration_fixture.h"
@@ -148,7 +149,7 @@ TEST_F(Registration, NumberPromptAndDuplicateCheck) {
   };
   for (const Case& c : cases) {
     Kalvori& k = start(c.script, 9999);
-    for (int i = 1; i <= 124; ++i) k.points.point_x.set(i, i);
+    for (int i = 1; i <= 124; ++i) CoordinateWrites::set(k.points.point_x, i, i);
     rename_point(k, 3, "A1");
     rename_point(k, 9, "A7");
     rename_point(k, 5, "DUP");
@@ -168,7 +169,7 @@ TEST_F(Registration, NumberPromptAndDuplicateCheck) {
 
 TEST_F(Registration, DuplicateLinesAndOutOfRangeMessage) {
   Kalvori& k = start({"answer DUP", "answer", "answer XX", "answer 1.5", "answer XX", "answer 7"});
-  for (int i = 1; i <= 9; ++i) k.points.point_x.set(i, i);
+  for (int i = 1; i <= 9; ++i) CoordinateWrites::set(k.points.point_x, i, i);
   rename_point(k, 5, "DUP");
   rename_point(k, 9, "DUP");
   k.points.point_count = 9;
@@ -206,7 +207,7 @@ TEST_F(Registration, FullTableEndsTheComputationWithoutReplacingAPoint) {
   for (const Case& c : cases) {
     Kalvori& k = start(c.script, 20);
     for (int i = 1; i <= 20; ++i) {
-      k.points.point_x.set(i, i);
+      CoordinateWrites::set(k.points.point_x, i, i);
       rename_point(k, i, "P" + std::to_string(i));
     }
     k.points.point_count = 20;
@@ -302,7 +303,7 @@ TEST(AutomaticNames, StartNumber) {
     // a number past the first free one (20), whose numbers between would be empty points.
     auto p = test::configured_program({std::string("answer ") + c.answer, "answer"});
     Kalvori& k = p->k;
-    k.points.point_x.set(3, 1);
+    CoordinateWrites::set(k.points.point_x, 3, 1);
     try {
       ask_start_number(k);
     } catch (const ProgramError& e) {
@@ -327,7 +328,7 @@ TEST(StartNumber, ANumberThatIsNoNumberOfTheTableIsAskedAgain) {
   for (const char* wrong : {"1.5", "-5", "21", "1E300"}) {
     auto p = test::configured_program({std::string("answer ") + wrong, "answer 2"});
     Kalvori& k = p->k;
-    k.points.point_x.set(3, 1);
+    CoordinateWrites::set(k.points.point_x, 3, 1);
     ask_start_number(k);
     EXPECT_EQ(k.work.point_index, 2) << wrong;
     EXPECT_NE(test::sjis(p->backend.transcript())
@@ -353,7 +354,7 @@ TEST(StartNumber, LChoosesInTheBrowserFromTheFirstFreeNumber) {
   for (const Case& c : cases) {
     auto p = test::configured_program(c.script);
     Kalvori& k = p->k;
-    k.points.point_x.set(3, 1);
+    CoordinateWrites::set(k.points.point_x, 3, 1);
     ask_start_number(k);
     EXPECT_EQ(k.work.point_index, c.index);
     EXPECT_EQ(test::sjis(p->backend.transcript()).find(" 点番 5 は使えません。新しい点は 4 番までです") !=

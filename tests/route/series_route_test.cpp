@@ -9,6 +9,7 @@
 
 #include "frame/frame.h"
 #include "frame/numeric.h"
+#include "point_table_raw.h"
 #include "route/station_walk.h"
 #include "support/program.h"
 
@@ -84,8 +85,8 @@ struct RouteJob {
     for (long i = 1; i <= 3; ++i) {
       const double n = static_cast<double>(i);
       rename_point(k, n, names[i - 1]);
-      k.points.point_x.set(n, x[i - 1]);
-      k.points.point_y.set(n, y[i - 1]);
+      CoordinateWrites::set(k.points.point_x, n, x[i - 1]);
+      CoordinateWrites::set(k.points.point_y, n, y[i - 1]);
     }
     k.points.point_count = 3;
     k.work.next_point_no = 4;
@@ -125,8 +126,8 @@ TEST(SeriesRoute, StationsAreStoredFromATableNumberAndNonePastTheNextFreeOne) {
   RouteJob job({0, 20, 1, 0, 1000, 1, 2, 0, 0, 0, 3, 9999}, 200,
                {"answer 3", "answer 10", "answer 4", "answer"});
   rename_point(job.k, 4, "X");
-  job.k.points.point_x.set(4, 7);
-  job.k.points.point_y.set(4, 7);
+  CoordinateWrites::set(job.k.points.point_x, 4, 7);
+  CoordinateWrites::set(job.k.points.point_y, 4, 7);
   job.k.points.point_count = 4;
   job.k.work.next_point_no = 5;
   EXPECT_EQ(job.compute(), Entry::RouteMenu);

@@ -10,6 +10,7 @@
 #include "cogo/transform.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "point_table_raw.h"
 #include "points/point_table.h"
 #include "support/program.h"
 #include "traverse/traverse.h"
@@ -95,9 +96,9 @@ TEST_F(ReverseSession, ContourCrossingsOfALeg) {
   Kalvori& k = begin(
       {"answer 4.1", "answer", "answer A", "answer B", "answer", "answer D", "answer 0", "answer", "answer"},
       3);
-  k.points.point_z.set(1, 12.34);
-  k.points.point_y.set(2, 50);
-  k.points.point_z.set(2, 17.80);
+  CoordinateWrites::set(k.points.point_z, 1, 12.34);
+  CoordinateWrites::set(k.points.point_y, 2, 50);
+  CoordinateWrites::set(k.points.point_z, 2, 17.80);
   set_point(4, "D", 0, 50, 20);  // D on B: a leg of no length, its distance typed as 0
   run(traverse_menu);
   std::string s = screen_text();

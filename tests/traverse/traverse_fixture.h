@@ -7,6 +7,7 @@
 
 #include "frame/frame.h"
 #include "platform/files.h"
+#include "point_table_raw.h"
 #include "points/point_table.h"
 #include "support/program.h"
 
@@ -53,9 +54,9 @@ struct TraverseFixture : ::testing::Test {
   void set_point(double i, const std::string& name, double x, double y, double z = 0) {
     Kalvori& k = p->k;
     rename_point(k, i, name);
-    k.points.point_x.set(i, x);
-    k.points.point_y.set(i, y);
-    k.points.point_z.set(i, z);
+    CoordinateWrites::set(k.points.point_x, i, x);
+    CoordinateWrites::set(k.points.point_y, i, y);
+    CoordinateWrites::set(k.points.point_z, i, z);
     if (i > k.points.point_count) k.points.point_count = i;
   }
 };

@@ -4,10 +4,23 @@
 // path of the point table's library alone; scripts/check-symbols.py fails the build on
 // any other object of the program that includes this header or calls these.
 #pragma once
+#include <source_location>
 
 namespace kal {
 
 struct Kalvori;
+class CoordinateTable;
+
+// The only writer of the coordinate columns: the table's own store in point_table.cpp
+// (and the tests of the table and of what reads it, which place coordinates as they
+// please). set: point i's value v; false (and nothing stored) when v is no coordinate;
+// error 9 outside the table either way.
+struct CoordinateWrites {
+  static bool set(CoordinateTable& t, double i, double v,
+                  std::source_location loc = std::source_location::current());
+  static void redim(CoordinateTable& t, long bound);
+  static void clear(CoordinateTable& t);
+};
 
 // The five point arrays anew (point_selection is kept), every point with its default name.
 void recreate_point_arrays(Kalvori& k);
