@@ -537,9 +537,9 @@ TEST_F(FilesTest, AUtf8ByteOrderMarkIsLeftOut) {
       {mark + u8name(u8"基準点,ｱ,1\r\n"), "基準点,ｱ,1\r\n"},
       {mark + "基準点 1\r\n", "基準点 1\r\n"},  // Shift-JIS after all: the bytes kept
       {mark, ""},
-      {mark + mark + "A1\r\n", "A1\r\n"},                  // a mark written twice
-      {"A1" + mark + "\r\n", "A1" + mark + "\r\n"},        // inside the text it is text
-      {mark.substr(0, 2) + "A", mark.substr(0, 2) + "A"},  // no whole mark
+      {mark + mark + "A1\r\n", "A1\r\n"},                    // a mark written twice
+      {"基準点" + mark + "\r\n", "基準点" + mark + "\r\n"},  // inside the text it is text
+      {mark.substr(0, 2) + "A", mark.substr(0, 2) + "A"},    // no whole mark
   };
   files.set_job_file_extensions({"PRN"});
   for (const Case& c : cases) {

@@ -135,13 +135,14 @@ TEST_F(OutsideTextSession, AStrayQuoteInThePointSheetDeletesNoPoint) {
       << test::utf8(r.transcript);
   const std::string saved = test::read_file(at("out.PRN"));
   const test::SavedPoints points = test::saved_points(saved);
-  const std::map<std::string, double> x = {{"A1", 1},  {"B2", 10}, {"C3", 11}, {"D4", 12},
-                                           {"E5", 13}, {"F6", 14}, {"G7", 15}};
-  ASSERT_EQ(points.size(), x.size()) << test::utf8(saved);
-  for (const auto& [name, value] : x) {
+  const std::map<std::string, std::pair<double, double>> xy = {
+      {"A1", {1, 2}},   {"B2", {10, 20}}, {"C3", {11, 21}}, {"D4", {12, 22}},
+      {"E5", {13, 23}}, {"F6", {14, 24}}, {"G7", {15, 25}}};
+  ASSERT_EQ(points.size(), xy.size()) << test::utf8(saved);
+  for (const auto& [name, value] : xy) {
     ASSERT_TRUE(points.count(name)) << name << "\n" << test::utf8(saved);
-    EXPECT_DOUBLE_EQ(points.at(name).x, value) << name;
-    EXPECT_DOUBLE_EQ(points.at(name).y, value + 10) << name;
+    EXPECT_DOUBLE_EQ(points.at(name).x, value.first) << name;
+    EXPECT_DOUBLE_EQ(points.at(name).y, value.second) << name;
   }
   EXPECT_TRUE(contains(saved, "x,y")) << test::utf8(saved);
 }
