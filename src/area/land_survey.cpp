@@ -262,6 +262,7 @@ bool read_land_survey_table(Kalvori& k) {
       a.land_survey_row_count = r;
       break;
     }
+    report.take_open_quote(in);
     // The fields end at commas only: a time such as 10:30 that the spreadsheet saved
     // without quotes stays one cell.
     const std::vector<Sjis> fields = read_record(records::kSurveyTableRow, line);

@@ -67,11 +67,7 @@ Sjis mapping_for(Kalvori& k, const Sjis& key) {
   f.open(path, FileMode::Input, 255);
   Sjis text = f.take_input(255);
   f.close({255});
-  // gedit, vim and nano save UTF-8 without a mark: text that is valid UTF-8 is taken as
-  // such (Shift-JIS text with kana or kanji practically never is), any other as Shift-JIS.
-  // (A file with the mark is already in Shift-JIS here.) A character with no Shift-JIS
-  // form becomes "?", so that the message names the program as near as it can.
-  if (!all_single_byte(text) && is_utf8(text)) text = utf8_to_sjis(text);
+  // (gedit, vim and nano save UTF-8 without a mark: the reading has put it in Shift-JIS.)
   // The file is the user's to edit: any editor's line ends (LF, CR LF, CR) end a line
   // (a byte-order mark before the first line is left out when the file is read).
   TextCursor in(std::move(text));

@@ -67,8 +67,15 @@ void write_plain(Kalvori& k, const Sjis& record, const Sjis& note) {
   Sjis kept = note;
   if (check_field(layout, layout["備考"], note)) {
     kept.clear();
-    for (std::size_t i = 0; i < note.size(); ++i)
-      if (is_trail_position(note, i) || static_cast<unsigned char>(note[i]) >= 0x20) kept += note[i];
+    for (std::size_t i = 0; i < note.size(); ++i) {
+      const auto c = static_cast<unsigned char>(note[i]);
+      if (is_lead_byte(c) && i + 1 < note.size()) {
+        kept += note.substr(i, 2);
+        ++i;
+      } else if (c >= 0x20) {
+        kept += note[i];
+      }
+    }
   }
   Sjis line;
   // A leg without a height (44 columns) has its note after the height's columns too.

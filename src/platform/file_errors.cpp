@@ -125,6 +125,15 @@ Sjis long_line_reason(long line) {
   return std::to_string(line) + "行目が長すぎます（1行は" + std::to_string(Files::kMaxLine) + "バイトまで）";
 }
 
+Sjis no_sjis_form_reason(long line, char32_t character) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Sjis code;
+  for (int shift = character > 0xFFFFF ? 20 : character > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
+    code += kHex[(character >> shift) & 15];
+  return "UTF-8 のテキストで、" + std::to_string(line) + "行目の文字 U+" + code +
+         " はシフトJISにないので読込めません（シフトJISの文字だけにして保存し直してください）";
+}
+
 Sjis too_large_reason() {
   return "ジョブのファイルにしては大きすぎます（" + std::to_string(Files::kMaxJobFile) + "バイトまで）";
 }

@@ -191,8 +191,6 @@ long line_at(std::string_view d, std::size_t pos) {
   return line;
 }
 
-bool begins_with_byte_order_mark(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
-
 // Reads what is left of `fd` into `bytes` (a file that grows meanwhile is read on, up to
 // `most_bytes`), stopping as soon as `watch` meets a line too long: 0, or the errno of a
 // failure (EFBIG for a file grown past `most_bytes`).
@@ -219,9 +217,6 @@ int read_rest(int fd, std::size_t size, std::string& bytes, LineWatch& watch, st
     if (r < 0) return errno;
     if (r == 0) break;
     if (bytes.size() + static_cast<std::size_t>(r) > most_bytes) return EFBIG;
-    // UTF-8 after a byte-order mark takes up to three bytes for one byte of its Shift-JIS
-    // form: its lines are measured again once they are in that form.
-    if (bytes.empty() && begins_with_byte_order_mark({buf, static_cast<std::size_t>(r)})) watch.most *= 3;
     bytes.append(buf, static_cast<std::size_t>(r));
     if (!watch.take(buf, static_cast<std::size_t>(r))) break;
   }
@@ -290,8 +285,11 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, 
     fail_for(7, too_large_reason(), n.path, at);
     return false;
   }
+  // A text in UTF-8 takes up to three bytes for one byte of its Shift-JIS form: while it is
+  // read, its lines are watched for three times the length, and measured again once the
+  // whole text is in that form.
   LineWatch watch;
-  if (job) watch.most = kMaxLine;
+  if (job) watch.most = 3 * kMaxLine;
   int err = 0;
   try {
     err = read_rest(fd, size, bytes, watch, job ? kMaxJobFile : bytes.max_size(), taken);
@@ -320,8 +318,18 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, 
     rt_.fail(number, at);
     return false;
   }
-  if (job && begins_with_byte_order_mark(bytes)) {
-    strip_utf8_byte_order_mark(bytes);
+  // A text an editor or another program saved in UTF-8 is read in Shift-JIS; one holding a
+  // character Shift-JIS has no form for is refused, naming its line, before anything of it
+  // is taken.
+  const OutsideText outside = text_from_outside(bytes);
+  if (outside.line_without_form > 0) {
+    std::string().swap(bytes);
+    const Sjis reason = no_sjis_form_reason(outside.line_without_form, outside.character);
+    note_refused_read(n.path, reason);
+    fail_for(13, reason, n.path, at);
+    return false;
+  }
+  if (job) {
     LineWatch exact;
     exact.most = kMaxLine;
     if (!exact.take(bytes.data(), bytes.size())) {
@@ -331,8 +339,6 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, 
       fail_for(15, long_line_reason(line), n.path, at);
       return false;
     }
-  } else {
-    strip_utf8_byte_order_mark(bytes);
   }
   // Read whole now: a refusal before is forgotten.
   if (const auto found = not_whole_.find(resolved_name(n.path).value_or(n.path));
@@ -420,9 +426,10 @@ std::string identity_text(const FileIdentity& id) {
 
 namespace {
 
-// The digest of a file's content as a reading takes it (without a leading byte-order mark).
+// The digest of a file's content as a reading takes it (without a leading byte-order mark,
+// UTF-8 in Shift-JIS).
 std::string digest_as_read(std::string bytes) {
-  strip_utf8_byte_order_mark(bytes);
+  text_from_outside(bytes);
   return content_digest_hex(bytes);
 }
 
@@ -433,8 +440,7 @@ std::string known_name(const std::string& path) { return resolved_name(path).val
 }  // namespace
 
 void Files::know_as_read(const std::string& path, const std::string& identity, std::string_view bytes) {
-  known_[known_name(path)] = {identity,
-                              identity.empty() ? std::string() : digest_as_read(std::string(bytes))};
+  known_[known_name(path)] = {identity, identity.empty() ? std::string() : content_digest_hex(bytes)};
 }
 
 void Files::note_refused_read(const std::string& path, const Sjis& reason) {

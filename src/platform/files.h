@@ -103,15 +103,17 @@ class Files {
   // line longer than kMaxLine bytes (ended by CR, LF or both) is refused at the opening
   // with 15, the failure naming the line, as soon as the reading passes that line's
   // limit; one larger than kMaxJobFile with 7 before its reading. A file that does not
-  // fit in memory is 7 too. A text that begins with the UTF-8 byte-order mark is read
-  // without the mark.
+  // fit in memory is 7 too. A text in UTF-8 (known by its byte-order mark, or by the
+  // whole text as text_from_outside tells it) is read in Shift-JIS, without the mark; one
+  // holding a character Shift-JIS has no form for is refused with 13, the failure naming
+  // the line and the character, also where no other failure is raised (read_file).
   //
   // What a name that is no regular file stands for, in the failure's words; "" for a
   // regular file or a missing name.
   Sjis not_a_file(const Sjis& name) const;
   // The whole of a file as the opening for input reads it, without a channel: "" when it
   // is missing, no regular file or cannot be read. A job file with a line too long is 15,
-  // one too large or beyond the memory 7.
+  // one too large or beyond the memory 7, a text in UTF-8 that cannot be put in Shift-JIS 13.
   Sjis read_file(const Sjis& name, Loc at = Loc::current());
 
   // Line input (CR ends a line, an LF right after it is part of the line end; a Ctrl+Z

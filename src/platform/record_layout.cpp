@@ -31,9 +31,13 @@ Sjis decimal_text(long n) {
 std::optional<std::size_t> loose_byte(const RecordLayout& layout, const LayoutField& field,
                                       std::string_view value) {
   const std::size_t first = std::min(value.find_first_not_of(' '), value.size());
+  // Character by character from the start, so that a long value is walked once.
   for (std::size_t i = 0; i < value.size(); ++i) {
-    if (is_trail_position(value, i)) continue;
     const auto c = static_cast<unsigned char>(value[i]);
+    if (is_lead_byte(c) && i + 1 < value.size()) {
+      ++i;
+      continue;
+    }
     if (layout.cells_of_lines && (c == '\r' || c == '\n')) continue;
     if (c < 0x20 || c == 0x7F) return i;
     if (!layout.fixed() && !layout.quotes && !field.open &&

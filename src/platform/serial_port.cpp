@@ -238,16 +238,25 @@ class SerialPorts::Port : public ChannelDevice {
   std::optional<Sjis> read_line(Loc at) override {
     Sjis line;
     cut_ = 0;
+    bool lead = false;  // the last byte taken is a lead byte, waiting for its trail byte
     for (;;) {
       std::optional<char> b = next_byte(at);
       if (!b) {
         cut_ = line.size();
         return std::nullopt;
       }
-      if (*b == kCr) return line;
+      if (*b == kCr) return whole_line(std::move(line), at);
       if (*b == kLf) continue;
       line += *b;
-      if (line.size() >= kMaxLine) return line;
+      lead = !lead && is_lead_byte(static_cast<unsigned char>(*b));
+      if (line.size() >= kMaxLine) {
+        // A line longer than any comes in pieces, a character never cut in two.
+        if (lead) {
+          line.pop_back();
+          --pos_;
+        }
+        return whole_line(std::move(line), at);
+      }
     }
   }
 
@@ -277,6 +286,18 @@ class SerialPorts::Port : public ChannelDevice {
         cut_ = s.size();
         return std::nullopt;
       }
+      // The line the bytes belong to is looked at as its end comes, before that is handed
+      // over.
+      if (*b == kCr || *b == kLf) {
+        Sjis line = std::move(line_so_far_);
+        line_so_far_.clear();
+        if (!whole_line(std::move(line), at)) {
+          cut_ = s.size();
+          return std::nullopt;
+        }
+      } else if (line_so_far_.size() < kMaxLine) {
+        line_so_far_ += *b;
+      }
       s += *b;
     }
     return s;
@@ -290,6 +311,26 @@ class SerialPorts::Port : public ChannelDevice {
   std::size_t cut_by_failure() const override { return cut_; }
 
  private:
+  // A received line holding bytes that are no Shift-JIS character (a lead byte without its
+  // trail byte, a byte that is no character alone): the line is not to be trusted, as after
+  // an error of the line, and nothing of it is handed over; the error (53) names it, each
+  // such byte shown by its value.
+  std::optional<Sjis> whole_line(Sjis line, Loc at) {
+    const std::size_t broken = first_broken_sjis(line);
+    if (broken == Sjis::npos) return line;
+    cut_ = line.size();
+    // Enough of a long line to find it by.
+    constexpr std::size_t kShown = 60;
+    const Sjis part = left_whole_chars(line, std::max(broken + 8, kShown));
+    owner_.last_line_error = SerialPorts::LineError{
+        53, static_cast<int>(at.line()),
+        "受信した行「" + sjis_with_broken_bytes_shown(part) + (part.size() < line.size() ? "…" : "") +
+            "」にシフトJISの文字でないバイトがあります（<>の中はその値）",
+        utf8_to_sjis(device_)};
+    owner_.rt_.fail(53, at);
+    return std::nullopt;
+  }
+
   long long deadline_of(long ms) const {
     if (ms < 0) return kForever;
     return owner_.clock_ms() + scaled(ms, owner_.timeout_scale);
@@ -425,6 +466,7 @@ class SerialPorts::Port : public ChannelDevice {
   std::string cache_;
   std::size_t pos_ = 0;
   std::size_t cut_ = 0;  // the bytes the last failed read discarded
+  Sjis line_so_far_;     // the bytes read_chars handed over since the last line end
   long long drained_at_ = 0;
   SerialPorts::LineCounts counted_;
   const LineErrorKind* line_error_ = nullptr;

@@ -334,16 +334,112 @@ bool is_utf8(std::string_view s) {
   return true;
 }
 
-void strip_utf8_byte_order_mark(std::string& text) {
+std::size_t first_broken_sjis(std::string_view s) {
+  bool whole = true;
+  sjis_to_utf8(s, &whole);
+  if (whole) return std::string_view::npos;
+  for (std::size_t p = 0; p < s.size();) {
+    const std::size_t n = sjis_unit(s.substr(p));
+    sjis_to_utf8(s.substr(p, n), &whole);
+    if (!whole) return p;
+    p += n;
+  }
+  return std::string_view::npos;
+}
+
+Sjis sjis_with_broken_bytes_shown(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Sjis shown;
+  shown.reserve(s.size());
+  for (std::size_t p = 0; p < s.size();) {
+    const std::size_t n = sjis_unit(s.substr(p));
+    const std::string_view unit = s.substr(p, n);
+    p += n;
+    bool whole = static_cast<unsigned char>(unit[0]) < 0x80;
+    if (!whole) sjis_to_utf8(unit, &whole);
+    if (whole) {
+      shown.append(unit);
+      continue;
+    }
+    for (char b : unit) {
+      const auto c = static_cast<unsigned char>(b);
+      shown += '<';
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+      shown += '>';
+    }
+  }
+  return shown;
+}
+
+namespace {
+
+// Whether a text without a byte-order mark is UTF-8 (see text_from_outside).
+bool reads_as_utf8(std::string_view s) {
+  if (all_single_byte(s) || s.find('\0') != std::string_view::npos || !is_utf8(s)) return false;
+  if (first_broken_sjis(s) != std::string_view::npos) return true;
+  // It reads as both. A character of three bytes or more starts with a byte from 0xE0 up.
+  bool long_character = false;
+  for (char c : s) long_character = long_character || static_cast<unsigned char>(c) >= 0xE0;
+  if (!long_character) return false;
+  bool all = true;
+  utf8_to_sjis(s, &all);
+  if (!all) return false;
+  bool after_double = false;
+  for (std::size_t p = 0; p < s.size();) {
+    const std::size_t n = sjis_unit(s.substr(p));
+    const auto c = static_cast<unsigned char>(s[p]);
+    if (n == 1 && after_double && c >= 0xA1 && c <= 0xDF) return true;
+    after_double = n == 2;
+    p += n;
+  }
+  return false;
+}
+
+// The first line (from 1) of a UTF-8 text that holds a character Shift-JIS has no form
+// for, and that character.
+std::pair<long, char32_t> first_without_form(std::string_view s) {
+  long line = 1;
+  for (std::size_t p = 0; p < s.size();) {
+    const std::size_t n = utf8_unit(s.substr(p));
+    const std::string_view unit = s.substr(p, n);
+    if (unit[0] == '\n' || (unit[0] == '\r' && (p + 1 >= s.size() || s[p + 1] != '\n'))) ++line;
+    if (static_cast<unsigned char>(unit[0]) >= 0x80) {
+      bool has_form = true;
+      utf8_to_sjis(unit, &has_form);
+      if (!has_form) {
+        // (Well-formed: the bits after each byte's marker.)
+        char32_t c = static_cast<unsigned char>(unit[0]) & (0x7F >> n);
+        for (std::size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(unit[i]) & 0x3F);
+        return {line, c};
+      }
+    }
+    p += n;
+  }
+  return {0, 0};
+}
+
+}  // namespace
+
+OutsideText text_from_outside(std::string& text) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   std::size_t marks = 0;
   while (std::string_view(text).substr(marks, kMark.size()) == kMark) marks += kMark.size();
-  if (marks == 0) return;
-  text.erase(0, marks);
-  if (all_single_byte(text)) return;
-  bool ok = true;
-  Sjis converted = utf8_to_sjis(text, &ok);
-  if (ok) text = std::move(converted);
+  if (marks > 0) {
+    text.erase(0, marks);
+    // Shift-JIS after a mark is read as it stands.
+    if (all_single_byte(text) || !is_utf8(text)) return {};
+  } else if (!reads_as_utf8(text)) {
+    return {};
+  }
+  bool all = true;
+  Sjis converted = utf8_to_sjis(text, &all);
+  if (!all) {
+    auto [line, character] = first_without_form(text);
+    return {false, line, character};
+  }
+  text = std::move(converted);
+  return {true, 0, 0};
 }
 
 }  // namespace kal

@@ -59,14 +59,37 @@ Sjis string_to_fullwidth(std::string_view s);
 // in their one-byte forms; every other character is kept.
 Sjis number_chars_to_halfwidth(std::string_view s);
 
-// Text that begins with the UTF-8 byte-order mark, as some editors and spreadsheet
-// programs write it: the mark (or a run of them) is taken off, and the UTF-8 after it is
-// put in Shift-JIS when all of it has a form there (else its bytes stay as they are).
-void strip_utf8_byte_order_mark(std::string& text);
-
 // True when s is well-formed UTF-8 (shortest forms, no surrogates, nothing past U+10FFFF).
 // Shift-JIS text with kana or kanji practically never is.
 bool is_utf8(std::string_view s);
+
+// The text of a file another program or an editor wrote, put in Shift-JIS where it is
+// UTF-8. UTF-8 is known by its byte-order mark (the mark, or a run of them, is taken off),
+// or else by the whole text, never by a part: a text holding a NUL byte (no editor's text)
+// or one that is not well-formed UTF-8 is Shift-JIS, as is every text of single bytes.
+// Well-formed UTF-8 is taken for UTF-8 where it cannot be Shift-JIS (it holds a byte that
+// is no Shift-JIS character, or a lead byte without its trail byte), and where it reads as
+// both only when it holds characters of three bytes (kana, kanji, full-width forms), all of
+// which Shift-JIS has, and its Shift-JIS reading shows a half-width katakana right after a
+// double-byte character (as the bytes of UTF-8 kana and kanji read so always do within a
+// few characters). A valid Shift-JIS text is so never taken for UTF-8 but where all of its
+// kana and kanji happen to be well-formed UTF-8 too and one of them is a second-level kanji
+// followed by a half-width katakana.
+struct OutsideText {
+  bool converted = false;      // the text was UTF-8 and is now Shift-JIS
+  long line_without_form = 0;  // > 0: the UTF-8 text holds a character Shift-JIS has no form
+                               // for, first on this line (from 1); the text is left as it was
+  char32_t character = 0;      // that character
+};
+OutsideText text_from_outside(std::string& text);
+
+// The first byte of s that is not part of a whole Shift-JIS character (a lead byte without
+// its trail byte, a byte that is no character alone, a code with no character); npos when
+// every character is whole.
+std::size_t first_broken_sjis(std::string_view s);
+// The text with each byte that is no Shift-JIS character shown as "<XX>" (its value in hex),
+// for words that tell what arrived broken.
+Sjis sjis_with_broken_bytes_shown(std::string_view s);
 
 // Conversion at the edge. A text with no form in the target set converts as far as it can;
 // `ok` (when given) says whether everything converted. To UTF-8, a broken Shift-JIS

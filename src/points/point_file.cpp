@@ -796,6 +796,7 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     // code holds no line end, so each is read as a blank, and said.
     std::string_view line = sheet ? in.record_view() : in.line_view();
     long n = last_line = in.line_number();
+    if (sheet) report.take_open_quote(in);
     if (sheet && line.find_first_of("\r\n") != std::string_view::npos) {
       joined.clear();
       for (std::size_t i = 0; i < line.size(); ++i) {
@@ -1020,6 +1021,7 @@ std::string_view TextCursor::record_view() {
   std::size_t p = pos_;
   long breaks = 0;  // the line ends inside quoted cells
   bool field_start = true;
+  quote_left_open_ = false;
   while (p < text.size() && text[p] != '\r' && text[p] != '\n') {
     const char c = text[p];
     if (field_start && c == ' ') {
@@ -1027,22 +1029,31 @@ std::string_view TextCursor::record_view() {
       continue;
     }
     if (field_start && c == '"') {
-      // The quoted cell, line ends and all, to its closing quote (a doubled one is a quote).
-      std::size_t q = p + 1;
-      long inner = 0;
-      for (; q < text.size(); ++q) {
-        if (text[q] == '"') {
-          if (q + 1 < text.size() && text[q + 1] == '"') {
-            ++q;
-            continue;
-          }
-          break;
-        }
-        if (text[q] == '\n' || (text[q] == '\r' && (q + 1 >= text.size() || text[q + 1] != '\n'))) ++inner;
+      // The quoted cell, line ends and all, to its closing quote (a doubled one is a
+      // quote), which a comma or the line's end follows (blanks between them passed over).
+      // A quote followed by anything else, or none, leaves the cell unclosed: the record is
+      // its line alone, so that no row after it goes into the cell.
+      // (The quotes are looked up in a list of them made once, so that cells left unclosed
+      // on many lines never make the reading look at the same text again and again.)
+      if (!quotes_listed_) {
+        for (std::size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"', at + 1))
+          quotes_.push_back(at);
+        quotes_listed_ = true;
       }
-      if (q >= text.size()) return line_view();
-      breaks += inner;
-      p = q + 1;
+      auto quote = std::upper_bound(quotes_.begin(), quotes_.end(), p);
+      while (quote != quotes_.end() && quote + 1 != quotes_.end() && *(quote + 1) == *quote + 1) quote += 2;
+      const std::size_t q = quote == quotes_.end() ? text.size() : *quote;
+      std::size_t after = q + 1;
+      while (after < text.size() && text[after] == ' ') ++after;
+      if (q >= text.size() ||
+          (after < text.size() && text[after] != ',' && text[after] != '\r' && text[after] != '\n')) {
+        const std::string_view line = line_view();
+        quote_left_open_ = true;
+        return line;
+      }
+      for (std::size_t i = p + 1; i < q; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++breaks;
+      p = after;
       field_start = false;
       continue;
     }
@@ -1144,6 +1155,11 @@ void ReadReport::cut_short(long last) {
 
 void ReadReport::take_ctrl_z(const TextCursor& c) {
   for (long n : c.ctrl_z_lines()) bad(n, "途中の Ctrl+Z を行の終わりとしました");
+}
+
+void ReadReport::take_open_quote(const TextCursor& c) {
+  if (c.quote_left_open())
+    bad(c.line_number(), "引用符（\"）で始まる欄が閉じていないので、この行だけを一つの行として読みました");
 }
 
 void show_read_report(Kalvori& k, const ReadReport& r) {

@@ -172,9 +172,12 @@ class TextCursor {
   std::string_view line_view();
   // A line of comma fields as a spreadsheet saves them: a field in double quotes may hold
   // line ends (a cell of several lines), and the record then runs on to the line end after
-  // its closing quote; line_number() is its first line. A quote that never closes leaves
-  // the line alone as line_view() gives it. A view valid while the cursor lives.
+  // its closing quote, which a comma or the line's end follows; line_number() is its first
+  // line. A quoted cell that does not close so (its quote never closes, or the quote that
+  // ends it is followed by other text) leaves the line alone as line_view() gives it, and
+  // quote_left_open() is true until the next record. A view valid while the cursor lives.
   std::string_view record_view();
+  bool quote_left_open() const { return quote_left_open_; }
   // One field: leading blanks skipped, ends at an unquoted "," or ":" (at a "," alone
   // after commas_only()), or at the line end (then ended_line() is true); trailing blanks
   // dropped; "..." quoted.
@@ -201,6 +204,10 @@ class TextCursor {
   long line_ = 1, last_line_ = 1;
   bool ended_line_ = false;
   bool colon_ends_field_ = true;
+  bool quote_left_open_ = false;
+  // Where the text holds a double quote, listed at the first quoted cell.
+  std::vector<std::size_t> quotes_;
+  bool quotes_listed_ = false;
   bool ended_by_ctrl_z_ = false;
   std::vector<long> ctrl_z_lines_;
 };
@@ -212,6 +219,9 @@ struct ReadReport {
   std::vector<Sjis> notes;
   void bad(long line, const Sjis& what);
   void take_ctrl_z(const TextCursor& c);
+  // The record just read by c.record_view() holds a quoted cell that does not close as the
+  // format allows (it was read as its line alone): said under its line.
+  void take_open_quote(const TextCursor& c);
   // The file ended after line `last` without its end mark: it was cut short there.
   void cut_short(long last);
 };

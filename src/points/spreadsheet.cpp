@@ -146,7 +146,9 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   windows_topmost(k);
 
   // The edited file is read whole before anything of the table changes: a sheet that
-  // was moved or deleted, or saved empty, leaves the points as they were.
+  // was moved or deleted, or saved empty, leaves the points as they were. (A sheet given
+  // back in UTF-8 is read in Shift-JIS; one holding a character Shift-JIS has no form for
+  // is refused by the reading, naming its line.)
   Sjis bytes = pf.files.exists(sheet) ? read_file_bytes(k, sheet) : Sjis();
   if (bytes.empty()) {
     pf.print(nl);
@@ -154,27 +156,6 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
     pf.print(" x.csv が読めません。点データは変更していません。", nl);
     pf.color(7);
     go_to(Entry::FinishComputation);
-  }
-  // A sheet given back in UTF-8 (a spreadsheet saving "CSV UTF-8") is read as such; one
-  // holding a character Shift-JIS has no form for is refused whole, the table kept.
-  // (Shift-JIS with kana or kanji, such as the sheet's own heading, is practically never
-  // UTF-8.)
-  strip_utf8_byte_order_mark(bytes);
-  const bool high =
-      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (high && is_utf8(bytes)) {
-    bool whole = false;
-    Sjis converted = utf8_to_sjis(bytes, &whole);
-    if (!whole) {
-      pf.print(nl);
-      pf.color(2);
-      pf.print(
-          " x.csv はUTF-8で保存され、シフトJISにない文字を含むので読めません。点データは変更していません。",
-          nl);
-      pf.color(7);
-      go_to(Entry::FinishComputation);
-    }
-    bytes = std::move(converted);
   }
   LineStore kept_lines = k.lines;
   PointTable kept_points = begin_points_read_anew(k);

@@ -109,6 +109,42 @@ TEST_F(FieldBookLink, ObservationTheCalculationCannotReadIsNamedAndLeftOut) {
       << transcript();
 }
 
+// A received line with bytes that are no Shift-JIS character (a lead byte at its end, bytes
+// that are no character alone, a code of no character) is told as an error of the line
+// (53), the line shown with those bytes by their values, before it is echoed or stored:
+// the memory keeps only the lines before it, and nothing broken reaches the screen.
+TEST_F(FieldBookLink, ALineWithBytesThatAreNoShiftJisIsToldAndNotStored) {
+  const struct {
+    std::string sent;
+    Sjis shown;
+  } cases[] = {
+      {"ABC\x82", "ABC<82>"},
+      {"X\xFFY\xA0Z", "X<FF>Y<A0>Z"},
+      {"\x85\x40 測点", "<85><40> 測点"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Kalvori& k = begin(receive("1.1"));
+    peer_sends("START\r\n" + c.sent + "\r\nAFTER\r\n\x12\r\n");
+    int error = 0;
+    try {
+      run_until_jump(field_book_communication);
+    } catch (const ProgramError& e) {
+      error = e.number;
+    }
+    EXPECT_EQ(error, 53);
+    ASSERT_TRUE(k.pf.serial.last_line_error.has_value());
+    EXPECT_EQ(k.pf.serial.last_line_error->reason,
+              "受信した行「" + c.shown + "」にシフトJISの文字でないバイトがあります（<>の中はその値）");
+    EXPECT_EQ(record(0), "START");
+    EXPECT_EQ(k.work.field_book_count, 0);
+    EXPECT_EQ(transcript().find("\xEF\xBF\xBD"), std::string::npos) << transcript();
+    EXPECT_EQ(transcript().find("AFTER"), std::string::npos) << transcript();
+    k.pf.files.close_all();
+    k.pf.serial.last_line_error.reset();
+  }
+}
+
 TEST_F(FieldBookLink, ATimeOutKeepsWhatCameAndReports) {
   Kalvori& k = begin(receive("1"));
   peer_sends("START\r\nA\r\nB\r\n");

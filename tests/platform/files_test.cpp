@@ -537,9 +537,9 @@ TEST_F(FilesTest, AUtf8ByteOrderMarkIsLeftOut) {
       {mark + u8name(u8"基準点,ｱ,1\r\n"), "基準点,ｱ,1\r\n"},
       {mark + "基準点 1\r\n", "基準点 1\r\n"},  // Shift-JIS after all: the bytes kept
       {mark, ""},
-      {mark + mark + "A1\r\n", "A1\r\n"},                  // a mark written twice
-      {"A1" + mark + "\r\n", "A1" + mark + "\r\n"},        // inside the text it is text
-      {mark.substr(0, 2) + "A", mark.substr(0, 2) + "A"},  // no whole mark
+      {mark + mark + "A1\r\n", "A1\r\n"},                    // a mark written twice
+      {"基準点" + mark + "\r\n", "基準点" + mark + "\r\n"},  // inside the text it is text
+      {mark.substr(0, 2) + "A", mark.substr(0, 2) + "A"},    // no whole mark
   };
   files.set_job_file_extensions({"PRN"});
   for (const Case& c : cases) {
@@ -551,6 +551,55 @@ TEST_F(FilesTest, AUtf8ByteOrderMarkIsLeftOut) {
       files.close({1});
       EXPECT_EQ(load(files, name), c.text);
     }
+  }
+}
+
+// A text an editor saved in UTF-8 without a mark is read in Shift-JIS, by every road in
+// (an opening for input, a whole reading), job file or not; its lines are measured in that
+// form. One holding a character Shift-JIS has no form for is refused (13) by both roads,
+// naming the line and the character, and a save over it asks first.
+TEST_F(FilesTest, AUtf8TextWithoutAMarkIsReadInShiftJisOrRefusedWithItsLine) {
+  files.set_job_file_extensions({"PRN"});
+  // 12,000 kanji are 36,000 bytes in UTF-8 and 24,000 in Shift-JIS: within a line.
+  std::string kanji_line_u8, kanji_line;
+  for (int i = 0; i < 12000; ++i) {
+    kanji_line_u8 += u8name(u8"測");
+    kanji_line += "測";
+  }
+  const struct {
+    std::string bytes;
+    Sjis text;
+  } read_cases[] = {
+      {u8name(u8"\r\n1 ROUTE 測線\r\n*A  B\r\n"), "\r\n1 ROUTE 測線\r\n*A  B\r\n"},
+      {u8name(u8"測点 1 2 3\r\n\x1a\r\n"), "測点 1 2 3\r\n\x1a\r\n"},
+      {"A " + kanji_line_u8 + "\r\n", "A " + kanji_line + "\r\n"},
+      {"測点 1 2 3\r\n", "測点 1 2 3\r\n"},  // Shift-JIS as it is
+  };
+  for (const auto& c : read_cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    for (const char* name : {"in.PRN", "in.txt"}) {
+      write(name, c.bytes);
+      files.open(name, FileMode::Input, 1);
+      EXPECT_EQ(files.take_input(1), c.text);
+      files.close({1});
+      EXPECT_EQ(load(files, name), c.text);
+      EXPECT_FALSE(files.not_read_whole(name).has_value());
+    }
+  }
+  const Sjis reason = "UTF-8 のテキストで、2行目の文字 U+1F600 はシフトJISにないので読込めません";
+  for (const char* name : {"in.PRN", "in.txt"}) {
+    SCOPED_TRACE(name);
+    write(name, u8name(u8"A 1 2\r\n測点\U0001F600 1 2\r\n"));
+    files.clear_last_failure();
+    EXPECT_EQ(error_of([&] { files.open(name, FileMode::Input, 1); }), 13);
+    EXPECT_FALSE(files.is_open(1));
+    ASSERT_TRUE(files.last_failure().has_value());
+    EXPECT_EQ(files.last_failure()->reason.substr(0, reason.size()), reason);
+    files.clear_last_failure();
+    EXPECT_EQ(error_of([&] { files.read_file(name); }), 13);
+    ASSERT_TRUE(files.last_failure().has_value());
+    EXPECT_EQ(files.last_failure()->reason.substr(0, reason.size()), reason);
+    EXPECT_TRUE(files.not_read_whole(name).has_value());
   }
 }
 

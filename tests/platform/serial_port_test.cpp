@@ -128,11 +128,23 @@ TEST_F(SerialChannel, SilenceTimesOutAsError78) {
 }
 
 TEST_F(SerialChannel, GarbageIsReadAsItComesAndADroppedLineFailsAtOnce) {
-  // Bytes that make no reply still make lines; then the far end hangs up, which fails
-  // the next read at once even without a receive time-out.
+  // Bytes that make no reply still make lines: bytes that are no Shift-JIS character
+  // make one that is told as an error of the line (53), those bytes shown by their values,
+  // and handed over to nothing; a whole line after it is read as it comes. Then the far end
+  // hangs up, which fails the next read at once even without a receive time-out.
   files().open("COM2:(f8n2X8)", FileMode::Input, 3);
-  sim.run({Sim::send("\xff\xfe\x80garbage\r"), Sim::delay(50), Sim::hang_up()});
-  EXPECT_EQ(files().line_input(3), "\xff\xfe\x80garbage");
+  sim.run({Sim::send("\xff\xfe\x80garbage\rgarbage\r"), Sim::delay(50), Sim::hang_up()});
+  int error = 0;
+  try {
+    files().line_input(3);
+  } catch (const ProgramError& e) {
+    error = e.number;
+  }
+  EXPECT_EQ(error, 53);
+  ASSERT_TRUE(p->pf.serial.last_line_error.has_value());
+  EXPECT_EQ(p->pf.serial.last_line_error->reason,
+            "受信した行「<FF><FE><80>garbage」にシフトJISの文字でないバイトがあります（<>の中はその値）");
+  EXPECT_EQ(files().line_input(3), "garbage");
   EXPECT_EQ(sim.fault(), "");
   rt().arm(ErrorHandler::Main);
   EXPECT_EQ(files().line_input(3), "");

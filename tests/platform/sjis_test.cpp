@@ -118,6 +118,70 @@ TEST(Sjis, ConversionToUtf8MarksABrokenSequence) {
   for (const auto& c : cases) EXPECT_EQ(sjis_to_utf8(c.text), c.utf8) << c.what;
 }
 
+std::string u8text(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// A text from an editor or a spreadsheet is UTF-8 only where the whole of it says so: a
+// Shift-JIS text stays as it is even where its bytes happen to be well-formed UTF-8, and a
+// UTF-8 text is put in Shift-JIS, or left as it is with the first line holding a character
+// Shift-JIS has no form for. (This file's plain literals are Shift-JIS, its u8 literals
+// UTF-8.)
+TEST(Sjis, TakesTextFromOutsideAsUtf8OnlyWhereTheWholeTextIsSo) {
+  const struct {
+    const char* what;
+    std::string text;
+    Sjis read;  // as Shift-JIS
+    bool converted;
+    long line_without_form;
+  } cases[] = {
+      {"UTF-8 that cannot be Shift-JIS (a lone lead byte)", u8text(u8"\r\n1 ROUTE 測線\r\n"),
+       "\r\n1 ROUTE 測線\r\n", true, 0},
+      {"UTF-8 that reads as Shift-JIS too, garbled", u8text(u8"測点 1 2\r\n"), "測点 1 2\r\n", true, 0},
+      {"UTF-8 of kana", u8text(u8"あいう,ｶﾅ\r\n"), "あいう,ｶﾅ\r\n", true, 0},
+      {"Shift-JIS of kana and kanji", "測点,あいう\r\n", "測点,あいう\r\n", false, 0},
+      {"Shift-JIS half-width katakana that is well-formed UTF-8 (\xD0\xBD)", "ﾐｽ 1 2\r\n", "ﾐｽ 1 2\r\n",
+       false, 0},
+      {"Shift-JIS kanji that are well-formed UTF-8 of a kanji", "縲院 1\r\n", "縲院 1\r\n", false, 0},
+      {"UTF-8 of two bytes that reads as Shift-JIS too", u8text(u8"20°C"), u8text(u8"20°C"), false, 0},
+      {"UTF-8 of two bytes that cannot be Shift-JIS", u8text(u8"3×\r\n"), "3×\r\n", true, 0},
+      {"UTF-8 with a character Shift-JIS has not", u8text(u8"A\r\nB\nC 測点\U0001F600\r\n"),
+       u8text(u8"A\r\nB\nC 測点\U0001F600\r\n"), false, 3},
+      {"a byte-order mark and UTF-8", "\xEF\xBB\xBF" + u8text(u8"測点"), "測点", true, 0},
+      {"a byte-order mark and Shift-JIS", "\xEF\xBB\xBF測点", "測点", false, 0},
+      {"a NUL among UTF-8 (no editor's text)", u8text(u8"測線") + std::string(1, '\0'),
+       u8text(u8"測線") + std::string(1, '\0'), false, 0},
+      {"ASCII", "A1 1 2\r\n", "A1 1 2\r\n", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.text;
+    const OutsideText got = text_from_outside(text);
+    EXPECT_EQ(text, c.read);
+    EXPECT_EQ(got.converted, c.converted);
+    EXPECT_EQ(got.line_without_form, c.line_without_form);
+    if (c.line_without_form > 0) EXPECT_EQ(got.character, U'\U0001F600');
+  }
+}
+
+// Bytes that are no Shift-JIS character are found, and shown by their values in words.
+TEST(Sjis, FindsAndShowsBytesThatAreNoShiftJis) {
+  const struct {
+    std::string text;
+    std::size_t first;
+    Sjis shown;
+  } cases[] = {
+      {"ABC\x82", 3, "ABC<82>"},
+      {"X\xFFY\xA0Z", 1, "X<FF>Y<A0>Z"},
+      {"\x80測", 0, "<80>測"},
+      {"A\x85\x40", 1, "A<85><40>"},  // a whole code of no character
+      {"測点ｱ 1", std::string::npos, "測点ｱ 1"},
+      {"", std::string::npos, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(first_broken_sjis(c.text), c.first) << c.shown;
+    EXPECT_EQ(sjis_with_broken_bytes_shown(c.text), c.shown);
+  }
+}
+
 // The cut to a width keeps whole characters: one that would be split is left out whole.
 TEST(Sjis, LeftWholeCharsCutsBeforeACharacter) {
   EXPECT_EQ(left_whole_chars("A測点ＡＢ", 8), "A測点Ａ");

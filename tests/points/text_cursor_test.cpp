@@ -66,5 +66,39 @@ TEST(TextCursor, ARecordRunsOnToTheClosingQuoteOfACellOfSeveralLines) {
   EXPECT_TRUE(in.eof());
 }
 
+// A quoted cell closes only at a quote that a comma or the line's end follows (blanks
+// between them passed over): a stray quote (one never closed, or one that closes on
+// another text) takes no row after it into its cell, and its record is its line alone,
+// said by quote_left_open().
+TEST(TextCursor, AQuoteThatDoesNotCloseAsTheFormatAllowsLeavesItsLineAlone) {
+  const std::string text =
+      "地番,地目,所有者\r\n"
+      "1-1,宅地,\"山田\r\n"
+      "2-1,畑,鈴木\r\n"
+      "9-9,田,\"a,b\"\r\n"
+      "10-1,畑,\"x\" ,y\r\n"
+      "11-1,\"ab\"cd,e\r\n"
+      "12-1, \"c\r\nd\"\r\n"
+      "B2, 10 , \"90\r\n"
+      "\"z\"";
+  TextCursor in{std::string_view(text)};
+  const struct {
+    std::string record;
+    long line;
+    bool open;
+  } want[] = {
+      {"地番,地目,所有者", 1, false}, {"1-1,宅地,\"山田", 2, true},   {"2-1,畑,鈴木", 3, false},
+      {"9-9,田,\"a,b\"", 4, false},   {"10-1,畑,\"x\" ,y", 5, false}, {"11-1,\"ab\"cd,e", 6, true},
+      {"12-1, \"c\r\nd\"", 7, false}, {"B2, 10 , \"90", 9, true},     {"\"z\"", 10, false},
+  };
+  for (const auto& w : want) {
+    ASSERT_FALSE(in.eof());
+    EXPECT_EQ(in.record_view(), w.record);
+    EXPECT_EQ(in.line_number(), w.line) << w.record;
+    EXPECT_EQ(in.quote_left_open(), w.open) << w.record;
+  }
+  EXPECT_TRUE(in.eof());
+}
+
 }  // namespace
 }  // namespace kal

@@ -228,8 +228,8 @@ TEST_F(NameLookupSession, TheBrowserTypesOverWholeCharacters) {
 
 // The spreadsheet gives x.csv back in UTF-8 (a spreadsheet saving "CSV UTF-8"): it is
 // read as UTF-8, the heading passed over and every row on its point. Given back with a
-// character Shift-JIS has no form for, it is refused whole with the reason and the
-// points stay as they were.
+// character Shift-JIS has no form for, it is refused whole with the reason (its line and
+// the character) and the points stay as they were.
 TEST_F(NameLookupSession, ASheetGivenBackInUtf8IsReadAsUtf8OrRefusedWhole) {
   const std::string prn = point_line("T1", 12345.678, -234.5, 12.3) + point_line("ｶﾅ点", 20, 10, 3);
   const std::string heading = "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n";
@@ -242,14 +242,19 @@ TEST_F(NameLookupSession, ASheetGivenBackInUtf8IsReadAsUtf8OrRefusedWhole) {
     // U+1F600, which Shift-JIS has no form for, at the end of the second row's name.
     if (!shown) sheet.insert(sheet.find(",      21."), "\xF0\x9F\x98\x80");
     test::write_file(at("given.csv"), sheet);
-    auto r = run(prn, {"answer 5", "answer 1", "edit given.csv", "answer 11", "answer 5", "answer 4",
-                       "answer 1", "dialog " + at("out.PRN"), "answer"});
+    // (The refusal is an error of the reading, which takes an Enter.)
+    std::vector<std::string> script = {"answer 5", "answer 1", "edit given.csv", "answer 11"};
+    if (!shown) script.push_back("answer");
+    for (const char* a : {"answer 5", "answer 4", "answer 1"}) script.push_back(a);
+    script.push_back("dialog " + at("out.PRN"));
+    script.push_back("answer");
+    auto r = run(prn, script);
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     EXPECT_EQ(saved_names("out.PRN"), (std::vector<std::string>{"T1", "ｶﾅ点"})) << test::utf8(r.transcript);
     const test::SavedPoints saved = test::saved_points(test::read_file(at("out.PRN")));
     // The sheet moved ｶﾅ点 1 m; refused, it stays at 20.
     EXPECT_NEAR(saved.at("ｶﾅ点").x, shown ? 21 : 20, 1e-9);
-    EXPECT_EQ(test::contains(r.transcript, "シフトJISにない文字を含むので読めません"), !shown)
+    EXPECT_EQ(test::contains(r.transcript, "3行目の文字 U+1F600 はシフトJISにないので読込めません"), !shown)
         << test::utf8(r.transcript);
     EXPECT_FALSE(test::contains(r.transcript, "読めた所だけ")) << test::utf8(r.transcript);
   }

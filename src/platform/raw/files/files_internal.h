@@ -207,6 +207,9 @@ Sjis not_a_file_reason(mode_t kind);
 Sjis not_a_file_to_delete_reason(mode_t kind);
 // The reason of a line too long.
 Sjis long_line_reason(long line);
+// The reason a text in UTF-8 is refused: line `line` holds `character`, which Shift-JIS
+// has no form for.
+Sjis no_sjis_form_reason(long line, char32_t character);
 // The reason of a job file larger than any job.
 Sjis too_large_reason();
 
