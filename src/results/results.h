@@ -9,6 +9,8 @@
 
 namespace kal {
 
+struct Answer;
+
 // The results file PRINTR.DAT in the work folder.
 Sjis results_file_name(const Kalvori& k);
 
@@ -85,6 +87,11 @@ void refuse_unusable_point(Kalvori& k, double x, double y, double z);
 // after Enter the computation ends as for a point beyond any coordinate.
 [[noreturn]] void refuse_unsaveable_point(Kalvori& k, const Sjis& name, double x, double y, double z,
                                           bool with_xy, bool with_z);
+// A figure typed for the point `name` (axis 0 X, 1 Y, 2 Z) that its job's file could not
+// hold (job_file_holds): the point is named with the figure as typed, whole, and true
+// given back, so that the figure is asked again and nothing typed before is lost. Enter,
+// a command and any figure the file holds pass (false).
+bool refuse_typed_figure(Kalvori& k, const Sjis& name, int axis, const Answer& typed);
 // The text of a value as a reader is shown it: the free number text trimmed, or "∞",
 // "-∞" or "非数" for a value that is no finite number.
 Sjis value_text(double v);
