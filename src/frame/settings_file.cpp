@@ -73,11 +73,18 @@ const char* const kTextKeys[] = {"ZA$", "VZ$", "VX$"};
 // longer word ("T=" in "ZAKET="), no key.
 bool is_key_byte(unsigned char c) { return std::isalnum(c) || c == '$' || c == '_'; }
 
-// The key whose text and "=" stand at `at` of the line, or null.
-const char* key_at(std::string_view line, std::size_t at) {
+// The key whose text stands at `at` of the line, followed by its "=" (blanks or tabs
+// between them, as a hand edit may put them), or null; `value_from` is then the place
+// after the "=".
+const char* key_at(std::string_view line, std::size_t at, std::size_t& value_from) {
   auto here = [&](const char* key) {
     const std::string_view k(key);
-    return line.substr(at).starts_with(k) && at + k.size() < line.size() && line[at + k.size()] == '=';
+    if (!line.substr(at).starts_with(k)) return false;
+    std::size_t e = at + k.size();
+    while (e < line.size() && (line[e] == ' ' || line[e] == '\t')) ++e;
+    if (e == line.size() || line[e] != '=') return false;
+    value_from = e + 1;
+    return true;
   };
   for (const NumberKey& nk : kNumberKeys)
     if (here(nk.key)) return nk.key;
@@ -103,13 +110,13 @@ std::vector<std::pair<Sjis, Sjis>> settings_line_values(std::string_view line) {
       after_key_byte = false;
       continue;
     }
-    const char* key = after_key_byte ? nullptr : key_at(line, i);
+    std::size_t from = 0;
+    const char* key = after_key_byte ? nullptr : key_at(line, i, from);
     if (!key) {
       after_key_byte = is_key_byte(c);
       ++i;
       continue;
     }
-    std::size_t from = i + std::string_view(key).size() + 1;
     if (is_text_key(key)) {
       found.emplace_back(key, sjis_trim(line.substr(from)));
       break;

@@ -11,9 +11,9 @@ namespace kal {
 // Reads the settings file open on channel 4 to its end.
 void read_settings(Kalvori& k);
 // The keys a line of a settings file gives values to, each with its value, in the order
-// they stand: a key is its text followed by "=" where no letter, digit, "$" or "_" stands
-// before it; a number's value runs to the blank or tab after it, a text's (ZA$, VZ$, VX$)
-// is the rest of the line, trimmed.
+// they stand: a key is its text followed by "=" (blanks or tabs between them) where no
+// letter, digit, "$" or "_" stands before it; a number's value runs to the blank or tab after it, a text's
+// (ZA$, VZ$, VX$) is the rest of the line, trimmed.
 std::vector<std::pair<Sjis, Sjis>> settings_line_values(std::string_view line);
 // Whether a line of a settings file gives the key its value, as read_settings takes it.
 bool is_settings_row(std::string_view line, std::string_view key);

@@ -287,18 +287,17 @@ TEST_F(CoordinateSession, PAtTheLookupsOwnQuestionIsANameAndStartsNoEntry) {
 }
 
 // "P" at the coordinate list enters a point at the slot shown. Past the next free number
-// (6 on a job of 5 points) it would leave the numbers between without points, which the
+// (14 on a job of 13 points) it would leave the numbers between without points, which the
 // save writes at (0, 0), and slot 9999 would fill the table at once: it is refused as the
-// point input's own number prompt refuses it, and the slot is shown again. At slot 6 the
-// point is entered.
+// point input's own number prompt refuses it, and the slot is shown again. At slot 14 the
+// point is entered. (The coordinate menu lists the slot of a number past its items.)
 TEST_F(CoordinateSession, PAtAListSlotPastTheNextFreeNumberIsRefused) {
-  const std::string job = point_line("A", 0, 0, 10) + point_line("B", 100, 0, 12) +
-                          point_line("C", 100, 100, 11.5) + point_line("D", 50, 150, 0) +
-                          point_line("E", 123.4567, -45.6789, 8.765);
+  std::string job;
+  for (int i = 1; i <= 13; ++i) job += point_line("A" + std::to_string(i), i, 2 * i, 0);
   struct Case {
     const char* slot;
     bool refused;
-  } cases[] = {{"14", true}, {"9999", true}, {"6", false}};
+  } cases[] = {{"15", true}, {"9999", true}, {"14", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     test::write_file(prn(), job + "\x1a\r\n");
@@ -310,7 +309,7 @@ TEST_F(CoordinateSession, PAtAListSlotPastTheNextFreeNumberIsRefused) {
     auto r = run_session(script, home, home.path(), {prn()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     EXPECT_EQ(
-        contains(r.transcript, std::string(" 点番 ") + c.slot + " は使えません。新しい点は 6 番までです"),
+        contains(r.transcript, std::string(" 点番 ") + c.slot + " は使えません。新しい点は 14 番までです"),
         c.refused)
         << test::utf8(r.transcript);
     EXPECT_EQ(test::read_file(saved), job + (c.refused ? "" : point_line("Z", 1, 2, 0)) + "\x1a\r\n")
