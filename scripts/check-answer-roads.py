@@ -101,7 +101,7 @@ ACCESS = re.compile(
 FILE_TEXT = {
     "src/area/land_survey.cpp": 3,  # the land-survey table's cells, as read from its file
     "src/area/land_survey_extract.cpp": 2,  # the extract's columns
-    "src/cogo/transform_datum.cpp": 2,  # the datum tool's output file
+    "src/cogo/transform_datum.cpp": 1,  # the datum tool's output file
     "src/drawing/line_file.cpp": 4,  # the line file's fields
     "src/drawing/line_view.cpp": 2,  # a line's stored arc radius
     "src/drawing/printed_drawing.cpp": 1,  # a line's stored arc radius

@@ -17,6 +17,7 @@ The store-number prompts (the label's words; a new prompt of this kind is added 
   ｼｮﾃﾝﾄｳﾛｸ    the first number of a transformation or conversion list
   ﾃﾝﾊﾞﾝ=      the number of a registered point
   ｲﾝ NO.      the number of a point typed in or corrected
+  ﾘｽﾄ NO.     the coordinate list, whose "P" enters a point at the slot shown
 
 Usage: scripts/check-start-numbers.py [SOURCE_DIR]   (default: src)
 """
@@ -24,7 +25,7 @@ import pathlib
 import re
 import sys
 
-STORE_NUMBER_LABELS = ["始点登録", "登録開始", "ｼｮﾃﾝﾄｳﾛｸ", "ﾃﾝﾊﾞﾝ=", "ｲﾝ NO."]
+STORE_NUMBER_LABELS = ["始点登録", "登録開始", "ｼｮﾃﾝﾄｳﾛｸ", "ﾃﾝﾊﾞﾝ=", "ｲﾝ NO.", "ﾘｽﾄ NO."]
 THE_RULE = re.compile(r"\b(?:refuse_number_past_table|find_point_or_free_number)\s*\(")
 QUESTION = re.compile(r"\bQuestion\s+\w+\s*=?\s*\{\s*\.label\s*=\s*\"([^\"]*)\"")
 

@@ -23,6 +23,7 @@
 #include "platform/record_layout.h"
 #include "platform/record_tables.h"
 #include "points/point_file.h"
+#include "results/finish.h"
 
 namespace kal {
 
@@ -542,6 +543,7 @@ void print_lot_table_rows(Kalvori& k, const Sjis& parcel) {
       pf.fprint(5, c == 4 ? " " : "", separator == 3 ? comma_field(cell(k, c, r), "\r\n") : cell(k, c, r),
                 after);
     pf.fprint(5, nl);
+    offer_printed_rows(k);
     return;
   }
 }

@@ -101,6 +101,7 @@ void print_survey_record(Kalvori& k) {
   }
   pf.print(nl);
   pf.fprint(5, nl);
+  offer_printed_rows(k);
 }
 
 void print_matching_records(Kalvori& k, double column, const Sjis& value) {

@@ -65,24 +65,34 @@ void write_datum_input(Kalvori& k, const Sjis& in_path) {
 
 // The data lines of the tool's output, X and Y each, read by the line's table
 // (records::kDatumOutputLine). A line whose first word is no number (a header or
-// comment) is passed over; a point at X 0 has its line like any other. False when a data line has no Y.
-// Lines end in CR LF, CR or LF alone, as the tool or an editor left them.
-bool read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<double, double>>& xy) {
+// comment) is passed over; a point at X 0 has its line like any other. A data line
+// without a Y, or whose Y is no number, cannot be read: the number of the first such
+// line (counted from 1, every line of the file counted) is given back with its text in
+// `unreadable`, 0 when every data line was read. Lines end in CR LF, CR or LF alone, as
+// the tool or an editor left them.
+long read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<double, double>>& xy,
+                       Sjis& unreadable) {
   Work& w = k.work;
-  bool whole = true;
+  long first_unread = 0, number = 0;
   const RecordLayout& layout = records::kDatumOutputLine;
   TextCursor in(read_file_bytes(k, out_path));
   while (!in.eof()) {
     w.read_line = in.line();
+    ++number;
     const std::vector<Sjis> f = read_record(layout, records::datum_output_fields(w.read_line));
     const Sjis& x_text = f[0];
     if (x_text.empty() || !spells_number(x_text)) continue;
-    const double x = string_to_number(x_text);
     const Sjis& y_text = f[1];
-    if (y_text.empty()) whole = false;
-    xy.emplace_back(x, string_to_number(y_text));
+    if (y_text.empty() || !spells_number(y_text)) {
+      if (first_unread == 0) {
+        first_unread = number;
+        unreadable = sjis_trim(w.read_line);
+      }
+      continue;
+    }
+    xy.emplace_back(string_to_number(x_text), string_to_number(y_text));
   }
-  return whole;
+  return first_unread;
 }
 
 // The first point whose line of the input file cannot hold its values (an X or Y too
@@ -182,14 +192,24 @@ void convert_datum_external(Kalvori& k) {
     return;
   }
   std::vector<std::pair<double, double>> xy;
-  const bool whole = read_datum_output(k, out_path, xy);
+  Sjis unreadable;
+  const long unread_line = read_datum_output(k, out_path, xy, unreadable);
   // A value no coordinate can hold, or that the job's file could not, is named; the points
   // stay as they were.
   auto held = [&](int axis, double v) { return usable_coordinate(v) && job_file_holds(k, axis, v); };
   const auto beyond = std::find_if(xy.begin(), xy.end(), [&](const std::pair<double, double>& v) {
     return !held(0, v.first) || !held(1, v.second);
   });
-  if (beyond != xy.end()) {
+  if (unread_line != 0) {
+    // A data line that cannot be read is named by its place and text: which point it
+    // belongs to cannot be told, so no point takes the lines after it either.
+    pf.color(10);
+    pf.print(" 変換結果の ", sjis_trim(number_to_string(static_cast<double>(unread_line))),
+             "行目が読めません: ", unreadable, nl);
+    pf.print(" 座標は変更しません。", nl);
+    pf.color(7);
+    play_sound(k, "chord.wav");
+  } else if (beyond != xy.end()) {
     const double v = held(0, beyond->first) ? beyond->second : beyond->first;
     pf.color(10);
     pf.print(" 変換結果に大きすぎて扱えない数値があります: ",
@@ -197,7 +217,7 @@ void convert_datum_external(Kalvori& k) {
     pf.print(" 座標は変更しません。", nl);
     pf.color(7);
     play_sound(k, "chord.wav");
-  } else if (!whole || static_cast<double>(xy.size()) != p.point_count) {
+  } else if (static_cast<double>(xy.size()) != p.point_count) {
     pf.color(10);
     pf.print(" 変換結果の点数が合いません (出力 ",
              sjis_trim(number_to_string(static_cast<double>(xy.size()))), " 点、登録 ",

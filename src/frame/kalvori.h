@@ -28,9 +28,14 @@ namespace kal {
 struct FrameState {
   Table<Sjis> help_texts;
   double area_table_capacity = 0;
-  // What the settings file last read held that was not taken, as told to the user;
-  // empty when everything was taken.
-  Sjis refused_setting;
+  // What the settings file last read held that was not taken (a row that could not be
+  // read, a value not used), one line each, as told to the user; empty when everything
+  // was taken.
+  std::vector<Sjis> settings_notes;
+  // The results file holds rows a print put there as its whole result (offer_printed_rows):
+  // the result menu offers them however few bytes they take. Cleared where the main menu
+  // empties the file.
+  bool printed_rows = false;
   // The settings a running program holds at values of its own (hold_setting), each with
   // the user's value it gives back.
   struct HeldSetting {

@@ -93,6 +93,7 @@ const Question kProgramNumber{.label = "  プログラムＮＯ=",
       });
     } else {
       write_work_file(k, results, [&] { empty_results_file(k); });
+      k.frame.printed_rows = false;
     }
     // Without the file, the computations' results are dropped, and each says so.
     drop_results_where_not_open(k);

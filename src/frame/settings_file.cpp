@@ -1,6 +1,7 @@
 #include "frame/settings_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <utility>
 #include <vector>
@@ -61,15 +62,85 @@ void set_users_ze(Kalvori& k, double v) {
   if (ze_forced(k.work)) k.work.saved_ze = v;
 }
 
-Sjis settings_row_key(std::string_view label) {
-  const Sjis trimmed = sjis_trim(label);
-  const std::size_t blank = trimmed.find_last_of(' ');
-  return blank == Sjis::npos ? trimmed : trimmed.substr(blank + 1);
+namespace {
+
+// The keys whose value is a text: the rest of the line after the "=" (a path may hold
+// blanks, "=" or a key's text). The job name's is written but never read back.
+const char* const kTextKeys[] = {"ZA$", "VZ$", "VX$"};
+
+// A byte that may stand in a key: a key's text found after one of them is the end of a
+// longer word ("T=" in "ZAKET="), no key.
+bool is_key_byte(unsigned char c) { return std::isalnum(c) || c == '$' || c == '_'; }
+
+// The key whose text stands at `at` of the line, followed by its "=" (blanks or tabs
+// between them, as a hand edit may put them), or null; `value_from` is then the place
+// after the "=".
+const char* key_at(std::string_view line, std::size_t at, std::size_t& value_from) {
+  auto here = [&](const char* key) {
+    const std::string_view k(key);
+    if (!line.substr(at).starts_with(k)) return false;
+    std::size_t e = at + k.size();
+    while (e < line.size() && (line[e] == ' ' || line[e] == '\t')) ++e;
+    if (e == line.size() || line[e] != '=') return false;
+    value_from = e + 1;
+    return true;
+  };
+  for (const NumberKey& nk : kNumberKeys)
+    if (here(nk.key)) return nk.key;
+  for (const char* key : kTextKeys)
+    if (here(key)) return key;
+  return nullptr;
+}
+
+bool is_text_key(std::string_view key) {
+  return std::find(std::begin(kTextKeys), std::end(kTextKeys), key) != std::end(kTextKeys);
+}
+
+}  // namespace
+
+std::vector<std::pair<Sjis, Sjis>> settings_line_values(std::string_view line) {
+  std::vector<std::pair<Sjis, Sjis>> found;
+  bool after_key_byte = false;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (is_lead_byte(c)) {
+      i += 2;
+      after_key_byte = false;
+      continue;
+    }
+    std::size_t from = 0;
+    const char* key = after_key_byte ? nullptr : key_at(line, i, from);
+    if (!key) {
+      after_key_byte = is_key_byte(c);
+      ++i;
+      continue;
+    }
+    if (is_text_key(key)) {
+      found.emplace_back(key, sjis_trim(line.substr(from)));
+      break;
+    }
+    // A number: from its first character to the blank (either width) or tab after it.
+    auto blank_at = [&](std::size_t at) {
+      return line[at] == ' ' || line[at] == '\t' || line.substr(at).starts_with("\x81\x40");
+    };
+    while (from < line.size() && blank_at(from)) from += line[from] == '\x81' ? 2 : 1;
+    std::size_t end = from;
+    while (end < line.size() && !blank_at(end))
+      end += is_lead_byte(static_cast<unsigned char>(line[end])) ? 2 : 1;
+    from = std::min(from, line.size());
+    end = std::min(end, line.size());
+    found.emplace_back(key, Sjis(line.substr(from, end - from)));
+    i = end;
+    after_key_byte = false;
+  }
+  return found;
 }
 
 bool is_settings_row(std::string_view line, std::string_view key) {
-  return line.find('=') != std::string_view::npos &&
-         settings_row_key(read_record(records::kSettingsRow, line)[0]) == key;
+  for (const auto& [found, value] : settings_line_values(line))
+    if (found == key) return true;
+  return false;
 }
 
 Sjis mouse_factor_row(double factor) {
@@ -81,25 +152,41 @@ void read_settings(Kalvori& k) {
   Files& f = k.pf.files;
   Settings& s = k.settings;
   k.work.file_path.clear();
-  // Read whole: a line of any length (a file edited by hand) is taken as it is. Each line
-  // is a row of the settings table: its key is the last word of its label, its value the
-  // rest of the line after the "=" (a path may hold "=" or a key's text); the first row of
-  // a key counts. The job-name row (ZA$) is written but never read back.
+  // Read whole: a line of any length (a file edited by hand) is taken as it is. Each key
+  // is found by its text and "=" wherever it stands in a line (after a label, after
+  // another key's value, after a tab), as every version of the file writes it; the first
+  // of a key counts. A line with an "=" but no key, and a number key whose value is no
+  // number, are told with the line's number, and the key counts as not given.
   TextCursor in(f.take_input(4));
-  const RecordLayout& row = records::kSettingsRow;
-  std::map<Sjis, Sjis> values;
+  std::vector<Sjis>& notes = k.frame.settings_notes;
+  notes.clear();
+  auto line_note = [](long number, const Sjis& what) {
+    return " 設定ファイルの " + sjis_trim(number_to_string(static_cast<double>(number))) + "行目: " + what;
+  };
+  std::map<Sjis, std::pair<Sjis, long>> values;
+  long number = 0;
   while (!in.eof()) {
     const std::string_view line = in.line_view();
-    if (line.find('=') == std::string_view::npos) continue;
-    const std::vector<Sjis> fields = read_record(row, line);
-    values.emplace(settings_row_key(fields[0]), fields[1]);
+    ++number;
+    const std::vector<std::pair<Sjis, Sjis>> found = settings_line_values(line);
+    if (found.empty() && line.find('=') != std::string_view::npos)
+      notes.push_back(line_note(number, "設定の項目が読めません（" + sjis_shown(sjis_trim(line)) + "）"));
+    for (const auto& [key, value] : found) values.emplace(key, std::pair{value, number});
   }
   auto value_of = [&values](std::string_view key) {
     const auto found = values.find(Sjis(key));
-    return found == values.end() ? Sjis() : sjis_trim(found->second);
+    return found == values.end() ? Sjis() : found->second.first;
   };
-  // A value no number can hold counts as a key not given.
-  for (const NumberKey& nk : kNumberKeys) s.*nk.value = value_or_zero(value_of(nk.key));
+  for (const NumberKey& nk : kNumberKeys) {
+    s.*nk.value = 0;
+    const auto found = values.find(nk.key);
+    if (found == values.end()) continue;
+    const auto& [text, line] = found->second;
+    if (spells_number(text)) s.*nk.value = value_or_zero(text);
+    else
+      notes.push_back(
+          line_note(line, Sjis(nk.key) + "= の値 " + sjis_shown(text) + " は数値ではないので使いません"));
+  }
   s.VZ = value_of("VZ$");
   s.VX = value_of("VX$");
   // A rounding unit of 0 would make every rounding of its kind a division by zero, and
@@ -110,10 +197,9 @@ void read_settings(Kalvori& k) {
   if (s.GAMEN != 0 && s.GAMEN != 1 && s.GAMEN != 2) s.GAMEN = 0;
   // A mouse correction the view cannot work with is named and left out: the screen's
   // own factor stays.
-  k.frame.refused_setting.clear();
   if (s.MOX != 0 && !usable_mouse_factor(s.MOX)) {
-    k.frame.refused_setting = " 設定ファイルの MOX= は 0.5 から 2 までです（" +
-                              sjis_trim(number_to_string(s.MOX)) + " は使いません）";
+    notes.push_back(" 設定ファイルの MOX= は 0.5 から 2 までです（" + sjis_trim(number_to_string(s.MOX)) +
+                    " は使いません）");
     s.MOX = 0;
   }
   k.work.plain_input_mode = 1;
@@ -264,7 +350,7 @@ void load_settings(Kalvori& k) {
   set_users_vv(k, k.settings.VV);
   set_users_ze(k, k.settings.ZE);
   set_users_setting(k, &Settings::ZD, k.settings.ZD);
-  if (!k.frame.refused_setting.empty()) k.pf.print(k.frame.refused_setting, nl);
+  for (const Sjis& note : k.frame.settings_notes) k.pf.print(note, nl);
   k.settings.ZA = w.saved_job_name;
   job.give_back();
 }

@@ -1,14 +1,21 @@
 // The settings file KALVORI.DEF and the settings rows.
 #pragma once
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "frame/kalvori.h"
 
 namespace kal {
 
 // Reads the settings file open on channel 4 to its end.
 void read_settings(Kalvori& k);
-// The key of a settings row (records::kSettingsRow) from its label: the label's last word.
-Sjis settings_row_key(std::string_view label);
-// Whether a line of a settings file is a row of the key, as read_settings takes it.
+// The keys a line of a settings file gives values to, each with its value, in the order
+// they stand: a key is its text followed by "=" (blanks or tabs between them) where no
+// letter, digit, "$" or "_" stands before it; a number's value runs to the blank or tab after it, a text's
+// (ZA$, VZ$, VX$) is the rest of the line, trimmed.
+std::vector<std::pair<Sjis, Sjis>> settings_line_values(std::string_view line);
+// Whether a line of a settings file gives the key its value, as read_settings takes it.
 bool is_settings_row(std::string_view line, std::string_view key);
 // The mouse correction's row ("MOX= 1.5 ") by its table.
 Sjis mouse_factor_row(double factor);

@@ -208,7 +208,7 @@ void startup(Kalvori& k) {
   k.frame.area_table_capacity = 2000;
   pf.locate(20, -1);
   pf.print("ﾃﾞ-ﾀﾁｮｳ=    ", static_cast<double>(k.points.point_capacity), nl);
-  if (!k.frame.refused_setting.empty()) unreadable.push_back(k.frame.refused_setting);
+  unreadable.insert(unreadable.end(), k.frame.settings_notes.begin(), k.frame.settings_notes.end());
   for (const Sjis& text : unreadable) tell_unreadable_file(k, text);
   // A run that could not take the first work folder says which it took and why: the
   // land-survey table and the field-book memory of the first are not in it.

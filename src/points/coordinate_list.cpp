@@ -58,8 +58,11 @@ const Question kListNumber{.label = " ﾘｽﾄ NO.",
     const Sjis number = ask(k, kListNumber).word();
     find_point_or_pick(k, number.empty() ? Sjis("L") : number);
     if (w.cur_y == w.tiny_value) {
-      // Slot 0 holds no point: a point typed there would be kept nowhere. It is shown again.
-      if (w.point_index >= 1) go_to(Entry::EnterPoint);
+      // "P" enters the point shown. Slot 0 holds no point: a point typed there would be
+      // kept nowhere; a slot past the next free number would leave the numbers between
+      // without points, saved as points at (0, 0): it is refused as the point input's own
+      // number is. Either is shown again.
+      if (w.point_index >= 1 && !refuse_number_past_table(k, w.point_index)) go_to(Entry::EnterPoint);
       w.cur_y = w.point_index;
     }
     w.direction_angle = w.cur_y;

@@ -36,8 +36,12 @@ const Question kCorrectedZ{.label = " Z= ",
                            .below_low = " 座標が大きすぎます",
                            .above_high = " 座標が大きすぎます"};
 
-void correct_coordinate(Kalvori& k, const Question& q, double shown, double& value) {
-  if (const Answer answered = ask(k, q, shown); answered.is_value()) value = answered.value;
+// A figure the job's file could not hold is named with the point's `name` and asked again.
+void correct_coordinate(Kalvori& k, const Question& q, const Sjis& name, int axis, double shown,
+                        double& value) {
+  Answer answered = ask(k, q, shown);
+  while (refuse_typed_figure(k, name, axis, answered)) answered = ask(k, q, shown);
+  if (answered.is_value()) value = answered.value;
 }
 
 // What is corrected: Enter takes the whole point (1) and is asked again next time.
@@ -112,11 +116,11 @@ void correct_point(Kalvori& k) {
       return;
     }
     double x = p.point_x.at(n), y = p.point_y.at(n), z = p.point_z.at(n);
-    correct_coordinate(k, kCorrectedX, round_coordinate(k, x), x);
+    correct_coordinate(k, kCorrectedX, p.point_names.at(n), 0, round_coordinate(k, x), x);
     set_point_coordinates(k, n, x, y);
-    correct_coordinate(k, kCorrectedY, round_coordinate(k, y), y);
+    correct_coordinate(k, kCorrectedY, p.point_names.at(n), 1, round_coordinate(k, y), y);
     set_point_coordinates(k, n, x, y);
-    correct_coordinate(k, kCorrectedZ, round_height(k, z), z);
+    correct_coordinate(k, kCorrectedZ, p.point_names.at(n), 2, round_height(k, z), z);
     set_point_height(k, n, z);
     if (kind == 3) {
       play_sound(k, "ding.wav");

@@ -96,15 +96,18 @@ void ask_entry_xy(Kalvori& k, int mode) {
     pf.print(" ﾃﾝﾒｲ=", w.cur_name, nl);
     k.coordinates.entry_name = w.cur_name;
   }
-  // A value no coordinate may hold is asked again.
+  // A value no coordinate may hold, or the job's file could not, is asked again.
+  const Sjis& name = k.coordinates.entry_name;
   for (;;) {
     const Answer x = ask(k, kEntryX);
     if (!x.is_value()) {
       w.cur_x = w.tiny_value;
       return;
     }
+    if (refuse_typed_figure(k, name, 0, x)) continue;
     w.cur_x = x.value;
-    const Answer y = ask(k, kEntryY);
+    Answer y = ask(k, kEntryY);
+    while (refuse_typed_figure(k, name, 1, y)) y = ask(k, kEntryY);
     if (!y.is_value()) continue;  // X is asked again
     w.cur_y = y.value;
     return;
@@ -114,7 +117,8 @@ void ask_entry_xy(Kalvori& k, int mode) {
 // The height; false for Enter (no height: cur_z = tiny_value).
 bool ask_entry_z(Kalvori& k) {
   Work& w = k.work;
-  const Answer z = ask(k, kEntryZ);
+  Answer z = ask(k, kEntryZ);
+  while (refuse_typed_figure(k, k.coordinates.entry_name, 2, z)) z = ask(k, kEntryZ);
   w.cur_z = z.is_value() ? z.value : w.tiny_value;
   return z.is_value();
 }
@@ -196,6 +200,8 @@ const Question kEntryNumber{.label = " ｲﾝ NO. ",
     }
     number_given = 1;
     find_point_or_free_number(k, entry);
+    // A number or name that gives no point starts no entry: the number is asked again.
+    if (w.lookup_failed == w.tiny_value) continue;
     w.point_index = w.cur_y;
     enter_point_run(k);
   }

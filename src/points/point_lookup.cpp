@@ -23,7 +23,10 @@ namespace kal {
 namespace {
 
 // Where a pass of the lookup starts: the full entry, the number test, the commands, or
-// the "Q" test of the command table (after the "J" listing has run out).
+// the "Q" test of the command table (after the "J" listing has run out). Only the full
+// entry takes "P", for a caller whose own question offers it: an answer to a question of
+// the lookup's own (asked again, the hundreds of "J") starts at the number test, so that
+// "P" there is a name like any other and never stands for a point.
 enum class Stage { OrPick, ByName, ByCommand, QTest };
 
 bool is_p(const Sjis& t) { return t == "P" || t == "p"; }
@@ -58,18 +61,21 @@ void found_point(Kalvori& k, const Sjis& typed) {
 }
 
 // "NO. " asked again by the lookup itself, after a name no point has (at the point
-// prompt) or after "P" (at the general one, whose help the caller has set to the same).
+// prompt) or after the browser was closed with "P" (at the general one, whose help the
+// caller has set to the same). Its key hint offers M, L, J, I and Q: "P" is no command
+// here but a name, so an answer to it is looked up from the number test on, never taken
+// as the caller's own "P" (which would give no point).
 const Question kLookupAgain{.label = "NO. ",
                             .topic = 206,
                             .prompt = prompt_point,
                             .takes = Question::Takes::Text,
                             .enter = Question::Enter::Default,
-                            .commands = {"Q", "P", "M", "L", "J", "I"}};
+                            .commands = {"Q", "M", "L", "J", "I"}};
 const Question kLookupAgainGeneral{.label = "NO. ",
                                    .prompt = prompt_text,
                                    .takes = Question::Takes::Text,
                                    .enter = Question::Enter::Default,
-                                   .commands = {"Q", "P", "M", "L", "J", "I"}};
+                                   .commands = {"Q", "M", "L", "J", "I"}};
 
 // The answer to the lookup's own question.
 Sjis ask_again(Kalvori& k, bool general) {
@@ -152,7 +158,7 @@ Stage names_by_hundreds(Kalvori& k, Sjis& answer) {
       } else if (answer == "0") {
         n = 1;
       } else if (!hundred || *hundred == 0) {
-        return Stage::OrPick;
+        return Stage::ByName;
       } else if (!(std::fabs(*hundred) * 100 <= p.point_capacity)) {
         n = count + 1;  // a hundred past the table (1E300 too): no listing
       } else {
@@ -284,7 +290,7 @@ void lookup(Kalvori& k, Stage stage, Sjis answer, bool free_numbers = false) {
               first_point_named(k.points, t, NameLookup::TypedAnswer) == 0) {
             refuse_number_past_table(k, whole_point_number(v));
             if (lookup_failure(k, answer)) {
-              stage = Stage::OrPick;
+              stage = Stage::ByName;
               continue;
             }
             return;
@@ -298,7 +304,7 @@ void lookup(Kalvori& k, Stage stage, Sjis answer, bool free_numbers = false) {
       }
       if (!answer.empty() && answer.back() == '=') {
         prefix_listing(k, answer);
-        stage = Stage::OrPick;
+        stage = Stage::ByName;
         continue;
       }
       stage = Stage::ByCommand;
@@ -313,7 +319,7 @@ void lookup(Kalvori& k, Stage stage, Sjis answer, bool free_numbers = false) {
         w.direction_angle = w.point_index;
         if (is_p(closing)) {
           answer = ask_again(k, true);
-          stage = Stage::OrPick;
+          stage = Stage::ByName;
           continue;
         }
         found_point(k, typed);
@@ -334,22 +340,17 @@ void lookup(Kalvori& k, Stage stage, Sjis answer, bool free_numbers = false) {
       if (typed_point(k)) return;
       answer.clear();
       if (lookup_failure(k, answer)) {
-        stage = Stage::OrPick;
+        stage = Stage::ByName;
         continue;
       }
       return;
     }
     if (!exact_name_search(k, answer)) {
       if (lookup_failure(k, answer)) {
-        stage = Stage::OrPick;
+        stage = Stage::ByName;
         continue;
       }
       return;
-    }
-    if (is_p(answer)) {
-      answer = ask_again(k, true);
-      stage = Stage::OrPick;
-      continue;
     }
     found_point(k, typed);
     return;

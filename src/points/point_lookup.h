@@ -7,7 +7,9 @@
 namespace kal {
 
 // "P" (either case) sets cur_y = tiny_value and returns; any other answer goes on to
-// find_point_by_name.
+// find_point_by_name. Only the answer given here is so taken: the lookup's own questions
+// (asked again after a name no point has, the hundreds of "J") do not offer "P", and an
+// answer to them is looked up as a number or a name.
 void find_point_or_pick(Kalvori& k, const Sjis& answer);
 // The number test, the prefix listing, then find_point_by_command. A number past the last
 // point is no point's number: it is looked up as a name.

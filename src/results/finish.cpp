@@ -82,7 +82,10 @@ const Question kShortResultMenu{.label = " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞ
     if (!write_work_file(k, results,
                          [&] { pf.files.open(results, FileMode::Append, 5, WritePurpose::ProgramFile); }))
       to_main_menu(k, 0);
-    if (pf.files.lof(5) < 100) to_main_menu(k, 0);
+    // Less is a computation's stray line, not a book to offer, unless it is the rows a
+    // print gave.
+    const long size = pf.files.lof(5);
+    if (size < 100 && !(k.frame.printed_rows && size > 0)) to_main_menu(k, 0);
     pf.files.close_all();
 
     const bool long_menu = w.calc_point_count > 1;
@@ -122,6 +125,8 @@ const Question kShortResultMenu{.label = " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞ
     }
   }
 }
+
+void offer_printed_rows(Kalvori& k) { k.frame.printed_rows = true; }
 
 void open_results_in_editor(Kalvori& k) {
   // The editor VZ$ on the results file; the program waits until it ends.

@@ -22,6 +22,11 @@ void keep_results_file_open(Kalvori& k);
 void drop_results_where_not_open(Kalvori& k);
 // The computation ends: results it printed that were dropped are told at the main menu.
 void note_dropped_results(Kalvori& k);
+// The rows just written to the results file are what a print gives the user (the rows
+// of the land-survey table extracted): the result menu offers them at the end of the
+// computation even where they are fewer bytes than a computation's results must be to
+// be offered.
+void offer_printed_rows(Kalvori& k);
 // The results file cut back to its first `size` bytes (where a station's block began), then
 // open on channel 5 for appending.
 void cut_results_file(Kalvori& k, long size);

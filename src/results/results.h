@@ -10,6 +10,8 @@
 
 namespace kal {
 
+struct Answer;
+
 // The results file PRINTR.DAT in the work folder.
 Sjis results_file_name(const Kalvori& k);
 
@@ -91,6 +93,11 @@ void refuse_unusable_point(Kalvori& k, double x, double y, double z);
 // named with those figures (`refused`, a line each), the words say that no point was
 // changed, and after Enter the computation ends, the table as it was.
 [[noreturn]] void refuse_point_moves(Kalvori& k, const std::vector<Sjis>& refused, bool no_number);
+// A figure typed for the point `name` (axis 0 X, 1 Y, 2 Z) that its job's file could not
+// hold (job_file_holds): the point is named with the figure as typed, whole, and true
+// given back, so that the figure is asked again and nothing typed before is lost. Enter,
+// a command and any figure the file holds pass (false).
+bool refuse_typed_figure(Kalvori& k, const Sjis& name, int axis, const Answer& typed);
 // The text of a value as a reader is shown it: the free number text trimmed, or "∞",
 // "-∞" or "非数" for a value that is no finite number.
 Sjis value_text(double v);

@@ -138,6 +138,17 @@ void refuse_point_moves(Kalvori& k, const std::vector<Sjis>& refused, bool no_nu
   go_to(Entry::FinishComputation);
 }
 
+bool refuse_typed_figure(Kalvori& k, const Sjis& name, int axis, const Answer& typed) {
+  if (!typed.is_value() || job_file_holds(k, axis, typed.value)) return false;
+  Platform& pf = k.pf;
+  play_sound(k, "chord.wav");
+  pf.color(6);
+  pf.print(" 桁数が多すぎてファイルに書けません。入れ直してください", nl);
+  pf.color(7);
+  pf.print(" ", sjis_trim(name), "  ", Sjis(1, "XYZ"[axis]), "=", sjis_trim(typed.name()), nl);
+  return true;
+}
+
 void end_computation_at_full_table(Kalvori& k) {
   tell_point_table_full(k, "計算");
   ask(k, kFullTableEnd);

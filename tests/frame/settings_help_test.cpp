@@ -117,11 +117,61 @@ TEST(SettingsFile, AMouseCorrectionFarFromOneIsNamedAndNotTaken) {
   for (const Case& c : cases) {
     read_settings_from(p, std::string("ZD= 3 \r\nMOX= ") + c.mox + " \r\n");
     EXPECT_EQ(p.k.settings.MOX, c.taken) << c.mox;
-    EXPECT_EQ(p.k.frame.refused_setting.empty(), !c.named) << c.mox;
+    EXPECT_EQ(p.k.frame.settings_notes.empty(), !c.named) << c.mox;
     EXPECT_EQ(p.k.settings.ZD, 3) << c.mox;  // the rest of the file is read
     read_settings_from(p, "ZD= 3 \r\n");
-    EXPECT_EQ(p.k.frame.refused_setting, "") << c.mox;
+    EXPECT_TRUE(p.k.frame.settings_notes.empty()) << c.mox;
   }
+}
+
+// A file edited by hand, or written by another version, puts a key where it likes: two on
+// one line, right after a label's bracket, after a tab. Each key is read by its text; a
+// key's text inside a longer word, a job name or a path is none; a line with an "=" that
+// holds no key, and a number key whose value is no number, are told by their line.
+TEST(SettingsFile, EachKeyIsReadByItsTextWhereverItStands) {
+  struct Case {
+    const char* file;
+    std::map<std::string, double> numbers;  // the settings read (by key)
+    std::vector<std::string> notes;         // the lines told, in order
+  };
+  const Case cases[] = {
+      {"ZD=3 VV=90 \r\n", {{"ZD", 3}, {"VV", 90}}, {}},
+      {"座標丸め[10 100 1000]TN=100 \r\n", {{"TN", 100}}, {}},
+      {"COX=2\tRG=15 \r\n", {{"COX", 2}, {"RG", 15}}, {}},
+      {"鉛直角  水平    [ 0 90 ] VV= 90 \r\nVV=0 \r\n", {{"VV", 90}}, {}},
+      {"ZAKET=5 ZD=4\r\n", {{"ZD", 4}, {"T", 1000}}, {}},
+      {"仕事名 ZA$=ZD=4 VV=90 \r\nZD= 1 \r\n", {{"ZD", 1}, {"VV", 0}}, {}},
+      {"# 設定\r\nVV = 90\r\nZD= 1 \r\n", {{"ZD", 1}, {"VV", 90}}, {}},
+      {"# 設定\r\nV V= 90\r\nZD= 1 \r\n",
+       {{"ZD", 1}, {"VV", 0}},
+       {" 設定ファイルの 2行目: 設定の項目が読めません（V V= 90）"}},
+      {"ZD=2\r\nVV=９０ ZE=3\r\n",
+       {{"ZD", 2}, {"VV", 0}, {"ZE", 3}},
+       {" 設定ファイルの 2行目: VV= の値 ９０ は数値ではないので使いません"}},
+  };
+  struct Key {
+    const char* name;
+    double Settings::*value;
+  };
+  const Key keys[] = {{"ZD", &Settings::ZD},  {"ZE", &Settings::ZE}, {"TN", &Settings::TN},
+                      {"T", &Settings::T},    {"VV", &Settings::VV}, {"RG", &Settings::RG},
+                      {"COX", &Settings::COX}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::utf8(c.file));
+    test::TestProgram p;
+    read_settings_from(p, c.file);
+    for (const Key& key : keys) {
+      if (c.numbers.contains(key.name)) {
+        EXPECT_EQ(p.k.settings.*key.value, c.numbers.at(key.name)) << key.name;
+      }
+    }
+    EXPECT_EQ(p.k.frame.settings_notes, c.notes);
+  }
+  // A path is the rest of its line, blanks, "=" and key texts in it included.
+  test::TestProgram p;
+  read_settings_from(p, "使用ｴﾃﾞｨﾀ VZ$=/opt/my editor/ed --mode=ZD=4 \r\nZD=2\r\n");
+  EXPECT_EQ(p.k.settings.VZ, "/opt/my editor/ed --mode=ZD=4");
+  EXPECT_EQ(p.k.settings.ZD, 2);
 }
 
 TEST(HelpFile, TopicsCollectTheirLines) {

@@ -120,16 +120,27 @@ TEST_F(Lookup, ANumberPastTheLastPointFindsThePointOfThatName) {
   }
 }
 
+// "P" asks for coordinates only at the full entry, whose caller's question offers it.
+// Elsewhere it is a name: given by name, and at the lookup's own question after a name
+// no point has ("[M,L,J,I,Q] NO.", which does not offer it), the point named P (7) is
+// found; "p" names no point and is asked again. No answer there gives the pick's mark,
+// which no caller of these entries takes for a point.
 TEST_F(Lookup, PAsksForCoordinatesOnlyAtTheFullEntry) {
   Kalvori& k = table({});
   find_point_or_pick(k, "p");
   EXPECT_EQ(k.work.cur_y, k.work.tiny_value);
-  // By name, the point named P is found and the lookup asks again.
-  Kalvori& k2 = table({"answer BM1"});
-  find_point_by_name(k2, "P");
-  EXPECT_EQ(k2.work.cur_y, 1);
-  EXPECT_TRUE(contains(transcript(), "[M,L,J,I,Q] 10 ")) << transcript();
-  EXPECT_TRUE(contains(transcript(), "NO. "));
+  struct Case {
+    const char* answer;
+    std::vector<std::string> asked_again;
+  } cases[] = {{"P", {}}, {"NOSUCH", {"answer P"}}, {"NOSUCH", {"answer p", "answer P"}}};
+  for (const Case& c : cases) {
+    Kalvori& k2 = table(c.asked_again);
+    k2.work.lookup_retry = 1;
+    find_point_by_name(k2, c.answer);
+    EXPECT_EQ(k2.work.cur_y, 7) << c.answer << " " << c.asked_again.size();
+    EXPECT_EQ(k2.work.lookup_failed, 0) << c.answer << " " << c.asked_again.size();
+    EXPECT_EQ(test::occurrences(transcript(), "[M,L,J,I,Q] 10 "), c.asked_again.size()) << transcript();
+  }
 }
 
 TEST_F(Lookup, SeveralMatchesAskWhichPoint) {

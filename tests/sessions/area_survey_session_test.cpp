@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "support/program.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
@@ -403,6 +404,24 @@ TEST_F(SurveySession, ExtractionReadsTheFirstRowAfterAShortHeadLine) {
                        "* 町 大字A 字B  P1 宅地 宅地  123.40  元地 住所1 山田     \r\n"
                        " 町 大字A 字B  P2 田 田  8.00  元地 住所2 佐藤     \r\n"))
       << results;
+}
+
+// One short row extracted (about 70 bytes, fewer than the 100 a computation's results
+// must hold to be offered) is offered by the result menu as three rows are: saved as
+// the print's text it is the row as printed, columns 0 to 15 each followed by a blank,
+// the parcel number after a blank and the registered area of 宅地 with two decimals.
+TEST_F(SurveySession, OneShortRowExtractedIsOfferedForPrintingAndSaving) {
+  test::write_survey_table(home,
+                           ",東町,本郷,上,12-1,宅地,宅地,123.4,120.55,元地,住所1,山田,,,,,aa1\r\n"
+                           ",東町,本郷,下,13,田,畑,5.5,,用地,住所2,鈴木,,,,,aa2\r\n");
+  const fs::path saved = home.path() / "row.TXT";
+  auto r = run({"answer 6", "answer 9", "answer 5", "answer 1", "answer 4", "answer 12-1", "answer", "answer",
+                "answer", "answer 3", "answer 1", "dialog " + saved.string(), "answer"},
+               "A                       0.0000        0.0000       10.0000 \r\n");
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(contains(r.transcript, " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ")) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(saved), " 東町 本郷 上  12-1 宅地 宅地  123.40 120.55 元地 住所1 山田     \r\n")
+      << test::utf8(r.transcript);
 }
 
 }  // namespace

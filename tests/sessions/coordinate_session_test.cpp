@@ -249,6 +249,127 @@ std::string point_line(const std::string& name, double x, double y, double z) {
   return line;
 }
 
+// The point input's number prompt, given a name no point has (003), says ｱﾘﾏｾﾝ and the
+// lookup asks "[M,L,J,I,Q] NO." itself. "P" is none of its letters: it is a name there
+// like any other, in either case, so it finds the point named P (which is then typed
+// over) or none, and is asked again; it never starts an entry at a slot that holds no
+// point, whose typed point the save would not hold.
+TEST_F(CoordinateSession, PAtTheLookupsOwnQuestionIsANameAndStartsNoEntry) {
+  struct Case {
+    const char* what;
+    std::string job;
+    std::vector<std::string> numbers;  // answered after 003 at the lookup's question
+    std::string saved;                 // the job as saved, ZZ (1, 2) typed at the number found
+  } cases[] = {
+      {"no point named P: asked again, then the next free number",
+       point_line("S", 0, 0, 0) + point_line("P1", 100, 0, 0) + point_line("E", 186.6025, 50, 0),
+       {"answer P", "answer 4"},
+       point_line("S", 0, 0, 0) + point_line("P1", 100, 0, 0) + point_line("E", 186.6025, 50, 0) +
+           point_line("ZZ", 1, 2, 0)},
+      {"p names no point, P names point 2",
+       point_line("S", 0, 0, 0) + point_line("P", 100, 0, 0) + point_line("E", 186.6025, 50, 0),
+       {"answer p", "answer P"},
+       point_line("S", 0, 0, 0) + point_line("ZZ", 1, 2, 0) + point_line("E", 186.6025, 50, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(prn(), c.job + "\x1a\r\n");
+    const std::string saved = (home.path() / "out.PRN").string();
+    std::vector<std::string> script = {"answer 5", "answer 1", "answer 0", "answer 003"};
+    script.insert(script.end(), c.numbers.begin(), c.numbers.end());
+    for (const char* a : {"answer ZZ", "answer 1", "answer 2", "answer", "answer Q", "answer 4", "answer 1"})
+      script.push_back(a);
+    script.push_back("dialog " + saved);
+    auto r = run_session(script, home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(saved), c.saved + "\x1a\r\n") << test::utf8(r.transcript);
+  }
+}
+
+// "P" at the coordinate list enters a point at the slot shown. Past the next free number
+// (14 on a job of 13 points) it would leave the numbers between without points, which the
+// save writes at (0, 0), and slot 9999 would fill the table at once: it is refused as the
+// point input's own number prompt refuses it, and the slot is shown again. At slot 14 the
+// point is entered. (The coordinate menu lists the slot of a number past its items.)
+TEST_F(CoordinateSession, PAtAListSlotPastTheNextFreeNumberIsRefused) {
+  std::string job;
+  for (int i = 1; i <= 13; ++i) job += point_line("A" + std::to_string(i), i, 2 * i, 0);
+  struct Case {
+    const char* slot;
+    bool refused;
+  } cases[] = {{"15", true}, {"9999", true}, {"14", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    test::write_file(prn(), job + "\x1a\r\n");
+    const std::string saved = (home.path() / "out.PRN").string();
+    std::vector<std::string> script = {"answer 5", std::string("answer ") + c.slot, "answer P"};
+    if (!c.refused) script.insert(script.end(), {"answer Z", "answer 1", "answer 2", "answer"});
+    for (const char* a : {"answer Q", "answer 4", "answer 1"}) script.push_back(a);
+    script.push_back("dialog " + saved);
+    auto r = run_session(script, home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(
+        contains(r.transcript, std::string(" 点番 ") + c.slot + " は使えません。新しい点は 14 番までです"),
+        c.refused)
+        << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(saved), job + (c.refused ? "" : point_line("Z", 1, 2, 0)) + "\x1a\r\n")
+        << test::utf8(r.transcript);
+  }
+}
+
+// A figure typed for a point that the point file's columns cannot hold (eight whole
+// digits; 99999999.99995 rounds to 100000000.0000 in four decimals) is named with the
+// point's name and the figure as typed, and the figure is asked again: the point input
+// and the correction go on, and what was typed before is kept. (a)-(c): point 4 named
+// NEWP at the point input; (d) point 2 (B) corrected.
+TEST_F(CoordinateSession, AFigureThePointFileCannotHoldIsAskedAgainNamedAsTyped) {
+  const std::string job =
+      point_line("A", 0, 0, 0) + point_line("B", 0, 100, 0) + point_line("C", 100, 100, 1);
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    std::string told;
+    std::string saved;
+  } cases[] = {
+      {"X past eight digits",
+       {"answer 1", "answer 0", "answer", "answer NEWP", "answer 123456789", "answer 600", "answer 700",
+        "answer"},
+       " NEWP  X=123456789",
+       job + point_line("NEWP", 600, 700, 0)},
+      {"X that rounds past eight digits",
+       {"answer 1", "answer 0", "answer", "answer NEWP", "answer 99999999.99995", "answer 600", "answer 700",
+        "answer"},
+       " NEWP  X=99999999.99995",
+       job + point_line("NEWP", 600, 700, 0)},
+      {"Y past eight digits",
+       {"answer 1", "answer 0", "answer", "answer NEWP", "answer 600", "answer -123456789", "answer 700",
+        "answer"},
+       " NEWP  Y=-123456789",
+       job + point_line("NEWP", 600, 700, 0)},
+      {"X of a correction",
+       {"answer 1", "answer 6", "answer 1", "answer 2", "answer", "answer 123456789", "answer 5", "answer",
+        "answer", "answer", "answer"},
+       " B  X=123456789",
+       point_line("A", 0, 0, 0) + point_line("B", 5, 100, 0) + point_line("C", 100, 100, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(prn(), job + "\x1a\r\n");
+    const std::string saved = (home.path() / "out.PRN").string();
+    std::vector<std::string> script = {"answer 5"};
+    script.insert(script.end(), c.answers.begin(), c.answers.end());
+    for (const char* a : {"answer Q", "answer 4", "answer 1"}) script.push_back(a);
+    script.push_back("dialog " + saved);
+    auto r = run_session(script, home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_TRUE(
+        contains(r.transcript, " 桁数が多すぎてファイルに書けません。入れ直してください\r\n" + c.told))
+        << test::utf8(r.transcript);
+    EXPECT_FALSE(contains(r.transcript, "計算をここで終えます")) << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(saved), c.saved + "\x1a\r\n") << test::utf8(r.transcript);
+  }
+}
+
 // Typing on a job of 9,998 points: the point typed as number 9,999 fills the table, and
 // the input ends with the full-table message instead of running on past the last number.
 // Every mode that asks X and Y stores the point before it says so.

@@ -65,6 +65,42 @@ TEST_F(Session, SettingsFileIsReadAtStart) {
   EXPECT_TRUE(contains(r.screen, "ZD= 3 ZE= 0 T= 100 (0/9999)")) << r.screen;
 }
 
+// A settings file edited by hand holds VV 90 (elevation angles) where it likes: after
+// ZD on the same line, right after a label's bracket, after a tab. A field-book sight
+// from ST1 (0, 0, 10), instrument and target 1.5 high, backsight BS1 due north (X) at
+// H 0, of S 100 m at an elevation of 5 degrees is then reduced as one: horizontally
+// 100 cos 5 = 99.6195, and 10 + 100 sin 5 = 18.7156 high (as a zenith angle of 5 degrees
+// it would be 8.7156 away and 109.6195 high). The program's own row reads the same.
+TEST_F(Session, SettingsKeysAreReadWhereverTheyStandInTheirLine) {
+  const std::vector<std::string> files = {
+      "ZD=2 VV=90 \r\n",
+      "ZD=2\r\n鉛直角[ 0 90 ]VV=90\r\n",
+      "ZD=2\r\nZE=0\tVV=90\r\n",
+      "ＺＤモード   [ 1 2 3 4 ] ZD= 2 \r\n鉛直角  水平    [ 0 90 ] VV= 90 \r\n",
+  };
+  for (const std::string& def : files) {
+    SCOPED_TRACE(test::utf8(def));
+    test::write_file(work() / "KALVORI.DEF", def);
+    test::write_file(home.path() / "job.PRN",
+                     "ST1                     0.0000        0.0000       10.0000 \r\n"
+                     "BS1                   100.0000        0.0000        0.0000 \r\n\x1a\r\n");
+    const std::string saved = (home.path() / "out.PRN").string();
+    fs::remove(saved);
+    auto r = run({"answer 10",  "answer 3", "answer 0", "answer ST1", "answer BS1",     "answer 1.5",
+                  "answer 100", "answer 5", "answer 0", "answer 1.5", "answer P1",      "answer",
+                  "answer 2",   "answer 1", "answer",   "answer",     "answer",         "answer",
+                  "answer Q",   "answer 5", "answer 4", "answer 1",   "dialog " + saved},
+                 {(home.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_TRUE(contains(r.transcript, "VV= 90 ﾃﾞｽ")) << test::utf8(r.transcript);
+    const test::SavedPoints pts = test::saved_points(test::read_file(saved));
+    ASSERT_TRUE(pts.contains("P1")) << test::utf8(r.transcript);
+    EXPECT_NEAR(pts.at("P1").x, 99.6195, 1e-9);
+    EXPECT_NEAR(pts.at("P1").y, 0, 1e-9);
+    EXPECT_NEAR(pts.at("P1").z, 18.7156, 1e-9);
+  }
+}
+
 // A program path longer than a screen row: the settings screen shows its row with the
 // path's end behind a mark, so every row and the menu below stay where a click finds them;
 // the path itself is kept whole (a dialog cancelled on its row keeps it, a save writes it).

@@ -224,6 +224,15 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
        original,
        " 変換結果の点数が合いません (出力 2 点、登録 3 点)",
        true},
+      // A data line the points cannot be read from (C1's line with its X alone, the fifth
+      // line after the two comments) is named by its place and text, and no point
+      // changes, where the counts of points were named as if they differed.
+      {"tool writes a line with X alone",
+       "TKY2JGD.EXE=" + tool + " --x-only",
+       {"answer 7", "execute", "answer 11", "answer n", "answer"},
+       original,
+       " 変換結果の 5行目が読めません: 1.00000\r\n 座標は変更しません。",
+       true},
       // A value no coordinate can hold: named in whole digits (the largest double, its 15
       // figures and 294 noughts, 309 digits before the point), and no point changes.
       {"tool writes a number beyond any coordinate",

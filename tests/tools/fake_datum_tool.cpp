@@ -2,14 +2,15 @@
 // BASE.out with every point shifted by a fixed amount (X + 0.5, Y - 0.25), after two
 // comment lines. Options before BASE: --drop-last leaves the last point out, --none
 // writes no output at all, --huge writes the last point's X as the largest double (in
-// plain digits), --lf ends its lines with LF alone.
+// plain digits), --x-only writes the last point's line with its X alone, --lf ends its
+// lines with LF alone.
 #include <cfloat>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 int main(int argc, char** argv) {
-  bool drop_last = false, huge = false, lf = false;
+  bool drop_last = false, huge = false, x_only = false, lf = false;
   std::string base;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
       drop_last = true;
     } else if (a == "--huge") {
       huge = true;
+    } else if (a == "--x-only") {
+      x_only = true;
     } else {
       base = a;
     }
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     std::snprintf(buf, sizeof buf, "%.5f", DBL_MAX);
     last = buf + last.substr(last.find(' '));
   }
+  if (x_only) last = last.substr(0, last.find(' ')) + "\r\n";
   if (!drop_last) out_text += last;
   if (lf) {
     std::string bare;
