@@ -147,21 +147,13 @@ class FailingDialogBackend : public HeadlessBackend {
 // to the menu with the job's points as they were, and the save asked again writes them.
 TEST(WholeComputationSessionInProcess, AFailureInAComputationIsToldAndTheJobIsKept) {
   test::TempDir home;
-  fs::create_directories(home.path() / "windows");
-  fs::create_directories(home.path() / "work");
   const fs::path job = home.path() / "job.PRN";
   test::write_file(job, point_line("A", 1, 2, 3) + point_line("B", 4, 5, 6) + "\x1a\r\n");
   FailingDialogBackend backend({"answer 5", "answer 4", "answer 1", "answer", "answer 5", "answer 4",
                                 "answer 1", "dialog " + (home.path() / "out.PRN").string(), "answer"});
   Platform pf(backend);
   Kalvori k(pf);
-  pf.folders.home = home.str();
-  pf.folders.windows = home.str() + "windows/";
-  pf.folders.work = home.str() + "work/";
-  pf.folders.program = KALVORI_DATA_DIR "/";
-  pf.folders.start = home.str();
-  pf.files.change_directory(home.str());
-  k.work.work_folder = pf.folders.work;
+  test::settle_in_home(pf, k, home);
   pf.command_line = job.string();
   run_program(k);
   const std::string t = test::sjis(backend.transcript());

@@ -37,6 +37,10 @@ TempDir::~TempDir() {
 
 TestProgram::TestProgram(std::vector<std::string> script) : backend(std::move(script)), pf(backend), k(pf) {
   backend.keep_drawing(true);  // the tests read what the windows were given
+  settle_in_home(pf, k, home);
+}
+
+void settle_in_home(Platform& pf, Kalvori& k, const TempDir& home) {
   fs::create_directories(home.path() / "windows");
   fs::create_directories(home.path() / "work");
   pf.folders.home = home.str();

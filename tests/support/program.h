@@ -26,6 +26,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Gives a program the folders of `home` (its windows and work folders made there, the
+// data folder of the source tree as the program folder) and starts it in `home`.
+void settle_in_home(Platform& pf, Kalvori& k, const TempDir& home);
+
 struct TestProgram {
   explicit TestProgram(std::vector<std::string> script = {});
   TempDir home;
