@@ -22,8 +22,10 @@ BANNED everywhere else (comments are not looked at):
   parsing text into a number:
     string_to_number(  answer_number(  typed_answer_number(  typed_text_value(
     std::stod/stof/stold/stoi/stol/stoll/stoul/stoull(  atof/atoi/atol/atoll(
-    every strto*( (strtof64, strtof32x, strtof128, __strtod_internal ...)  sscanf(
-    from_chars( and from_chars<...>(   istringstream  stringstream  num_get
+    every strto*( (strtof64, strtof32x, strtof128, __strtod_internal ...) and wcsto*(
+    every scanf( of the C library (sscanf, swscanf, fscanf, vsscanf, wscanf ...)
+    from_chars( and from_chars<...>(   istringstream  stringstream  num_get  money_get
+    get_money
   the point input's classifier of a typed coordinate, classify_typed_coordinate, anywhere
     but the coordinate prompt (src/points/point_input.*) and the point browser's typed cell;
   the digits of an answer's typed text read by hand: a function that reads its bytes one
@@ -68,11 +70,11 @@ TYPED = re.compile(
 PARSE = re.compile(
     r"\b(string_to_number|answer_number|typed_answer_number|typed_text_value"
     r"|stod|stof|stold|stoi|stol|stoll|stoul|stoull|atof|atoi|atol|atoll"
-    r"|sscanf)\s*\("
+    r"|v?[sf]?w?scanf)\s*\("
     # Every strto* (strtof64, strtof32x, strtof128, glibc's __strtod_internal ...), and
     # from_chars however its type is spelt (the integer one is inlined: no symbol shows it).
-    r"|\b_*strto(?!k)\w*\s*\(|\bfrom_chars\s*(?:<[^;()]*>\s*)?\("
-    r"|\b(istringstream|stringstream|num_get)\b"
+    r"|\b_*strto(?!k)\w*\s*\(|\bwcsto\w*\s*\(|\bfrom_chars\s*(?:<[^;()]*>\s*)?\("
+    r"|\b(istringstream|stringstream|num_get|money_get|get_money)\b"
 )
 
 # The point input's classifier of a typed coordinate: the coordinate prompt's own reading,

@@ -46,10 +46,10 @@ mechanism are the objects outside it that may use the same, each for the reason 
    Banned elsewhere: the calls that parse text into a number (strtod, strtof, strtold,
    strtol, strtoll, strtoul, strtoull, strtoimax, strtoumax: every strto* by its pattern,
    strtof64, strtof32x, strtof128 and glibc's __strtod_internal among them, and their C23
-   forms, sscanf,
-   scanf, fscanf, atof, atoi, atol, atoll, std::stod and its kin, istringstream and
+   forms, every scanf of the C library, narrow or wide (sscanf, swscanf, scanf, fscanf,
+   vsscanf, wscanf ...), wcstod and its kin, atof, atoi, atol, atoll, std::stod and its kin, istringstream and
    stringstream and the stream extraction of a number, std::from_chars for a floating
-   number), the num_get facet (any of its symbols), the calls that read the console (std::cin, stdin, getchar, getline, gets,
+   number), the num_get and money_get facets and get_money (any of their symbols), the calls that read the console (std::cin, stdin, getchar, getline, gets,
    fgets on the console), and the project's own parsers and classifiers of typed text
    (string_to_number, answer_number, typed_answer_number, typed_text_value,
    full_digits_value, plain_decimal_value, leading_plain_decimal, text_is_one_number,
@@ -260,7 +260,7 @@ C_PARSES = re.compile(
     r"^(?:__isoc(?:99|23)_|__)?"
     + words(
         r"_*strto(?!k)\w*",
-        r"v?s?f?scanf",
+        r"v?[sf]?w?scanf",
         r"ato(?:f|i|l|ll)",
         r"wcsto\w+",
     )
@@ -275,6 +275,8 @@ CXX_PARSES = re.compile(
     r"|^std::from_chars\("
     r"|^(?:std::)?__from_chars_alnum"
     r"|std::(?:__cxx11::)?num_get<"
+    r"|std::(?:__cxx11::)?money_get<"
+    r"|std::(?:__cxx11::)?_Get_money<|std::get_money<"
 )
 CONSOLE = re.compile(
     r"^std::cin$|^stdin$|^_IO_2_1_stdin_$|^getchar$|^getchar_unlocked$|^gets$|^fgets$|^getline$|^getdelim$"

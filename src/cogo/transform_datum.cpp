@@ -66,12 +66,13 @@ void write_datum_input(Kalvori& k, const Sjis& in_path) {
 // The data lines of the tool's output, X and Y each, read by the line's table
 // (records::kDatumOutputLine). A line whose first word is no number (a header or
 // comment) is passed over; a point at X 0 has its line like any other. A data line
-// without a Y, or whose Y is no number, cannot be read: the number of the first such
-// line (counted from 1, every line of the file counted) is given back with its text in
-// `unreadable`, 0 when every data line was read. Lines end in CR LF, CR or LF alone, as
-// the tool or an editor left them.
+// without a Y, or whose Y is no number, cannot be read, nor can one whose X or Y is beyond
+// what a double holds ("1E400", 400 digits): the number of the first such line (counted
+// from 1, every line of the file counted) is given back with its text in `unreadable`
+// (`too_large` set for the second kind), 0 when every data line was read. Lines end in CR LF, CR or LF alone,
+// as the tool or an editor left them.
 long read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<double, double>>& xy,
-                       Sjis& unreadable) {
+                       Sjis& unreadable, bool& too_large) {
   Work& w = k.work;
   long first_unread = 0, number = 0;
   const RecordLayout& layout = records::kDatumOutputLine;
@@ -83,14 +84,21 @@ long read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<d
     const Sjis& x_text = f[0];
     if (x_text.empty() || !spells_number(x_text)) continue;
     const Sjis& y_text = f[1];
+    auto unread = [&](bool beyond_double) {
+      if (first_unread != 0) return;
+      first_unread = number;
+      unreadable = sjis_trim(w.read_line);
+      too_large = beyond_double;
+    };
     if (y_text.empty() || !spells_number(y_text)) {
-      if (first_unread == 0) {
-        first_unread = number;
-        unreadable = sjis_trim(w.read_line);
-      }
+      unread(false);
       continue;
     }
-    xy.emplace_back(string_to_number(x_text), string_to_number(y_text));
+    try {
+      xy.emplace_back(string_to_number(x_text), string_to_number(y_text));
+    } catch (const ProgramError&) {
+      unread(true);
+    }
   }
   return first_unread;
 }
@@ -193,7 +201,8 @@ void convert_datum_external(Kalvori& k) {
   }
   std::vector<std::pair<double, double>> xy;
   Sjis unreadable;
-  const long unread_line = read_datum_output(k, out_path, xy, unreadable);
+  bool unread_too_large = false;
+  const long unread_line = read_datum_output(k, out_path, xy, unreadable, unread_too_large);
   // A value no coordinate can hold, or that the job's file could not, is named; the points
   // stay as they were.
   auto held = [&](int axis, double v) { return usable_coordinate(v) && job_file_holds(k, axis, v); };
@@ -205,7 +214,8 @@ void convert_datum_external(Kalvori& k) {
     // belongs to cannot be told, so no point takes the lines after it either.
     pf.color(10);
     pf.print(" 変換結果の ", sjis_trim(number_to_string(static_cast<double>(unread_line))),
-             "行目が読めません: ", unreadable, nl);
+             unread_too_large ? "行目に大きすぎて扱えない数値があります: " : "行目が読めません: ", unreadable,
+             nl);
     pf.print(" 座標は変更しません。", nl);
     pf.color(7);
     play_sound(k, "chord.wav");

@@ -495,17 +495,13 @@ bool pick_ended(const Kalvori& k) { return k.work.input_raw == "%"; }
 
 void answer_to_value(Kalvori& k) {
   Work& w = k.work;
-  // At the error report's prompt any answer goes on: a number too large to hold is no
-  // second error there.
-  if (k.pf.rt.in_handler_state()) {
-    try {
-      w.input_value = typed_answer_number(w.input_text);
-    } catch (const ProgramError&) {
-      w.input_value = 0;
-    }
-    return;
+  // A number too large to hold ("1E400", 400 nines) is no error here: the question the
+  // line answers reads the text itself and refuses it with words, or takes it as a name.
+  try {
+    w.input_value = typed_answer_number(w.input_text);
+  } catch (const ProgramError&) {
+    w.input_value = 0;
   }
-  w.input_value = typed_answer_number(w.input_text);
 }
 
 void test_word_answer(Kalvori& k) {

@@ -201,10 +201,12 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
     a.kind = Answer::Kind::Value;
     a.text = typed;
     if (!spells_number(typed)) return a;
+    // A number too large to hold ("2E400") is no number: the text is the name.
     try {
       a.value = typed_answer_number(typed);
     } catch (const ProgramError&) {
-      return refused(" 数値が大きすぎます");
+      a.value = 0;
+      return a;
     }
     a.exact = typed_text_value(number_chars_to_halfwidth(typed));
     a.number = true;

@@ -402,7 +402,7 @@ void read_field_book_file(Kalvori& k) {
   report.file = slash == Sjis::npos ? w.file_path : w.file_path.substr(slash + 1);
   double count = start;
   long left_out = 0, first_left_out = 0, skipped = 0;
-  bool first = true;
+  bool first = true, station_left_out = false;
   while (!in.eof()) {
     Sjis line = in.line();
     if (edit && moves_fields(line)) line = restore_moved_fields(line);
@@ -417,6 +417,19 @@ void read_field_book_file(Kalvori& k) {
       if (left_out++ == 0) first_left_out = in.line_number();
       continue;
     }
+    // A station whose height the calculation could not read stays out of the memory with
+    // its sights, which would otherwise be taken from the station before it.
+    if (const auto bad = unreadable_station_height(line)) {
+      report.bad(in.line_number(), "読めない数値のある器械点とその観測を飛ばしました: " + *bad);
+      station_left_out = true;
+      ++skipped;
+      continue;
+    }
+    if (station_left_out && !line.empty() && line[0] != '*') {
+      ++skipped;
+      continue;
+    }
+    station_left_out = false;
     // An observation the calculation could not read stays out of the memory.
     if (moves_fields(line)) {
       if (const auto bad = unreadable_observation_value(line)) {

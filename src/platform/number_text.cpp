@@ -520,9 +520,9 @@ double string_to_number(std::string_view s) {
   bool single;
   if (mark != 0) {
     single = mark == '!';
-  } else if (letter == 'E') {
-    single = true;
-  } else if (letter == 'D') {
+  } else if (letter != 0) {
+    // An exponent form, "E" or "D", is read in double precision: another program's
+    // "1.2345678E+04" is 12345.678, not the single-precision 12345.6777.
     single = false;
   } else if (!point) {
     single = false;  // a whole number: exact within the 32-bit range, and long otherwise

@@ -34,7 +34,9 @@ Sjis figure_text(double v);
 double typed_decimal(double v);
 
 // The numeric value of a text. Never fails on text that is not a number (gives 0 or
-// the number at the start); a value beyond the range of its precision is error 6.
+// the number at the start); a value beyond the range of its precision is error 6. A number
+// written with an exponent ("E" or "D") is read in double precision; a short decimal
+// without one (7 significant digits or fewer) in single precision.
 double string_to_number(std::string_view s);
 // The position just after the sign, digits and decimals (one point at most) that start at
 // `from`; npos when no digit is among them. Exponents are left to the caller.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -376,12 +377,11 @@ bool skipped_line(std::string_view line) {
 }
 
 // What a field that is not one whole number was read as: its leading number with the
-// rest dropped, or 0 where it has no number or one too large to hold.
+// rest dropped, or 0 where it has no number.
 Sjis bad_number_note(std::string_view field, double taken) {
   const std::string_view t = sjis_trim_view(field);
   const std::size_t end = number_end(t, 0);
   if (end == 0) return "数値でない欄を0にしました: " + Sjis(t);
-  if (!spells_number(t.substr(0, end))) return kTooLargeNote + Sjis(t);
   return "数値の後ろを読み捨てて " + sjis_trim(number_to_string(taken)) + " としました: " + Sjis(t);
 }
 
@@ -433,11 +433,12 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
       continue;
     }
     xyz[j] = point_text_value(v);
-    if (!usable_coordinate(xyz[j])) {
-      // A number a double holds but no coordinate may (alone or before other text):
-      // named as one too large to hold.
-      report.bad(n, kTooLargeNote + Sjis(v));
-      xyz[j] = 0;
+    const std::string_view lead = v.substr(0, number_end(v, 0));
+    if (!usable_coordinate(xyz[j]) || (!lead.empty() && !spells_number(lead))) {
+      // A number no coordinate may hold, or beyond what a double holds (alone or before
+      // other text): the point is not taken, its figure named as the file holds it.
+      report.bad(n, kPointNotTakenNote + Sjis(v));
+      xyz[j] = std::numeric_limits<double>::quiet_NaN();
     } else if (!v.empty() && !spells_number(v)) {
       report.bad(n, bad_number_note(v, xyz[j]));
     }
@@ -783,6 +784,9 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   bool written_here = false;
   long last_line = 0;
   bool stopped = false;
+  // Points not taken for a figure beyond what their job's file holds: how many, and the
+  // line of the first.
+  long points_not_taken = 0, first_not_taken = 0;
   // Buffers kept from line to line: a line with its commas and tabs made blanks, and
   // the words of the general reading.
   Sjis converted;
@@ -886,7 +890,10 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     }
     const double i = w.point_index;
     const auto slot = static_cast<long>(std::nearbyint(i));  // as a subscript is rounded
-    hold_read_figures(k, xyz, report, n);
+    if (!hold_read_figures(k, xyz, report, n)) {
+      if (points_not_taken++ == 0) first_not_taken = n;
+      continue;
+    }
     store_point(k, i, Sjis(name), xyz[0], xyz[1], xyz[2]);
     Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') {
@@ -925,6 +932,14 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     report.cut_short(last_line);
   pf.files.close_all();
   p.point_count = w.point_index - 1;
+  // A save over the file would lose the points not taken: it asks first.
+  if (points_not_taken > 0 && !sheet) {
+    auto count_of = [](long v) { return sjis_trim(number_to_string(static_cast<double>(v))); };
+    const Sjis words = count_of(first_not_taken) + "行目からの大きすぎて扱えない数値のある点 " +
+                       count_of(points_not_taken) + " 件";
+    const auto before = pf.files.not_read_whole(w.file_path);
+    if (!before) pf.files.note_partly_read(w.file_path, words);
+  }
   show_read_report(k, report);
 }
 
@@ -1252,12 +1267,16 @@ double received_number(std::string_view t, ReadReport& report, long line) {
   return 0;
 }
 
-void hold_read_figures(const Kalvori& k, double (&xyz)[3], ReadReport& report, long line) {
+bool hold_read_figures(const Kalvori& k, const double (&xyz)[3], ReadReport& report, long line) {
   for (int a = 0; a < 3; ++a) {
-    if (!usable_coordinate(xyz[a]) || job_file_holds(k, a, xyz[a])) continue;
-    report.bad(line, kTooLargeNote + picture_or_whole(xyz[a], 1, 4));
-    xyz[a] = 0;
+    if (job_file_holds(k, a, xyz[a])) continue;
+    if (!std::isnan(xyz[a])) {
+      static constexpr const char* kAxis[] = {"X=", "Y=", "Z="};
+      report.bad(line, kPointNotTakenNote + Sjis(kAxis[a]) + sjis_trim(figure_text(xyz[a])));
+    }
+    return false;
   }
+  return true;
 }
 
 double received_coordinate(std::string_view t, ReadReport& report, long line) {

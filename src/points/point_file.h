@@ -285,10 +285,14 @@ inline constexpr const char* kNotANumberNote = "数値でない欄がありま�
 // received_number reads it, and a field holding more than its number is named in the
 // report with its line, as the readers of the files of those records name it.
 double received_coordinate(std::string_view t, ReadReport& report, long line);
-// A read point's figures its job's file could not hold (job_file_holds): each is named
-// with its line, as a figure beyond any coordinate is, and read as 0, so that every point
-// read can be saved with the job.
-void hold_read_figures(const Kalvori& k, double (&xyz)[3], ReadReport& report, long line);
+// The note of a file's reader for a point it does not take: a figure of it is beyond what a
+// coordinate or the job's own file holds (it is never taken as 0); the figure follows as
+// the file holds it.
+inline constexpr const char* kPointNotTakenNote = "大きすぎて扱えない数値のある点を読みませんでした: ";
+// Whether a read point's figures can be held by its job's file (job_file_holds). A figure
+// that cannot is named with its line and false is given back: the point is not taken, never
+// taken with 0 in its place. A figure a reader has already named so (NaN) gives false alone.
+bool hold_read_figures(const Kalvori& k, const double (&xyz)[3], ReadReport& report, long line);
 // The position (0-based) just after the number that starts at `from` (blanks before it
 // skipped); `from` itself when there is none.
 std::size_t number_end(std::string_view t, std::size_t from);

@@ -175,7 +175,7 @@ const Question kSentPoints{.label = "no.",
     const double i = w.point_index;
     double xyz[3];
     for (int a = 0; a < 3; ++a) xyz[a] = received_coordinate(texts[a], report, received);
-    hold_read_figures(k, xyz, report, received);
+    if (!hold_read_figures(k, xyz, report, received)) continue;
     // Each point is stored whole as it comes (its name in the form names are held in), so
     // that a receive that fails later leaves the points before it as a whole one would.
     store_point(k, i, held_name(field_text(layout, name_field, w.read_line)), xyz[0], xyz[1], xyz[2]);

@@ -93,7 +93,7 @@ std::optional<FieldMisfit> sd_coordinate_line(const Kalvori& k, double i, const 
 
 bool is_sd_coordinate_record(std::string_view line) { return is_record(records::kSdCoordinate, line); }
 
-void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number) {
+bool store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number) {
   // Each field read whole by its slot: a long name moves no other.
   const RecordLayout& layout = records::kSdCoordinate;
   const std::vector<Sjis> f = read_record(layout, line);
@@ -102,9 +102,10 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   for (int j = 0; j < 3; ++j)
     xyz[j] = received_coordinate(f[static_cast<std::size_t>(&layout[labels[j]] - layout.fields.data())],
                                  report, line_number);
-  hold_read_figures(k, xyz, report, line_number);
+  if (!hold_read_figures(k, xyz, report, line_number)) return false;
   store_point(k, i, f[1], xyz[0], xyz[1], xyz[2]);
   k.points.point_codes.at(i) = f[5];
+  return true;
 }
 
 [[noreturn]] void receive_sd_coordinates(Kalvori& k) {
@@ -140,8 +141,7 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
       show_read_report(k, report);
       end_receive_at_capacity(k);
     }
-    store_sd_coordinate_line(k, line, w.point_index, report, received);
-    w.point_index += 1;
+    if (store_sd_coordinate_line(k, line, w.point_index, report, received)) w.point_index += 1;
   }
 }
 

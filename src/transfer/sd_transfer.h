@@ -31,7 +31,8 @@ bool is_sd_coordinate_record(std::string_view line);
 // Reads an "E30" record into point i by its table: the name, X, Y, Z and the code text
 // (without the closing comma, so that a sent code comes back as it was), each field
 // whole. A coordinate that is no number is named in the report by the line's number in
-// the receive and taken as 0.
-void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number);
+// the receive and taken as 0; a figure the job's file cannot hold is named and the point
+// not taken (false).
+bool store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number);
 
 }  // namespace kal

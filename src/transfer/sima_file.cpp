@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -553,10 +554,14 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           continue;
         }
         if (!t.empty() && !spells_number(t)) report.bad(at, kNotANumberNote + Sjis(t));
+        // A figure beyond what a coordinate (or a double) holds is not taken as 0: the point
+        // is not taken, its figure named as the file holds it.
         xyz[j] = value_or_zero(t);
-        if (!usable_coordinate(xyz[j])) {
-          report.bad(at, kTooLargeNote + Sjis(sjis_trim_view(t)));
-          xyz[j] = 0;
+        const std::string_view s = sjis_trim_view(t);
+        const std::string_view lead = s.substr(0, number_end(s, 0));
+        if (!usable_coordinate(xyz[j]) || (!lead.empty() && !spells_number(lead))) {
+          report.bad(at, kPointNotTakenNote + Sjis(sjis_trim_view(t)));
+          xyz[j] = std::numeric_limits<double>::quiet_NaN();
         }
       }
       double i = w.point_index;
@@ -564,7 +569,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       // receive shows "P 1" as P1, and the point is the P1 it shows.
       Sjis name(v[name_at]);
       if (records == SimaRecords::Line) std::erase(name, ' ');
-      hold_read_figures(k, xyz, report, at);
+      if (!hold_read_figures(k, xyz, report, at)) {
+        not_read(at);
+        continue;
+      }
       store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
       w.point_index += 1;
     } else if (f == records::kSimaProfileEnd.code) {

@@ -94,20 +94,41 @@ void get_record_kind(Kalvori& k) {
 
 bool is_long_station_record(const Sjis& record) { return trim_both_blanks(record).size() > 40; }
 
+namespace {
+
+// The instrument height of a station record as written, whole where it runs past its
+// columns; the short record's from the sign column before them, where the record without
+// a backsight and the set-up program's record put it.
+Sjis station_height_text(const Sjis& rec) {
+  const bool long_record = is_long_station_record(rec);
+  const RecordLayout& layout = long_record ? records::kBookStationLong : records::kBookStationShort;
+  const LayoutField& height = layout["器械高"];
+  const long first = long_record ? height.place : records::kBookStationNoBacksight["器械高"].place;
+  return value_as_written(rec, first, height.place + height.width - first);
+}
+
+double station_height(const Sjis& rec) { return answer_number(station_height_text(rec)); }
+
+}  // namespace
+
 void parse_station_record(Kalvori& k) {
   Work& w = k.work;
   const Sjis rec = k.fieldbook.field_book_records.at(w.field_book_index);
-  const bool long_record = is_long_station_record(rec);
-  const RecordLayout& layout = long_record ? records::kBookStationLong : records::kBookStationShort;
+  const RecordLayout& layout =
+      is_long_station_record(rec) ? records::kBookStationLong : records::kBookStationShort;
   w.file_path = field_columns(layout["器械点"], rec);
   w.work_text_b = field_columns(layout["後視点"], rec);
-  // The height is read as written, whole where it runs past its columns; the short
-  // record's from the sign column before them, where the record without a backsight and
-  // the set-up program's record put it.
-  const LayoutField& height = layout["器械高"];
-  const long first = long_record ? height.place : records::kBookStationNoBacksight["器械高"].place;
-  w.instrument_height = answer_number(value_as_written(rec, first, height.place + height.width - first));
+  w.instrument_height = station_height(rec);
   w.instrument_height_set = w.instrument_height;
+}
+
+std::optional<Sjis> unreadable_station_height(const Sjis& record) {
+  if (record.empty() || record[0] != '*') return std::nullopt;
+  try {
+    if (usable_coordinate(station_height(record))) return std::nullopt;
+  } catch (const ProgramError&) {
+  }
+  return sjis_trim(station_height_text(record));
 }
 
 namespace {

@@ -159,6 +159,10 @@ std::optional<Sjis> sight_name_shortened(const Sjis& record);
 // The text of the first numeric field of an observation record ("'" or "T") that the
 // calculation cannot read (a value beyond what it holds), none when every field reads.
 std::optional<Sjis> unreadable_observation_value(const Sjis& record);
+// The instrument height of a station record ("*") as written when the calculation cannot
+// read it (beyond what a double or a coordinate holds); none when it reads, or for any
+// other record.
+std::optional<Sjis> unreadable_station_height(const Sjis& record);
 void trim_trailing_blanks(Kalvori& k);
 void find_point_for_record(Kalvori& k);
 void load_point(Kalvori& k);

@@ -287,6 +287,15 @@ BYPASSES = [
      "double fence_read(const Answer& a) { std::stringbuf sb(a.word()); std::istream is(&sb); double v = 0; std::ios_base::iostate err{};\n"
      "  std::use_facet<std::num_get<char>>(is.getloc()).get(std::istreambuf_iterator<char>(&sb), {}, is, err, v); return v; } }\n",
      "text is parsed into a number"),
+    ("wide scanf: an answer's word widened and read by swscanf",
+     HEAD + "#include <cwchar>\n#include <string>\n" + 'namespace kal { double fence_bypass(const Answer& a) { const std::string t(a.word());\n'
+     "  const std::wstring w(t.begin(), t.end()); double v = 0; std::swscanf(w.c_str(), L\"%lf\", &v); return v; } }\n",
+     "text is parsed into a number"),
+    ("money_get facet: an answer's word read as an amount of money",
+     HEAD + "#include <locale>\n#include <sstream>\n#include <iterator>\n" + 'namespace kal { double fence_bypass(const Answer& a) { std::stringbuf sb(a.word()); std::istream is(&sb);\n'
+     "  long double v = 0; std::ios_base::iostate err{};\n"
+     "  std::use_facet<std::money_get<char>>(is.getloc()).get(std::istreambuf_iterator<char>(&sb), {}, false, is, err, v); return double(v); } }\n",
+     "text is parsed into a number"),
     ("typed classifier: the point input's classify_typed_coordinate called by an item",
      HEAD + '#include "points/point_input.h"\n' + 'namespace kal { double fence_bypass(const Answer& a) { return classify_typed_coordinate(a.word()).value; } }\n',
      "the reader's parsers or classifiers are called"),

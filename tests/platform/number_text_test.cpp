@@ -99,7 +99,9 @@ TEST(NumberText, ValueOfText) {
       {"2.5000000", 2.5},
       {"0.0000001", double(1e-7f)},
       {"16777217", 16777217},  // a whole number is exact
-      {"1.1E0", double(1.1f)},
+      {"1.1E0", 1.1},          // an exponent of either letter: double
+      {"1.2345678E+04", 12345.678},
+      {"1.2345678e4", 12345.678},
       {"1.1D0", 1.1},
       {"1.1#", 1.1},
       {"1.12345678!", double(1.12345678f)},
@@ -108,9 +110,9 @@ TEST(NumberText, ValueOfText) {
       {"1e-50", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(string_to_number(c.text), c.v) << c.text;
-  EXPECT_EQ(error_of([] { string_to_number("1e39"); }), 6);
+  EXPECT_EQ(error_of([] { string_to_number("1e309"); }), 6);
   EXPECT_EQ(error_of([] { string_to_number("1d309"); }), 6);
-  EXPECT_EQ(error_of([] { string_to_number("1.5e38"); }), 0);
+  EXPECT_EQ(error_of([] { string_to_number("1e39"); }), 0);
 }
 
 // The exact decimal expansion of a magnitude from 1e-6 to 1e15 (printf prints every
@@ -385,7 +387,7 @@ TEST(NumberText, DecimalItemsAsTheFreeFormText) {
 TEST(NumberText, ValuesAgreeWithCorrectRounding) {
   // Texts of up to 19 digits with a point anywhere and an exponent or not; the value is
   // the text correctly rounded in the precision its form asks for: single for up to 7
-  // digits with a point or for an E exponent.
+  // digits with a point and no exponent.
   std::mt19937_64 rng(7);
   for (int i = 0; i < 100000; ++i) {
     int digits = 1 + static_cast<int>(rng() % 19);
@@ -399,7 +401,7 @@ TEST(NumberText, ValuesAgreeWithCorrectRounding) {
     if (kind == 2) text += "D" + std::to_string(exponent);
     std::size_t nz = d.find_first_not_of('0');
     if (nz == std::string::npos) continue;
-    bool single = kind == 1 || (kind == 0 && point >= 0 && digits - static_cast<int>(nz) <= 7);
+    bool single = kind == 0 && point >= 0 && digits - static_cast<int>(nz) <= 7;
     std::string plain = text;
     for (char& c : plain)
       if (c == 'D') c = 'e';
