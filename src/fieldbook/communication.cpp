@@ -82,6 +82,7 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
   ReadReport report;
   report.heading = " 受信したデータに読めない所があります";
   long received = 0;
+  bool station_left_out = false;
   for (;;) {
     Sjis line = k.pf.files.line_input(kChannel);
     handle_com_failure(k);
@@ -107,6 +108,17 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
     if (w.field_book_count >= last) {
       ++refused;
       continue;
+    }
+    // A station whose height the calculation could not read is left out with its sights,
+    // as the file reader leaves it out.
+    if (!whole_line) {
+      if (const auto bad = unreadable_station_height(line)) {
+        report.bad(received, "読めない数値のある器械点とその観測を飛ばしました: " + *bad);
+        station_left_out = true;
+        continue;
+      }
+      if (station_left_out && line[0] != '*') continue;
+      station_left_out = false;
     }
     if (!whole_line && (line[0] == 'T' || line[0] == '\'')) {
       if (const auto bad = unreadable_observation_value(line)) {

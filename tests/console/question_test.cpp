@@ -240,6 +240,60 @@ TEST(Question, AnswersAreClassifiedByTheirQuestion) {
   }
 }
 
+// Texts no double holds, or no finite number, and exponent figures, at questions of each
+// kind: the answer is refused with words (never an error that ends the computation), an
+// exponent figure is taken in double precision, and where a name is taken the text is the
+// name.
+TEST(Question, ANumberTooLargeToHoldIsRefusedWithWords) {
+  const std::string nines(400, '9');
+  const Question name{.label = "S=", .prompt = prompt_point, .takes = Question::Takes::Text};
+  struct Case {
+    const Question* q;
+    std::string typed;
+    Answer::Kind kind;
+    double value;
+    const char* reason;
+  } cases[] = {
+      {&kTestWayOut, "1E400", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestWayOut, "-1E400", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestWayOut, "1.8E308", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestWayOut, nines, Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestWayOut, "-" + nines + ".5", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestChoice, "1E400", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestChoice, nines, Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestMark, "1D400", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestWayOut, "NaN", Answer::Kind::Refused, 0, " 数値ではありません"},
+      {&kTestWayOut, "inf", Answer::Kind::Refused, 0, " 数値ではありません"},
+      {&kTestWayOut, "-Infinity", Answer::Kind::Refused, 0, " 数値ではありません"},
+      {&kTestWayOut, "1.2345678E+04", Answer::Kind::Value, 12345.678, ""},
+      {&kTestWayOut, "1.2345678D+04", Answer::Kind::Value, 12345.678, ""},
+      {&kTestWayOut, "1.2345678e4", Answer::Kind::Value, 12345.678, ""},
+      {&name, "2E400", Answer::Kind::Value, 0, ""},
+      {&name, nines, Answer::Kind::Value, 0, ""},
+  };
+  const double offered[] = {1, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.q->label) + " " + c.typed.substr(0, 20));
+    Answer a;
+    ASSERT_NO_THROW(a = classify_answer(*c.q, c.typed, offered));
+    EXPECT_EQ(a.kind, c.kind);
+    if (c.kind == Answer::Kind::Refused) EXPECT_EQ(a.why, Sjis(c.reason));
+    if (c.kind == Answer::Kind::Value && c.q != &name) EXPECT_EQ(a.value, c.value);
+    if (c.q == &name) EXPECT_EQ(a.name(), Sjis(c.typed));
+  }
+}
+
+// Through the prompt routine: a number too large to hold is told and asked again, and the
+// computation goes on with the next answer.
+TEST(Question, ANumberTooLargeToHoldIsAskedAgainAtThePrompt) {
+  auto p = test::configured_program({"answer 1E400", "answer " + std::string(400, '9'), "answer 7.5"});
+  Kalvori& k = p->k;
+  Answer a;
+  ASSERT_NO_THROW(a = ask(k, kTestWayOut));
+  EXPECT_TRUE(a.is_value());
+  EXPECT_EQ(a.value, 7.5);
+}
+
 // A name that reads as a number other than 0 is one the field book writes with a blank
 // before it (as the point table holds "10" as " 10"); a word, or 0, is a plain name.
 TEST(Question, ANameThatReadsAsANumberIsToldApart) {
@@ -350,7 +404,9 @@ TEST(Question, ANameOrNumberQuestionTellsTheNumberFromTheName) {
   };
   for (const Case c :
        {Case{"20", true, 20}, Case{" 20.5", true, 20.5}, Case{"-3", true, -3}, Case{"NO.2", false, 0},
-        Case{"3abc", false, 0}, Case{"1,234.5", false, 0}, Case{"P1", false, 0}}) {
+        Case{"3abc", false, 0}, Case{"1,234.5", false, 0}, Case{"P1", false, 0},
+        // A number too large to hold is no number: the name a point may bear.
+        Case{"2E400", false, 0}, Case{"1E20", true, 1e20}}) {
     SCOPED_TRACE(c.typed);
     const Answer a = classify_answer(q, c.typed);
     ASSERT_TRUE(a.is_value());

@@ -111,6 +111,16 @@ TEST(NumberText, ValueOfText) {
   };
   for (const auto& c : cases) EXPECT_EQ(string_to_number(c.text), c.v) << c.text;
   EXPECT_EQ(error_of([] { string_to_number("1e309"); }), 6);
+  // Texts beyond what a double holds, of every form, are error 6: the reader's callers
+  // refuse them with words.
+  for (const std::string t : {"1E400", "-1E400", "1.8E308", "1.8D308", std::string(400, '9'),
+                              "-" + std::string(400, '9') + ".5", "." + std::string(400, '0') + "1E800"}) {
+    SCOPED_TRACE(t.substr(0, 20));
+    EXPECT_EQ(error_of([&] { string_to_number(t); }), 6);
+  }
+  // No finite number: a word, read as 0 (its callers tell it).
+  for (const char* t : {"NaN", "nan", "inf", "-inf", "Infinity", "1#INF"})
+    EXPECT_EQ(string_to_number(t), t[0] == '1' ? 1 : 0) << t;
   EXPECT_EQ(error_of([] { string_to_number("1d309"); }), 6);
   EXPECT_EQ(error_of([] { string_to_number("1e39"); }), 0);
 }

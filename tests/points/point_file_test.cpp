@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 #include "drawing/line_file.h"
@@ -575,28 +576,45 @@ TEST(PointFile, DamagedFilesKeepWhatCanBeReadAndSayWhere) {
 }
 
 // The report says what a field that is not a plain number was read as: its leading number
-// with the rest dropped, 0 for no number at all, 0 for a number too large to hold.
+// with the rest dropped, 0 for no number at all; a point with a number too large to hold
+// is not taken (never with 0 for that number), and its figure is named as written.
 TEST(PointFile, TheReportSaysWhatABadNumberWasReadAs) {
+  const std::string nines(400, '9');
   const struct {
-    const char* x;
-    double value;
-    const char* note;
+    std::string x;
+    std::optional<double> value;  // none: the point is not taken
+    std::string note;
   } cases[] = {
       {"4x", 4, " 1行目: 数値の後ろを読み捨てて 4 としました: 4x"},
       {"12.5m", 12.5, " 1行目: 数値の後ろを読み捨てて 12.5 としました: 12.5m"},
       {"-3.25.1", -3.25, " 1行目: 数値の後ろを読み捨てて -3.25 としました: -3.25.1"},
       {"X", 0, " 1行目: 数値でない欄を0にしました: X"},
-      {"1E999", 0, " 1行目: 大きすぎて扱えない数値を0にしました: 1E999"},
+      {"1.2345678E+04", 12345.678, ""},
+      {"1E999", {}, " 1行目: 大きすぎて扱えない数値のある点を読みませんでした: 1E999"},
+      {"1E999m", {}, " 1行目: 大きすぎて扱えない数値のある点を読みませんでした: 1E999m"},
+      {nines, {}, " 1行目: 大きすぎて扱えない数値のある点を読みませんでした: " + nines},
+      {"1E200", {}, " 1行目: 大きすぎて扱えない数値のある点を読みませんでした: 1E200"},
+      // Beyond the point file's fields: the figure as the file holds it.
+      {"-12345678.1234", {}, " 1行目: 大きすぎて扱えない数値のある点を読みませんでした: X=-12345678.1234"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.x);
+    SCOPED_TRACE(c.x.substr(0, 20));
     JobProgram p({"answer"});
     p.k.work.point_index = 1;
-    read_point_text(p.k, std::string("P1 ") + c.x + " 5 6\r\n");
-    EXPECT_EQ(p.k.points.point_x[1], c.value);
-    EXPECT_EQ(p.k.points.point_y[1], 5);
+    read_point_text(p.k, "P1 " + c.x + " 5 6\r\nP2 1 2 3\r\n");
     const std::string screen = test::sjis(p.backend.transcript());
-    EXPECT_NE(screen.find(c.note), std::string::npos) << p.backend.transcript();
+    if (!c.note.empty()) EXPECT_NE(screen.find(c.note), std::string::npos) << p.backend.transcript();
+    EXPECT_EQ(screen.find(std::string("0にしました: 1E")), std::string::npos);
+    if (c.value) {
+      ASSERT_EQ(p.k.points.point_count, 2);
+      EXPECT_EQ(p.k.points.point_x[1], *c.value);
+      EXPECT_EQ(p.k.points.point_y[1], 5);
+    } else {
+      // P2 alone, as the next point.
+      ASSERT_EQ(p.k.points.point_count, 1);
+      EXPECT_EQ(p.k.points.point_names[1], "P2");
+      EXPECT_EQ(p.k.points.point_x[1], 1);
+    }
   }
 }
 

@@ -144,7 +144,7 @@ TEST(DxfSession, LeftAtOnceTheDrawingHoldsTheDefaultPlotAndItsTitle) {
 // decimals, every other answer Enter). A's, as high as the job's file holds, is drawn with
 // the six decimals asked, 99999999.9999 as 99999999.999900. B's height of more than
 // fifteen digits with them, 10000000000.5, no job's file holds: the reader names it with
-// its line and takes 0, so B gets no height text.
+// its line and does not take B, which is not drawn.
 TEST(DxfSession, AHeightIsDrawnWithTheDecimalsAskedAndOneNoFileHoldsIsTold) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN",
@@ -162,7 +162,7 @@ TEST(DxfSession, AHeightIsDrawnWithTheDecimalsAskedAndOneNoFileHoldsIsTold) {
   for (const DxfEntity& x : test::dxf_entities(test::read_file(home.path() / "job.DXF")))
     if (x.text(8) == "標高") heights.push_back(x.text(1));
   EXPECT_EQ(heights, std::vector<std::string>{"99999999.999900"}) << test::utf8(r.transcript);
-  EXPECT_TRUE(test::contains(r.transcript, " 2行目: 大きすぎて扱えない数値を0にしました: 10000000000.5000"))
+  EXPECT_TRUE(test::contains(r.transcript, " 2行目: 大きすぎて扱えない数値のある点を読みませんでした: Z=10000000000.5"))
       << test::utf8(r.transcript);
   EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
 }

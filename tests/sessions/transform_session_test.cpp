@@ -242,6 +242,15 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
        " 変換結果に大きすぎて扱えない数値があります: 179769313486232" + std::string(294, '0') +
            "\r\n 座標は変更しません。",
        true},
+      // A Y beyond what a double holds (400 nines, C1's line, the fifth): named by its place
+      // and text, and no point changes, where the item ended in a run-time error.
+      {"tool writes a number beyond any double",
+       "TKY2JGD.EXE=" + tool + " --beyond",
+       {"answer 7", "execute", "answer 11", "answer n", "answer"},
+       original,
+       " 変換結果の 5行目に大きすぎて扱えない数値があります: 1.00000 " + std::string(400, '9') +
+           " C1\r\n 座標は変更しません。",
+       true},
       // No output: named, and the menu follows, where the build before stopped the item
       // with a run-time error.
       {"tool writes nothing",

@@ -57,7 +57,8 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 }
 
 constexpr const char* kLargest = "1.7976931348623157D308";
-constexpr const char* kReaderNote = "大きすぎて扱えない数値を0にしました: 1.7976931348623157";
+// A file's point with such a figure is not taken (never with 0 in its place).
+constexpr const char* kReaderNote = "大きすぎて扱えない数値のある点を読みませんでした: 1.7976931348623157D308";
 constexpr const char* kTypedNote = " 座標が大きすぎます\r\n";
 constexpr const char* kComputedNote = " 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n";
 
@@ -87,15 +88,15 @@ std::vector<Road> roads() {
        "P1 10 20 30\r\nP2 " + std::string(kLargest) + " 20 30\r\nP3 10 1D200m 30\r\n\x1a\r\n",
        "",
        {"answer"},  // the reader's report
-       {kReaderNote, "大きすぎて扱えない数値を0にしました: 1D200m"},
-       {{"P1", {10, 20, 30}}, {"P2", {0, 20, 30}}, {"P3", {10, 0, 30}}}},
+       {kReaderNote, "大きすぎて扱えない数値のある点を読みませんでした: 1D200m"},
+       {{"P1", {10, 20, 30}}}},
       {"SIMA file",
        "job.SIM",
        "A00,\r\nA01,1,P1,10,20,30,\r\nA01,2,P2,11,-" + std::string(kLargest) + ",31,\r\nA99,\r\n",
        "",
        {"answer"},
-       {"大きすぎて扱えない数値を0にしました: -1.7976931348623157D308"},
-       {{"P1", {10, 20, 30}}, {"P2", {11, 0, 31}}}},
+       {"大きすぎて扱えない数値のある点を読みませんでした: -1.7976931348623157D308"},
+       {{"P1", {10, 20, 30}}}},
       {"D receive",
        "",
        "",

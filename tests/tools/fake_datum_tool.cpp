@@ -2,7 +2,8 @@
 // BASE.out with every point shifted by a fixed amount (X + 0.5, Y - 0.25), after two
 // comment lines. Options before BASE: --drop-last leaves the last point out, --none
 // writes no output at all, --huge writes the last point's X as the largest double (in
-// plain digits), --x-only writes the last point's line with its X alone, --lf ends its
+// plain digits), --beyond writes the last point's Y as 400 nines (beyond any double),
+// --x-only writes the last point's line with its X alone, --lf ends its
 // lines with LF alone.
 #include <cfloat>
 #include <cstdio>
@@ -10,7 +11,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  bool drop_last = false, huge = false, x_only = false, lf = false;
+  bool drop_last = false, huge = false, beyond = false, x_only = false, lf = false;
   std::string base;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
       drop_last = true;
     } else if (a == "--huge") {
       huge = true;
+    } else if (a == "--beyond") {
+      beyond = true;
     } else if (a == "--x-only") {
       x_only = true;
     } else {
@@ -46,6 +49,10 @@ int main(int argc, char** argv) {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.5f", DBL_MAX);
     last = buf + last.substr(last.find(' '));
+  }
+  if (beyond) {
+    const std::size_t y = last.find(' ') + 1, name = last.find(' ', y);
+    last = last.substr(0, y) + std::string(400, '9') + last.substr(name);
   }
   if (x_only) last = last.substr(0, last.find(' ')) + "\r\n";
   if (!drop_last) out_text += last;
