@@ -69,8 +69,8 @@ void write_datum_input(Kalvori& k, const Sjis& in_path) {
 // without a Y, or whose Y is no number, cannot be read, nor can one whose X or Y is beyond
 // what a double holds ("1E400", 400 digits): the number of the first such line (counted
 // from 1, every line of the file counted) is given back with its text in `unreadable`
-// (`too_large` set for the second kind), 0 when every data line was read. Lines end in CR LF, CR or LF alone,
-// as the tool or an editor left them.
+// (`too_large` set for the second kind), 0 when every data line was read. Lines end in
+// CR LF, CR or LF alone, as the tool or an editor left them.
 long read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<double, double>>& xy,
                        Sjis& unreadable, bool& too_large) {
   Work& w = k.work;
@@ -81,24 +81,24 @@ long read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<d
     w.read_line = in.line();
     ++number;
     const std::vector<Sjis> f = read_record(layout, records::datum_output_fields(w.read_line));
-    const Sjis& x_text = f[0];
-    if (x_text.empty() || !spells_number(x_text)) continue;
-    const Sjis& y_text = f[1];
-    auto unread = [&](bool beyond_double) {
-      if (first_unread != 0) return;
-      first_unread = number;
-      unreadable = sjis_trim(w.read_line);
-      too_large = beyond_double;
+    // A number beyond what a double holds ("1E400", 400 digits) is a figure all the same.
+    auto beyond_double = [](const Sjis& t) {
+      const Sjis s = sjis_trim(t);
+      return !s.empty() && number_end(s, 0) == s.size() && !spells_number(s);
     };
-    if (y_text.empty() || !spells_number(y_text)) {
-      unread(false);
+    const Sjis& x_text = f[0];
+    const bool x_beyond = beyond_double(x_text);
+    if (x_text.empty() || (!spells_number(x_text) && !x_beyond)) continue;
+    const Sjis& y_text = f[1];
+    if (x_beyond || y_text.empty() || !spells_number(y_text)) {
+      if (first_unread == 0) {
+        first_unread = number;
+        unreadable = sjis_trim(w.read_line);
+        too_large = x_beyond || beyond_double(y_text);
+      }
       continue;
     }
-    try {
-      xy.emplace_back(string_to_number(x_text), string_to_number(y_text));
-    } catch (const ProgramError&) {
-      unread(true);
-    }
+    xy.emplace_back(string_to_number(x_text), string_to_number(y_text));
   }
   return first_unread;
 }

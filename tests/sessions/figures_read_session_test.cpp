@@ -97,5 +97,33 @@ TEST(FiguresReadSession, AFarSimaFigureAppendedToAPointFileJobIsNotTakenAsZero) 
   EXPECT_FALSE(test::contains(saved, "W2")) << saved;
 }
 
+// A field book's station whose instrument height no double holds (1E308 as a typed
+// answer is read, with six zeros after it) is left out with its sight Q1, naming the line
+// and the figure; the next station ST1 (at the origin, height 10, BS1 due north, instrument
+// and target 1.5) and its sight P3 (S 20, V 90, H 180) are computed: P3 at (-20, 0, 10).
+TEST(FiguresReadSession, AFieldBookStationWhoseHeightCannotBeReadIsLeftOutWithItsSights) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "ST1                     0.0000        0.0000       10.0000 \r\n"
+                   "BS1                   100.0000        0.0000        0.0000 \r\n\x1a\r\n");
+  test::write_file(home.path() / "hand.Y",
+                   "Y-FILE\r\n*ST1      BS1       1E308  \r\n"
+                   "'  10.000  90.0000  90.0000  1.500 Q1\r\n"
+                   "*ST1      BS1       1.500  \r\n"
+                   "'  20.000  90.0000 180.0000  1.500 P3\r\n");
+  const test::SessionResult r =
+      test::run_session({"answer 10", "answer 6", "answer 2", "dialog hand.Y", "answer 2", "answer 2",
+                         "answer 1", "answer", "answer", "answer", "answer", "answer 5", "answer 4",
+                         "answer 1", "dialog out.PRN", "answer", "answer"},
+                        home, home.path(), {"job.PRN"}, {.seconds = 60});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "2行目: 読めない数値のある器械点とその観測を飛ばしました: 1E308"))
+      << test::utf8(r.transcript);
+  const std::string saved = test::read_file(home.path() / "out.PRN");
+  EXPECT_FALSE(test::contains(saved, "Q1")) << saved;
+  EXPECT_TRUE(test::contains(saved, "P3                    -20.0000        0.0000       10.0000")) << saved;
+}
+
 }  // namespace
 }  // namespace kal
