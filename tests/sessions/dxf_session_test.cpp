@@ -162,7 +162,8 @@ TEST(DxfSession, AHeightIsDrawnWithTheDecimalsAskedAndOneNoFileHoldsIsTold) {
   for (const DxfEntity& x : test::dxf_entities(test::read_file(home.path() / "job.DXF")))
     if (x.text(8) == "標高") heights.push_back(x.text(1));
   EXPECT_EQ(heights, std::vector<std::string>{"99999999.999900"}) << test::utf8(r.transcript);
-  EXPECT_TRUE(test::contains(r.transcript, " 2行目: 大きすぎて扱えない数値のある点を読みませんでした: Z=10000000000.5"))
+  EXPECT_TRUE(test::contains(r.transcript,
+                             " 2行目: 大きすぎて扱えない数値のある点を読みませんでした: Z=10000000000.5"))
       << test::utf8(r.transcript);
   EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
 }

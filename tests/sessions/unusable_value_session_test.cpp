@@ -58,7 +58,8 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 constexpr const char* kLargest = "1.7976931348623157D308";
 // A file's point with such a figure is not taken (never with 0 in its place).
-constexpr const char* kReaderNote = "大きすぎて扱えない数値のある点を読みませんでした: 1.7976931348623157D308";
+constexpr const char* kReaderNote =
+    "大きすぎて扱えない数値のある点を読みませんでした: 1.7976931348623157D308";
 constexpr const char* kTypedNote = " 座標が大きすぎます\r\n";
 constexpr const char* kComputedNote = " 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n";
 

@@ -463,8 +463,7 @@ TEST(WidthStakesSession, AWalkToAFarStationPassesTheStationsBeforeItAndAnEndTheF
   // to that station: on a route 1e8 m long (its end, at X = 86602640.4, one the job's file
   // holds), also from the largest start chainage, 1e6. An end 1e19 m out, which no job's file holds (and
   // where a 20 m interval would no longer move the chainage), is told with its line when the
-  // job is read and read as (0, 0): the route then turns back on itself at P1 and the pass
-  // is refused, back to the route menu.
+  // job is read and not taken (never as (0, 0)): the route's end E is then not found.
   const std::vector<Case> cases = {
       {1e8, "", "", "X", "end"},
       {1e8, "1000000", "", "X", "end"},
@@ -487,6 +486,16 @@ TEST(WidthStakesSession, AWalkToAFarStationPassesTheStationsBeforeItAndAnEndTheF
                                                  std::string("answer ") + c.interval, "answer", "answer"};
     script = script + std::vector<std::string>{"answer 5", std::string("answer ") + c.name};
     const std::string outcome = c.outcome;
+    if (outcome == "told") {
+      auto r = test::run_session(script, home, home.path(), {job.string()}, {20, std::size_t{2} << 30});
+      ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+      EXPECT_EQ(count_of(r.transcript, " 3行目: 大きすぎて扱えない数値のある点を読みませんでした: "), 1u)
+          << test::utf8(r.transcript);
+      EXPECT_EQ(r.transcript.find("行でエラー"), std::string::npos) << test::utf8(r.transcript);
+      EXPECT_NE(r.transcript.find("IP.2 の点＝? E"), std::string::npos) << test::utf8(r.transcript);
+      EXPECT_NE(r.transcript.find("ｱﾘﾏｾﾝ"), std::string::npos) << test::utf8(r.transcript);
+      continue;
+    }
     if (outcome == "stake") script = script + std::vector<std::string>{"answer 3", "answer X3", "answer"};
     // A walk that does not end is stopped here.
     auto r = test::run_session(script, home, home.path(), {job.string()}, {20, std::size_t{2} << 30});
@@ -496,13 +505,6 @@ TEST(WidthStakesSession, AWalkToAFarStationPassesTheStationsBeforeItAndAnEndTheF
     ASSERT_NE(asked, std::string::npos) << test::utf8(r.transcript);
     const std::string after = r.transcript.substr(asked);
     const auto refused = after.find("\r\n 測点間隔が小さすぎます\r\n");
-    if (outcome == "told") {
-      EXPECT_EQ(count_of(r.transcript, " 3行目: 大きすぎて扱えない数値を0にしました: "), 2u)
-          << test::utf8(r.transcript);
-      EXPECT_EQ(r.transcript.find("行でエラー"), std::string::npos) << test::utf8(r.transcript);
-      EXPECT_NE(after.find(" 交角が180度に近く接線長が求まらないので計算できません\r\n"), std::string::npos)
-          << test::utf8(after);
-    }
     EXPECT_EQ(refused, std::string::npos) << test::utf8(after);
     if (outcome != "stake") {
       // The route program's menu after the pass.
