@@ -377,8 +377,15 @@ void on_click_number(Kalvori& k) {
   if (run == "Q") {
     w.edit_line = "Q";
   } else {
-    long double v = string_to_number(run);
-    w.edit_line = number_to_string(static_cast<double>(std::floor(v * 10000 + 0.5L) / 10000));
+    // A number too large to hold ("1E400" on the screen) is answered as it is shown: the
+    // question refuses it with words.
+    w.edit_line = run;
+    try {
+      const long double v = string_to_number(run);
+      const auto r = static_cast<double>(std::floor(v * 10000 + 0.5L) / 10000);
+      if (std::isfinite(r)) w.edit_line = number_to_string(r);
+    } catch (const ProgramError&) {
+    }
   }
   w.input_text = w.edit_line;
   w.answer_ready = 1;
