@@ -28,6 +28,8 @@ const Hurried kHurried[] = {
     {"0", 0},
     {"-1", -1},
     {"1E300", 1e300},
+    {"1E400", {}},  // no double holds it: refused, or a name
+    {"-1.8E308", {}},
     {"\x82\x50\x82\x51\x81\x44\x82\x54", 12.5},  // full-width "１２．５"
     {"1,234.5", 1234.5},                         // refused, or read whole
     {"12,5", {}},
