@@ -113,8 +113,9 @@ TEST(NumberText, ValueOfText) {
   EXPECT_EQ(error_of([] { string_to_number("1e309"); }), 6);
   // Texts beyond what a double holds, of every form, are error 6: the reader's callers
   // refuse them with words.
-  for (const std::string t : {"1E400", "-1E400", "1.8E308", "1.8D308", std::string(400, '9'),
-                              "-" + std::string(400, '9') + ".5", "." + std::string(400, '0') + "1E800"}) {
+  for (const std::string& t :
+       std::vector<std::string>{"1E400", "-1E400", "1.8E308", "1.8D308", std::string(400, '9'),
+                                "-" + std::string(400, '9') + ".5", "." + std::string(400, '0') + "1E800"}) {
     SCOPED_TRACE(t.substr(0, 20));
     EXPECT_EQ(error_of([&] { string_to_number(t); }), 6);
   }

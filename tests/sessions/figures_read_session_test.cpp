@@ -53,10 +53,11 @@ TEST(FiguresReadSession, APointTheJobsFileCannotHoldIsNotTakenAndTheSaveAsks) {
       "K2                     30.0000       40.0000        0.0000 10\r\n"
       "\x1a\r\n";
   test::write_file(home.path() / "J.PRN", job);
-  auto r = test::run_session({"answer", "answer 5", "answer 4", "answer 1", "dialog J.PRN", "msgbox cancel",
-                              "dialog cancel", "answer"} +
-                                 kSaveAsOut,
-                             home, home.path(), {(home.path() / "J.PRN").string()});
+  auto r =
+      test::run_session(std::vector<std::string>{"answer", "answer 5", "answer 4", "answer 1", "dialog J.PRN",
+                                                 "msgbox cancel", "dialog cancel", "answer"} +
+                            kSaveAsOut,
+                        home, home.path(), {(home.path() / "J.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   EXPECT_TRUE(test::contains(r.transcript,
                              " 2行目: 大きすぎて扱えない数値のある点を読みませんでした: X=-12345678.1234"))
