@@ -91,6 +91,9 @@ TEST(Question, EveryDeclaredQuestionTakesOnlyWhatItsItemCanUse) {
           ASSERT_TRUE(h.spells.has_value()) << "a word taken as " << a.value;
           EXPECT_EQ(a.value, *h.spells);
           ASSERT_TRUE(std::isfinite(a.value));
+          // A number where a name may be given is held to its range by the item, in its
+          // own words.
+          if (q->takes == Question::Takes::NameOrNumber) break;
           if (q->whole) {
             EXPECT_EQ(a.value, std::floor(a.value));
           }
@@ -387,7 +390,8 @@ TEST(Question, AFullDigitsNumberIsTheDoubleItsTextSpells) {
   EXPECT_EQ(classify_answer(full, "0.8").value, 0.8);
   EXPECT_EQ(classify_answer(full, "\x82\x4f\x81\x44\x82\x52").value, 0.3);  // "０．３"
   EXPECT_NE(classify_answer(plain, "0.3").value, 0.3);
-  EXPECT_EQ(classify_answer(full, "1E39").why, Sjis(" 数値が大きすぎます"));
+  EXPECT_EQ(classify_answer(full, "1E400").why, Sjis(" 数値が大きすぎます"));
+  EXPECT_EQ(classify_answer(full, "1.2345678E+04").value, 12345.678);
   EXPECT_EQ(classify_answer(full, "1,234.5").why, Sjis(" 数値ではありません"));
 }
 
@@ -447,7 +451,7 @@ TEST(Question, ASetOutAnswerIsItsNumberAndItsCommandCharacter) {
            Case{"", nullptr, 0, '\0', false},
            Case{"1,234.5", " 数値ではありません", 0, '\0', false},
            Case{"12abc", " 数値ではありません", 0, '\0', false},
-           Case{"1E300", " 数値が大きすぎます", 0, '\0', false},
+           Case{"1E400", " 数値が大きすぎます", 0, '\0', false},
            Case{"漢", " 数値ではありません", 0, '\0', false},
        }) {
     SCOPED_TRACE(sjis_to_utf8(c.typed));

@@ -107,7 +107,8 @@ TEST(NumberText, ValueOfText) {
       {"1.12345678!", double(1.12345678f)},
       {"1.5E3", 1500},
       {"-2.5d-3", -0.0025},
-      {"1e-50", 0},
+      {"1e-50", 1e-50},
+      {"1e-400", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(string_to_number(c.text), c.v) << c.text;
   EXPECT_EQ(error_of([] { string_to_number("1e309"); }), 6);

@@ -294,7 +294,7 @@ std::uint64_t loaded_job_digest(JobProgram& p) {
 // their lines and named in the report; and those of the line files again when such a
 // vertex came to stay on its number where that is a point of the job, the name told; and
 // all of them when the X of -12345678.1234, which the point file cannot hold, came to be
-// read as 0 and told.)
+// read as 0 and told; and again when such a point came to be left out of the read, told.)
 TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
   struct Case {
     long points;
@@ -302,8 +302,8 @@ TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
     std::uint64_t digest;
   };
   for (const Case& c :
-       {Case{300, true, false, 0xf6805c65494616bf}, Case{2000, true, false, 0xc60f855b52efd897},
-        Case{2000, false, false, 0x8839ca8914c0ad69}, Case{300, false, true, 0x451e09f589af3056}}) {
+       {Case{300, true, false, 0x2047f31eb9ec5794}, Case{2000, true, false, 0x4e5d1ab68a7e52ed},
+        Case{2000, false, false, 0xef846088a5fd8c97}, Case{300, false, true, 0x5973accfd8bdb94b}}) {
     JobProgram p(std::vector<std::string>(4, "answer"));
     write_odd_job(p.home.path(), c.points, c.line_file, c.commas);
     p.choose(p.home.str() + "job.PRN");
@@ -501,14 +501,9 @@ TEST(PointFile, ForeignPointTexts) {
        {3, 6, 9, 3, 2, -0.5},
        {"", "\x82\x60", "\x83\x52", "", "Q", "A  B"}},
       // A figure wider than the job's point file holds ("########.####") is told with its
-      // line and read as 0, as one beyond any coordinate: no save could write it.
-      {"a figure the point file cannot hold",
-       "P1 -12345678.1234 2 99999999.99995\r\n",
-       {"P1"},
-       {0},
-       {2},
-       {0},
-       {""}},
+      // line and its point not taken, as one beyond any coordinate: no save could write it,
+      // and 0 in its place would be written over the file's figure.
+      {"a figure the point file cannot hold", "P1 -12345678.1234 2 99999999.99995\r\n", {}, {}, {}, {}, {}},
       {"short numbers",
        "P1 0.1 -0.1234 1e3\r\n",
        {"P1"},
@@ -546,7 +541,7 @@ TEST(PointFile, DamagedFilesKeepWhatCanBeReadAndSayWhere) {
       {"a single word", "P1 1 2 3\r\nJUNK\r\nP2 4 5 6\r\n", {"P1", "P2"}, " 2行目"},
       {"a missing field", "P1 1 2 3\r\nP2 4\r\nP3 7 8 9\r\n", {"P1", "P2", "P3"}, " 2行目"},
       {"a bad number", "P1 1 2 3\r\nP2 4x 5 6\r\n", {"P1", "P2"}, " 2行目"},
-      {"a number out of range", "P1 1 2 3\r\nP2 1E999 5 6\r\n", {"P1", "P2"}, " 2行目"},
+      {"a number out of range", "P1 1 2 3\r\nP2 1E999 5 6\r\n", {"P1"}, " 2行目"},
       {"Ctrl+Z in the middle", "P1 1 2 3\r\nP2 4 5 6\x1aP3 7 8 9\r\n", {"P1", "P2", "P3"}, " 2行目"},
       {"NUL bytes", std::string("P1 1 2 3\r\nP2 4 5\0 6\r\n", 22), {"P1", "P2"}, nullptr},
   };

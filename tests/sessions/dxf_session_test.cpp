@@ -142,15 +142,15 @@ TEST(DxfSession, LeftAtOnceTheDrawingHoldsTheDefaultPlotAndItsTitle) {
 
 // Heights drawn with 6 decimals (item 1: lines kept, text size 2.5, heights with 6
 // decimals, every other answer Enter). A's, as high as the job's file holds, is drawn with
-// the six decimals asked, 99999999.9999 as 99999999.999900. B's height of more than
+// the six decimals asked, 99999999.9999 as 99999999.999900. C's height of more than
 // fifteen digits with them, 10000000000.5, no job's file holds: the reader names it with
-// its line and does not take B, which is not drawn.
+// its line and does not take C, which is not drawn.
 TEST(DxfSession, AHeightIsDrawnWithTheDecimalsAskedAndOneNoFileHoldsIsTold) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN",
                    "A                       0.0000        0.0000 99999999.9999 \r\n"
-                   "B                       3.0000        4.0000 10000000000.5000 \r\n"
-                   "C                       0.0000        4.0000        0.0000 \r\n"
+                   "B                       3.0000        4.0000        0.0000 \r\n"
+                   "C                       0.0000        4.0000 10000000000.5000 \r\n"
                    "\x1a\r\n");
   auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
   script.insert(script.begin(), "answer");  // the reader's note waits for Enter
@@ -163,7 +163,7 @@ TEST(DxfSession, AHeightIsDrawnWithTheDecimalsAskedAndOneNoFileHoldsIsTold) {
     if (x.text(8) == "標高") heights.push_back(x.text(1));
   EXPECT_EQ(heights, std::vector<std::string>{"99999999.999900"}) << test::utf8(r.transcript);
   EXPECT_TRUE(test::contains(r.transcript,
-                             " 2行目: 大きすぎて扱えない数値のある点を読みませんでした: Z=10000000000.5"))
+                             " 3行目: 大きすぎて扱えない数値のある点を読みませんでした: Z=10000000000.5"))
       << test::utf8(r.transcript);
   EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
 }

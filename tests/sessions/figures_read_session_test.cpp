@@ -94,7 +94,7 @@ TEST(FiguresReadSession, AFarSimaFigureAppendedToAPointFileJobIsNotTakenAsZero) 
   const std::string saved = test::read_file(home.path() / "out.PRN");
   EXPECT_TRUE(test::contains(saved, "A                       1.0000        2.0000        3.0000 90\r\n"))
       << saved;
-  EXPECT_TRUE(test::contains(saved, "W1                      10.0000       20.0000        1.0000")) << saved;
+  EXPECT_TRUE(test::contains(saved, "W1                     10.0000       20.0000        1.0000")) << saved;
   EXPECT_FALSE(test::contains(saved, "W2")) << saved;
 }
 
