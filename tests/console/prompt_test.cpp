@@ -64,7 +64,8 @@ TEST_F(Prompt, ShortAnswersReadInSinglePrecision) {
 }
 
 // A number written with an exponent is the double it spells, whether its letter is E or
-// D: only a value beyond the double range is error 6.
+// D. A value beyond the double range is no error at the prompt: its value is 0, and the
+// question the line answers refuses it with words.
 TEST_F(Prompt, ExponentAnswersAreReadInDoublePrecision) {
   const struct {
     const char* typed;
@@ -76,12 +77,10 @@ TEST_F(Prompt, ExponentAnswersAreReadInDoublePrecision) {
     prompt_number(k);
     EXPECT_EQ(k.work.input_value, c.value) << c.typed;
   }
-  Kalvori& k = start({"answer 1D400"});
-  try {
-    prompt_number(k);
-    ADD_FAILURE() << "1D400 taken as " << k.work.input_value;
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 6);
+  for (const std::string& typed : std::vector<std::string>{"1D400", "-1E400", std::string(400, '9')}) {
+    Kalvori& k = start({"answer " + typed});
+    EXPECT_NO_THROW(prompt_number(k)) << typed.substr(0, 20);
+    EXPECT_EQ(k.work.input_value, 0) << typed.substr(0, 20);
   }
 }
 

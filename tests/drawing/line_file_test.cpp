@@ -871,8 +871,8 @@ TEST(LineFile, DamagedFilesKeepTheRestAndSayWhere) {
       {"bad profile number", "~3,1,2,x,4,5,6,7,8,9,10,11,12,13,14,15,16,17\r\n\x03\r\n", 0, 0, " 1行目"},
       {"lines after the end line", good + "\x03\r\n*33\r\n", 2, 2, ""},
       {"arc radius beyond the numbers",
-       good + "'    3=C                1  1 1E39 0\r\n'    4=D                1  1 -1.5E309 1\r\n\x03\r\n", 2,
-       2, " 5行目"},
+       good + "'    3=C                1  1 1E400 0\r\n'    4=D                1  1 -1.5E309 1\r\n\x03\r\n",
+       2, 2, " 5行目"},
   };
   // The points the vertices name.
   auto named_points = [](JobProgram& p) {
