@@ -32,7 +32,7 @@ TEST(SetoutAnswersSession, HurriedAnswersAtTheSetOutPromptsRegisterOnlyWhatWasTy
       // computation with error 6), then 1.5 and a drop of 2: Z = 10 - 2 = 8 at the
       // length 2 x 1.5 = 3.
       {"a ratio past what a number holds",
-       {"answer P", "answer W", "answer 1E39", "answer 1.5", "answer -2", "answer", "answer X1", "answer"},
+       {"answer P", "answer W", "answer 1E400", "answer 1.5", "answer -2", "answer", "answer X1", "answer"},
        "   4 X1        X=    100.000  Y=      3.000  Z=      8.000\r\n",
        " 数値が大きすぎます\r\n"},
       // Q at the height tool's Z= leaves the height as it was (A's 10), where it took a
