@@ -107,17 +107,17 @@ TEST(StationFieldBookAnswers, TheCommandLinesRefuseAHugeNumber) {
     std::vector<std::string> script;
     std::vector<std::string> shown;
   } cases[] = {
-      {{"answer 10", "answer 3", "answer 0", "answer A", "answer 1E300", "answer 1.5", "answer 1E300",
+      {{"answer 10", "answer 3", "answer 0", "answer A", "answer 1E400", "answer 1.5", "answer 1E400",
         "answer Q"},
-       {"*A                 1E300            1.500 \r\n", "S=? 1E300\r\n 数値が大きすぎます\r\n", "S=? Q\r\n",
+       {"*A                 1E400            1.500 \r\n", "S=? 1E400\r\n 数値が大きすぎます\r\n", "S=? Q\r\n",
         kFieldBookMenu}},
-      {{"answer 2", "answer 12", "answer A", "answer B", "answer P", "answer 1E300", "answer 12abc",
+      {{"answer 2", "answer 12", "answer A", "answer B", "answer P", "answer 1E400", "answer 12abc",
         "answer"},
-       {"Tool=? 1E300", "\r\n 数値が大きすぎます\r\n", "Tool=? 12abc", "\r\n 数値ではありません\r\n",
+       {"Tool=? 1E400", "\r\n 数値が大きすぎます\r\n", "Tool=? 12abc", "\r\n 数値ではありません\r\n",
         " X=    100.000  Y=      0.000  Z=    10.000"}},
       {{"answer 2", "answer 12", "answer A", "answer B", "answer C", "answer 10", "answer", "answer",
-        "answer 1E300"},
-       {"W=? 1E300", "\r\n 数値が大きすぎます\r\n"}},
+        "answer 1E400"},
+       {"W=? 1E400", "\r\n 数値が大きすぎます\r\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script.back());
