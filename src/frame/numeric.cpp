@@ -54,7 +54,8 @@ Sjis fixed_decimals(double x, int n) {
   if (n > 308) throw_error(6);
   if (n >= 0) return sign_char + fixed_point_text(std::fabs(x), n);
   const LD scale = std::pow(10.0L, n);
-  return sign_char + trimmed(static_cast<double>(std::floor(std::fabs(static_cast<LD>(x)) + 0.5L / scale))) + ".";
+  return sign_char + trimmed(static_cast<double>(std::floor(std::fabs(static_cast<LD>(x)) + 0.5L / scale))) +
+         ".";
 }
 
 }  // namespace
@@ -115,9 +116,7 @@ double round_6_decimals(double v) {
   return std::floor(scaled + 0.5) / 1000000;
 }
 
-Sjis format_decimals(double x, double n) {
-  return fixed_decimals(x, float_to_int16(n));
-}
+Sjis format_decimals(double x, double n) { return fixed_decimals(x, float_to_int16(n)); }
 
 Sjis format_decimals_right(double x, double n, double w) {
   int width = float_to_int16(w);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/fixed_point_text.h"
 #include "platform/number_items.h"
 #include "support/error_of.h"
 
@@ -758,6 +759,58 @@ TEST(PictureFormat, NumericFields) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(print_using(c.picture, {c.v}), c.out) << c.picture << " " << c.v;
+  }
+}
+
+// Worked by hand: a figure is its decimal text rounded with a half going away from zero
+// (the double nearest 12345.6785 is 12345.67849999999999..., its text 12345.6785); one
+// wider than its field is written whole with the field's decimals, however large, with no
+// "%" and no exponent. The same digits come from fixed_point_text, and fits_number tells
+// whether the field held the figure.
+TEST(PictureFormat, EveryFigureWholeAndRoundedOnItsText) {
+  struct Case {
+    double v;
+    const char* picture;
+    const char* out;
+    bool fits;
+  };
+  const std::string e300 = "1" + std::string(300, '0') + ".0";
+  const std::vector<Case> cases = {
+      // Halves of the text, the double below them or above.
+      {12345.6785, "#######.###", "  12345.679", true},
+      {-1.0005, "#######.###", "     -1.001", true},
+      {1.0005, "###.###", "  1.001", true},
+      {2.0005, "###.###", "  2.001", true},
+      {-0.0005, "##.###", "-0.001", true},
+      {0.5, "#", "1", true},
+      {-2.5, "##", "-3", true},
+      {1.00049999999, "#.###", "1.000", true},
+      {0.30000000000000004, "#.#", "0.3", true},
+      // Tiny figures.
+      {1e-300, "#.###", "0.000", true},
+      {-1e-300, "##.###", "-0.000", true},
+      {5e-324, "#.###", "0.000", true},
+      // Wider than the field: whole.
+      {-9999999.1234, "#######.###", "-9999999.123", false},
+      {9999999.9995, "#######.###", "10000000.000", false},
+      {12727922.0613579, "######.###", "12727922.061", false},
+      {1e15, "#######.###", "1000000000000000.000", false},
+      {-1e15, "####.#", "-1000000000000000.0", false},
+      {1e20, "#######.###", "100000000000000000000.000", false},
+      {123456789012345680.0, "###", "123456789012345680", false},
+      {1e300, "####.#", e300.c_str(), false},
+      {-0.5, "#", "-1", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(print_using(c.picture, {c.v}), c.out) << c.picture << " " << c.v;
+    EXPECT_EQ(PictureFormat(c.picture).fits_number(c.v), c.fits) << c.picture << " " << c.v;
+    const std::string picture = c.picture;
+    const auto point = picture.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(picture.size() - point - 1);
+    std::string text = fixed_point_text(std::fabs(c.v), decimals);
+    if (decimals == 0) text.pop_back();  // the point
+    const std::string out = c.out;
+    EXPECT_EQ(out.substr(out.find_first_not_of(" -")), text) << c.v;
   }
 }
 
