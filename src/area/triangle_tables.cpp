@@ -186,7 +186,7 @@ void add_triangle_row(Kalvori& k) {
   const double height = w.occupied_x;
   const double product = base * height;
   a.triangle_double_area = a.triangle_double_area + product;
-  k.pf.print(screen_using(" ####.### × ####.### ＝ ########.######", {base, height, product}), nl);
+  k.pf.print(print_using(" ####.### × ####.### ＝ ########.######", {base, height, product}), nl);
   k.pf.fprint(5, book_line(k, kTriangleRows[triangle_decimals(k) - 1], {base, height, product}), nl);
   k.pf.color(7);
   a.last_lot_area = a.triangle_double_area / 2;

@@ -37,7 +37,7 @@ constexpr const char* kDatumTool = "tky2jgd.exe";
 // its columns, a name holding a control byte) is given back, and `line` left as it was.
 std::optional<FieldMisfit> datum_input_line(const Kalvori& k, double n, Sjis& line) {
   const PointTable& p = k.points;
-  // (A value wider than the picture is written by it after a "%", which the line refuses.)
+  // (A value wider than the picture is written by it whole, which the line refuses.)
   const std::vector<Sjis> values{sjis_trim(print_using("#######.#####", {p.point_x.at(n)})),
                                  sjis_trim(print_using("#######.#####", {p.point_y.at(n)})),
                                  p.point_names.at(n)};

@@ -44,19 +44,18 @@ LD radians(LD d) { return (d * kPiD) / 180; }
 
 Sjis trimmed(double v) { return sjis_trim(number_to_string(v)); }
 
-Sjis fixed_decimals(double x, int n, LD half, LD scale) {
+// The text of x with n decimals: the sign of x (a blank or "-", even where the figure
+// rounds to zero), the figure rounded as every printed figure is (fixed_point_text), and
+// for n = 0 the point after the whole digits. A count of decimals below zero keeps the
+// whole part rounded at that place and no decimals; one no double can scale by (10^n
+// beyond the range of numbers) is an overflow.
+Sjis fixed_decimals(double x, int n) {
   Sjis sign_char = number_to_string(x).substr(0, 1);
-  LD ax = std::fabs(static_cast<LD>(x));
-  const double decimals = static_cast<double>(std::floor((ax + 50) * scale + 0.5L));
-  // Past fifteen digits the number texts below are no plain digits any more: the value
-  // is then written from its own digits, with the decimals asked. A count of decimals no
-  // double can scale by (10^n beyond the range of numbers) stays an overflow.
-  if (n >= 0 && !(decimals < 1e15) && std::isfinite(decimals))
-    return sign_char + fixed_point_text(std::fabs(x), n);
-  Sjis whole = trimmed(static_cast<double>(std::floor(ax + half)));
-  Sjis dec = trimmed(decimals);
-  Sjis last = n <= 0 ? Sjis() : (dec.size() > static_cast<std::size_t>(n) ? dec.substr(dec.size() - n) : dec);
-  return sign_char + whole + "." + last;
+  if (n > 308) throw_error(6);
+  if (n >= 0) return sign_char + fixed_point_text(std::fabs(x), n);
+  const LD scale = std::pow(10.0L, n);
+  return sign_char + trimmed(static_cast<double>(std::floor(std::fabs(static_cast<LD>(x)) + 0.5L / scale))) +
+         ".";
 }
 
 }  // namespace
@@ -117,11 +116,7 @@ double round_6_decimals(double v) {
   return std::floor(scaled + 0.5) / 1000000;
 }
 
-Sjis format_decimals(double x, double n) {
-  int d = float_to_int16(n);
-  LD scale = std::pow(10.0L, d);
-  return fixed_decimals(x, d, 0.5L / scale, scale);
-}
+Sjis format_decimals(double x, double n) { return fixed_decimals(x, float_to_int16(n)); }
 
 Sjis format_decimals_right(double x, double n, double w) {
   int width = float_to_int16(w);
@@ -136,9 +131,9 @@ Sjis format_decimals_right(double x, double n, double w) {
   return right(Sjis(15, ' ') + text, width);
 }
 
-Sjis format_3_decimals(double x) { return fixed_decimals(x, 3, f32(0.0005f), 1000); }
-Sjis format_4_decimals(double x) { return fixed_decimals(x, 4, f32(5e-5f), 10000); }
-Sjis format_9_decimals(double x) { return fixed_decimals(x, 9, f32(5e-10f), 1e9L); }
+Sjis format_3_decimals(double x) { return fixed_decimals(x, 3); }
+Sjis format_4_decimals(double x) { return fixed_decimals(x, 4); }
+Sjis format_9_decimals(double x) { return fixed_decimals(x, 9); }
 
 namespace {
 
@@ -221,10 +216,7 @@ void angle_to_dms_text(Kalvori& k) {
 Sjis picture_or_whole(double v, int positions, int decimals) {
   Sjis picture(static_cast<std::size_t>(positions), '#');
   if (decimals > 0) picture += "." + Sjis(static_cast<std::size_t>(decimals), '#');
-  const Sjis text = print_using(picture, {v});
-  // Past the largest coordinate (a value on its way to being refused) the picture's own mark.
-  if (text.empty() || text[0] != '%' || !(std::fabs(v) <= kLargestCoordinate)) return text;
-  return sjis_trim(format_decimals(v, decimals));
+  return print_using(picture, {v});
 }
 
 }  // namespace kal

@@ -80,10 +80,9 @@ double rotated_y(double x, double y, double t);
 // angle_deg -> angle_text ("  123-45-30").
 void angle_to_dms_text(Kalvori& k);
 
-// A figure for the screen in the plain picture of `positions` "#" and, when decimals > 0,
-// a point and `decimals` "#": the picture's print while the figure fits it, else the
-// figure whole with those decimals (never marked "%", never in exponent form) up to the
-// largest coordinate; past it the picture's print.
+// A figure in the plain picture of `positions` "#" and, when decimals > 0, a point and
+// `decimals` "#": the picture's print, which writes a figure wider than the picture whole
+// with those decimals.
 Sjis picture_or_whole(double v, int positions, int decimals);
 
 }  // namespace kal

@@ -37,16 +37,6 @@ std::size_t number_field_end(std::string_view p, std::size_t i, int& decimals) {
   return i;
 }
 
-// A number wider than its field, whole with the field's decimals: the field's picture
-// with room for every digit (beyond 15 digits the free form, as the "%" print holds it).
-Sjis whole_number(const BookForm::Piece& piece, double v, const Sjis& marked) {
-  if (std::fabs(v) >= 1e15 || piece.picture.find('^') != Sjis::npos || piece.picture.find(',') != Sjis::npos)
-    return sjis_trim(marked.substr(marked.find('%') + 1));
-  Sjis wide = piece.picture;
-  wide.insert(wide[0] == '+' ? 1 : 0, 19, '#');
-  return sjis_trim(print_using(wide, {v}));
-}
-
 }  // namespace
 
 BookForm::BookForm(const char* format, std::string_view picture, std::initializer_list<BookField> fields)
@@ -108,11 +98,12 @@ BookLine book_form_line(const BookForm& form, std::span<const UsingItem> items) 
   for (const UsingItem& item : items) {
     if (next == 0) out.text += form.lead();
     const BookForm::Piece& piece = pieces[next];
-    Sjis text = print_using(piece.picture, {item});
+    Sjis text;
+    PictureFormat field(piece.picture);
+    const bool held = field.append_item(text, item);
     if (piece.field >= 0) {
       const LayoutField& f = form.layout().fields[static_cast<std::size_t>(piece.field)];
-      if (piece.number && text.find('%') != Sjis::npos) {
-        text = whole_number(piece, item.number(), text);
+      if (piece.number && !held) {
         out.told.push_back(FieldMisfit{&f, text, Misfit::TooLong}.message() + "（桁は切らずに書きました）");
       } else if (!piece.number && static_cast<long>(item.text().size()) > f.width) {
         if (f.shortened) {

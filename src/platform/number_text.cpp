@@ -1,10 +1,11 @@
 // Number text: free-format texts, values of texts, whole-number conversions and the
 // formatted print into picture fields.
 //
-// Decimal digits come from the exact value of the double (a small big-number expansion
-// below); rounding is done on those digits, a half going away from zero. Only a fixed
-// number of decimals past the fifteen digits of the number texts (fixed_point_text) takes
-// the shortest digits that read back as the double, then zeros.
+// The free-format text takes its digits from the exact value of the double (a small
+// big-number expansion below). A figure with a count of decimals (a picture's field,
+// fixed_point_text) is rounded on its decimal text, the shortest digits that read back as
+// the double, a half going away from zero: the exact binary value decides wherever it lies
+// clear of a half, and the text where it lies within half a unit of its last place.
 #include "platform/number_text.h"
 
 #include <bit>
@@ -118,8 +119,11 @@ int decimal_length(std::uint64_t v) {
 // The short road to the same digits: mag x 10^q (q <= 19) rounded to a whole number,
 // a half going up, computed exactly in 128 bits from the binary value; and the whole
 // part of mag. False when either does not fit in 64 bits (the caller then expands the
-// value digit by digit).
-bool scaled_half_up(double mag, int q, std::uint64_t& scaled, std::uint64_t& whole) {
+// value digit by digit). With `by_text` the rounding is the printed figure's (a half of
+// the figure's decimal text going up): false as well where the binary value lies so near
+// a half that the text must decide (within half a unit of the double's last place), and
+// for a value past 2^53, whose text may hold fewer digits than the double.
+bool scaled_half_up(double mag, int q, std::uint64_t& scaled, std::uint64_t& whole, bool by_text = false) {
   if (mag == 0) {
     scaled = whole = 0;
     return true;
@@ -136,7 +140,7 @@ bool scaled_half_up(double mag, int q, std::uint64_t& scaled, std::uint64_t& who
   unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10u[q];  // below 2^117
   unsigned __int128 n;
   if (e2 >= 0) {
-    if (e2 > 10) return false;
+    if (e2 > 10 || (by_text && e2 > 0)) return false;
     n = p << e2;
     whole = m << e2;
   } else {
@@ -144,7 +148,15 @@ bool scaled_half_up(double mag, int q, std::uint64_t& scaled, std::uint64_t& who
     if (k >= 120) {
       n = 0;  // below a half of the last unit
     } else {
-      n = (p + (static_cast<unsigned __int128>(1) << (k - 1))) >> k;  // a half rounds up
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (k - 1);
+      if (by_text) {
+        // The text lies within half a unit of the double's last place of the value: in
+        // the units of the rest below, 10^q / 2.
+        const unsigned __int128 rest = p & ((half << 1) - 1);
+        const unsigned __int128 off = rest > half ? rest - half : half - rest;
+        if (off <= kPow10u[q]) return false;
+      }
+      n = (p + half) >> k;  // a half rounds up
     }
     whole = k >= 64 ? 0 : m >> k;
   }
@@ -228,25 +240,40 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-Sjis fixed_point_text(double mag, int decimals) {
-  // The shortest digits that read back as the same double, in the form d.ddde+xx.
+namespace {
+
+// The decimal text of a magnitude: the fewest digits that read back as the same double.
+Digits text_digits(double mag) {
   Digits x;
-  if (mag != 0) {
-    char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific);
-    const std::string_view t(buf, static_cast<std::size_t>(r.ptr - buf));
-    const std::size_t e = t.find('e');
-    for (std::size_t i = 0; i < e; ++i)
-      if (t[i] != '.') x.d += t[i];
-    std::size_t i = e + 1;
-    const bool below = t[i] == '-';
-    if (t[i] == '+' || t[i] == '-') ++i;
-    std::from_chars(t.data() + i, t.data() + t.size(), x.e);
-    if (below) x.e = -x.e;
-    while (!x.d.empty() && x.d.back() == '0') x.d.pop_back();
-  }
+  if (mag == 0) return x;
+  char buf[48];
+  const auto r = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific);
+  const std::string_view t(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::size_t e = t.find('e');
+  for (std::size_t i = 0; i < e; ++i)
+    if (t[i] != '.') x.d += t[i];
+  std::size_t i = e + 1;
+  const bool below = t[i] == '-';
+  if (t[i] == '+' || t[i] == '-') ++i;
+  std::from_chars(t.data() + i, t.data() + t.size(), x.e);
+  if (below) x.e = -x.e;
+  while (!x.d.empty() && x.d.back() == '0') x.d.pop_back();
+  return x;
+}
+
+}  // namespace
+
+Sjis fixed_point_text(double mag, int decimals) {
   std::string whole, frac;
-  round_fixed(x, decimals, whole, frac);
+  std::uint64_t scaled = 0, whole_part = 0;
+  if (decimals <= 19 && scaled_half_up(mag, decimals, scaled, whole_part, true)) {
+    char buf[24];
+    const std::string digits(buf, std::to_chars(buf, buf + sizeof buf, scaled).ptr);
+    const auto q = static_cast<std::size_t>(decimals);
+    const std::string padded = digits.size() <= q ? std::string(q + 1 - digits.size(), '0') + digits : digits;
+    return padded.substr(0, padded.size() - q) + "." + padded.substr(padded.size() - q);
+  }
+  round_fixed(text_digits(mag), decimals, whole, frac);
   if (whole.empty()) whole = "0";
   return whole + "." + frac;
 }
@@ -652,7 +679,6 @@ struct NumberSpec {
   bool star_fill = false;  // "**": the blanks in front are written as "*"
   bool currency = false;   // "\\" (or "**\"): a "\" written directly before the digits
   bool grouping = false;   // "," among the integer positions: thousands separated by ","
-  bool exponent = false;   // "^^^^" after the field
   char trailing = 0;       // "+" or "-" directly after the field
 };
 
@@ -738,34 +764,14 @@ std::size_t parse_number_field(std::string_view p, std::size_t i, NumberSpec& f)
       ++i;
     }
   }
+  // The four marks of an exponent field widen the field: a figure is never written in
+  // the exponent form.
   if (p.substr(i, 4) == "^^^^") {
-    f.exponent = true;
+    f.positions += 4;
     i += 4;
   }
   if (!f.plus && (at(p, i, '-') || at(p, i, '+'))) f.trailing = p[i++];
   return i;
-}
-
-// The exponent form of a "^^^^" field.
-void append_exponent_field(Sjis& out, double v, const NumberSpec& f) {
-  const bool negative = v < 0;
-  const bool lead_sign = f.trailing == 0;  // "+" or a reserved position for "-"
-  const int digits_before = std::max(f.positions - (lead_sign ? 1 : 0), 0);
-  const int significant = std::max(digits_before + f.decimals, 1);
-  Digits x = round_significant(exact_digits(std::fabs(v)), significant);
-  std::string d = x.d;
-  d.resize(significant, '0');
-  const int exp10 = x.d.empty() ? 0 : (digits_before > 0 ? x.e - (digits_before - 1) : x.e + 1);
-  if (lead_sign) out += f.plus ? (negative ? '-' : '+') : (negative ? '-' : ' ');
-  out += d.substr(0, digits_before);
-  if (f.point) out += '.';
-  out += d.substr(digits_before, f.decimals);
-  const std::string ex = std::to_string(std::abs(exp10));
-  out += exp10 < 0 ? "E-" : "E+";
-  if (ex.size() < 2) out += '0';
-  out += ex;
-  if (f.trailing == '-') out += negative ? '-' : ' ';
-  if (f.trailing == '+') out += negative ? '-' : '+';
 }
 
 // The positions of a numeric field left for the digits of v (and its grouping commas):
@@ -797,23 +803,20 @@ void put_digits(std::uint64_t x, int n, char* end) {
   if (n == 1) *--end = static_cast<char>('0' + part % 10);
 }
 
-// The usual field (no grouping, no exponent, up to 19 decimals, 64 bytes at most) built
-// in one buffer and appended once; false when the field is not such a field or its value
-// needs more than 64 bits of scaled digits (nothing is appended then).
+// The usual field (no grouping, up to 19 decimals, 64 bytes at most) built in one buffer
+// and appended once; false when the field is not such a field, its value needs more than
+// 64 bits of scaled digits or lies on a half its text must decide, or is wider than the
+// field (nothing is appended then).
 bool append_short_number_field(Sjis& out, double v, const NumberSpec& f, int room) {
   constexpr int kMax = 64;
   if (f.grouping || room < 1 || f.decimals > 19 || f.positions + f.decimals + 2 > kMax) return false;
   std::uint64_t scaled = 0, whole_part = 0;
-  if (!scaled_half_up(std::fabs(v), f.decimals, scaled, whole_part)) return false;
+  if (!scaled_half_up(std::fabs(v), f.decimals, scaled, whole_part, true)) return false;
   // The scaled digits with zeros in front up to one whole digit: the last f.decimals of
   // them are the decimals, the ones before the whole part.
   const int digits = std::max(decimal_length(scaled), f.decimals + 1);
   const int used = digits - f.decimals;
-  if (used > room) {
-    out += '%';
-    out += number_to_string(v);
-    return true;
-  }
+  if (used > room) return false;
   const bool negative = v < 0;  // negative zero counts as zero
   const bool sign_in_front = f.plus || (negative && f.trailing == 0);
   char buf[kMax];
@@ -837,30 +840,22 @@ bool append_short_number_field(Sjis& out, double v, const NumberSpec& f, int roo
   return true;
 }
 
-// Appends the numeric field for v to `out`: the digits right-aligned in the field, or
-// "%" and the free-format text when the whole part does not fit.
-void append_number_field(Sjis& out, double v, const NumberSpec& f) {
-  if (f.exponent) {
-    append_exponent_field(out, v, f);
-    return;
-  }
-  if (append_short_number_field(out, v, f, digit_room(v, f))) return;
+// Appends the numeric field for v to `out`: the digits right-aligned in the field. A
+// figure whose whole part does not fit is written whole (its sign, every whole digit, the
+// field's decimals, no blank in front) in place of the field, and the answer is false.
+bool append_number_field(Sjis& out, double v, const NumberSpec& f) {
+  const int room = digit_room(v, f);
+  if (append_short_number_field(out, v, f, room)) return true;
   const bool negative = v < 0;  // negative zero counts as zero
   const bool sign_in_front = f.plus || (negative && f.trailing == 0);
-  const int room = digit_room(v, f);
-  auto overflow = [&] {
-    out += '%';
-    out += number_to_string(v);
-  };
   // The whole part's digits and the decimals, as views into `digits` (the usual case)
-  // or into `slow_whole` and `slow_frac` (values beyond 64 bits of scaled digits).
+  // or into `slow_whole` and `slow_frac` (values beyond 64 bits of scaled digits, and a
+  // binary value on a half of the field's last decimal, which its text decides).
   char digits[48];
   std::string slow_whole, slow_frac;
   std::string_view whole, frac;
   std::uint64_t scaled = 0, whole_part = 0;
-  if (room >= 1 && f.decimals <= 19 && scaled_half_up(std::fabs(v), f.decimals, scaled, whole_part)) {
-    // A magnitude below 1 always has room; above, its whole digits must fit.
-    if (whole_part != 0 && decimal_length(whole_part) > room) return overflow();
+  if (f.decimals <= 19 && scaled_half_up(std::fabs(v), f.decimals, scaled, whole_part, true)) {
     // The digits of the scaled value, with zeros in front up to f.decimals digits: the
     // last f.decimals of them are the decimals, the ones before the whole part.
     const std::size_t width = static_cast<std::size_t>(f.decimals);
@@ -874,9 +869,7 @@ void append_number_field(Sjis& out, double v, const NumberSpec& f) {
     whole = std::string_view(d0, len - width);
     frac = std::string_view(d0 + len - width, width);
   } else {
-    const Digits x = exact_digits(std::fabs(v));
-    if (!x.d.empty() && x.e + 1 > room) return overflow();
-    round_fixed(x, f.decimals, slow_whole, slow_frac);
+    round_fixed(text_digits(std::fabs(v)), f.decimals, slow_whole, slow_frac);
     whole = slow_whole;
     frac = slow_frac;
   }
@@ -890,9 +883,10 @@ void append_number_field(Sjis& out, double v, const NumberSpec& f) {
     whole = grouped;
   }
   const int used = static_cast<int>(whole.size());
-  if (used > room) return overflow();
-  // The field is written in place after one growth of `out`.
-  const std::size_t pad = static_cast<std::size_t>(room - used);
+  const bool held = used <= room;
+  // The field is written in place after one growth of `out`; a figure too wide for it
+  // takes the room it needs and no more.
+  const std::size_t pad = held ? static_cast<std::size_t>(room - used) : 0;
   const std::size_t at = out.size();
   out.resize(at + pad + (sign_in_front ? 1 : 0) + (f.currency ? 1 : 0) + whole.size() + (f.point ? 1 : 0) +
              frac.size() + (f.trailing != 0 ? 1 : 0));
@@ -906,6 +900,7 @@ void append_number_field(Sjis& out, double v, const NumberSpec& f) {
   d = std::copy(frac.begin(), frac.end(), d);
   if (f.trailing == '-') *d++ = negative ? '-' : ' ';
   if (f.trailing == '+') *d++ = negative ? '-' : '+';
+  return held;
 }
 
 // Appends a text in a field of `width` bytes: padded with blanks, or cut without
@@ -1020,29 +1015,14 @@ void PictureFormat::advance(Sjis& out) {
   if (++next_ == l.fields.size() && !l.broken) next_ = 0;
 }
 
-void PictureFormat::append_number(Sjis& out, double v, std::source_location at_) {
+bool PictureFormat::append_number(Sjis& out, double v, std::source_location at_) {
   const Field& f = next_field(at_);
   if (f.kind != Kind::Number) throw_error(13, at_);
   check_finite(v, at_);
   append_lead(out);
-  append_number_field(out, v, f.number);
+  const bool held = append_number_field(out, v, f.number);
   advance(out);
-}
-
-void PictureFormat::append_number_whole(Sjis& out, double v, std::source_location at_) {
-  const Field& f = next_field(at_);
-  if (f.kind != Kind::Number) throw_error(13, at_);
-  check_finite(v, at_);
-  append_lead(out);
-  const std::size_t start = out.size();
-  append_number_field(out, v, f.number);
-  if (out.find('%', start) != Sjis::npos) {
-    out.resize(start);
-    char whole[400];
-    std::snprintf(whole, sizeof whole, "%.*f", f.number.decimals, v);
-    out += whole;
-  }
-  advance(out);
+  return held;
 }
 
 void PictureFormat::append_text(Sjis& out, std::string_view s, std::source_location at_) {
@@ -1054,9 +1034,10 @@ void PictureFormat::append_text(Sjis& out, std::string_view s, std::source_locat
   advance(out);
 }
 
-void PictureFormat::append_item(Sjis& out, const UsingItem& it, std::source_location at_) {
-  if (it.is_number()) append_number(out, it.number(), at_);
-  else append_text(out, it.text(), at_);
+bool PictureFormat::append_item(Sjis& out, const UsingItem& it, std::source_location at_) {
+  if (it.is_number()) return append_number(out, it.number(), at_);
+  append_text(out, it.text(), at_);
+  return true;
 }
 
 bool PictureFormat::fits_number(double v, std::source_location at_) {
@@ -1068,13 +1049,11 @@ bool PictureFormat::fits_number(double v, std::source_location at_) {
   const NumberSpec& n = f.number;
   const int room = digit_room(v, n);
   bool fits = false;
-  if (!n.exponent && !n.grouping && room >= 1 && room <= 19 &&
-      std::fabs(v) < static_cast<double>(kPow10u[room - 1])) {
+  if (!n.grouping && room >= 1 && room <= 19 && std::fabs(v) < static_cast<double>(kPow10u[room - 1])) {
     fits = true;
   } else {
     Sjis field;
-    append_number_field(field, v, n);
-    fits = field.find('%') == Sjis::npos;
+    fits = append_number_field(field, v, n);
   }
   if (++next_ == layout_->fields.size() && !layout_->broken) next_ = 0;
   return fits;
@@ -1134,16 +1113,6 @@ Sjis print_using(std::string_view picture, std::span<const UsingItem> items, std
 
 Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> items, std::source_location at) {
   return print_using(picture, std::span<const UsingItem>(items.begin(), items.size()), at);
-}
-
-Sjis screen_using(std::string_view picture, std::initializer_list<UsingItem> items, std::source_location at) {
-  PictureFormat pf(picture);
-  Sjis out;
-  for (const auto& it : items) {
-    if (it.is_number()) pf.append_number_whole(out, it.number(), at);
-    else pf.append_item(out, it, at);
-  }
-  return out;
 }
 
 namespace {

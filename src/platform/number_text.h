@@ -1,8 +1,11 @@
 // Number text: the free-format text of a number, the value of a text, the conversions
 // to whole numbers and the formatted print of numbers and texts into picture fields.
 //
-// Every rounding here works on the exact decimal digits of the binary value and rounds
-// a half up (away from zero on the magnitude); printf-style rounding is never used.
+// Every figure with a count of decimals (a picture's field, fixed_point_text) is its
+// decimal text (the fewest digits that read back as the double: 1.0005 for the double
+// nearest 1.0005) rounded with a half going up, away from zero on the magnitude; the
+// free-format text keeps fifteen digits of the exact binary value. printf-style rounding
+// is never used.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -120,20 +123,19 @@ class PictureFormat {
   // that a picture printed line after line costs its scan only once.
   explicit PictureFormat(std::string_view picture);
 
+  // A number too wide for its field is written whole in place of the field: its sign,
+  // every whole digit and the field's decimals (never marked, never in exponent form).
   Sjis number(double v, std::source_location at = std::source_location::current());
   Sjis text(std::string_view s, std::source_location at = std::source_location::current());
   Sjis item(const UsingItem& it, std::source_location at = std::source_location::current());
   // The same, appending to `out`. After an error `out` holds what it held before.
-  void append_number(Sjis& out, double v, std::source_location at = std::source_location::current());
+  // append_number (and append_item for a number) tells whether the field held it.
+  bool append_number(Sjis& out, double v, std::source_location at = std::source_location::current());
   void append_text(Sjis& out, std::string_view s, std::source_location at = std::source_location::current());
-  void append_item(Sjis& out, const UsingItem& it, std::source_location at = std::source_location::current());
+  bool append_item(Sjis& out, const UsingItem& it, std::source_location at = std::source_location::current());
 
-  // The same for the screen: a number too long for its field is written whole, with the
-  // field's decimals, in place of the field (never marked "%", never in exponent form).
-  void append_number_whole(Sjis& out, double v, std::source_location at = std::source_location::current());
-
-  // Whether the next field, a numeric one, holds v without the mark of a number too
-  // long for it ("%"); moves on as number() does, with the same errors.
+  // Whether the next field, a numeric one, holds v (its whole digits within the field);
+  // moves on as number() does, with the same errors.
   bool fits_number(double v, std::source_location at = std::source_location::current());
 
   const Sjis& picture() const;
@@ -155,11 +157,6 @@ Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> item
                  std::source_location at = std::source_location::current());
 Sjis print_using(std::string_view picture, std::span<const UsingItem> items,
                  std::source_location at = std::source_location::current());
-
-// The same for the screen: each number too long for its field written whole with the
-// field's decimals (append_number_whole), the line growing by what it needs.
-Sjis screen_using(std::string_view picture, std::initializer_list<UsingItem> items,
-                  std::source_location at = std::source_location::current());
 
 // The plain numeric field of `positions` "#" followed, when decimals > 0, by a point and
 // `decimals` "#", written straight after `out` as a picture holding only that field

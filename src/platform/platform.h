@@ -111,7 +111,7 @@ class Platform {
   void fprint_item(int ch, Nl) { files.newline(ch); }
   template <class N, std::enable_if_t<std::is_arithmetic_v<N>, int> = 0>
   void fprint_item(int ch, N v) {
-    files.print(ch, number_to_string(static_cast<double>(v)) + " ");
+    files.print(ch, figure_text(static_cast<double>(v)) + " ");
   }
 
   Sjis key_character_;

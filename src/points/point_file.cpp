@@ -596,7 +596,7 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool 
       // A value that is no finite number fits no field, and is named as it is.
       if (!std::isfinite(v)) values += Sjis(" ") + "XYZ"[a] + "=" + value_text(v);
       else if (!(a == 2 ? z_field : xy_field).fits_number(fields.round(k, v)))
-        values += Sjis(" ") + "XYZ"[a] + "=" + sjis_trim(number_to_string(v));
+        values += Sjis(" ") + "XYZ"[a] + "=" + sjis_trim(figure_text(v));
     }
     if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names[i]) + values);
     ++e;

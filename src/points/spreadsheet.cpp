@@ -25,14 +25,10 @@ namespace kal {
 Sjis point_sheet_line(const Kalvori& k, double i) {
   const PointTable& p = k.points;
   // Each number in its picture with a blank after it; one wider than its picture whole.
-  auto number = [](double v, const char* picture, int decimals) {
-    Sjis t = print_using(picture, {v});
-    if (!t.empty() && t[0] == '%') t = sjis_trim(format_decimals(v, decimals));
-    return t + " ";
-  };
-  std::vector<Sjis> values{p.point_names.at(i), number(p.point_x.at(i), "#######.#####", 5),
-                           number(p.point_y.at(i), "#######.#####", 5),
-                           number(p.point_z.at(i), "#####.####", 4), "'" + p.point_codes.at(i)};
+  auto number = [](double v, const char* picture) { return print_using(picture, {v}) + " "; };
+  std::vector<Sjis> values{p.point_names.at(i), number(p.point_x.at(i), "#######.#####"),
+                           number(p.point_y.at(i), "#######.#####"), number(p.point_z.at(i), "#####.####"),
+                           "'" + p.point_codes.at(i)};
   Sjis line;
   // A name or a code is held without control bytes; one that holds any is written with
   // "_" for them, as the point file's save writes it.

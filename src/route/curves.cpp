@@ -351,8 +351,8 @@ void compute_curve_elements(Kalvori& k) {
     pf.color(5);
     pf.print(print_using("IA=&         &", {ia_text}));
     pf.color(7);
-    pf.print(screen_using("  T1=#######.###  T2=#######.###  cL=######.###",
-                          {w.entry_tangent_length, w.exit_tangent_length, w.curve_total_length}),
+    pf.print(print_using("  T1=#######.###  T2=#######.###  cL=######.###",
+                         {w.entry_tangent_length, w.exit_tangent_length, w.curve_total_length}),
              nl);
     pf.fprint(5, nl);
     pf.fprint(5,

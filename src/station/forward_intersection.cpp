@@ -79,7 +79,7 @@ bool intersect_and_show(Kalvori& k, double ih, double iv, double b2, double f2x,
   pf.print(print_using("IH=&         & IV=&         &", {ih_text, iv_text}));
   bool height = true;
   if (pl > -9999 && pl < 9999) {
-    pf.print(screen_using(" Is=######.###", {slope}), nl);
+    pf.print(print_using(" Is=######.###", {slope}), nl);
     pf.print(print_using("IL=######.###  PL=######.###", {il, pl}));
   } else if (pl >= 9999) {
     height = false;

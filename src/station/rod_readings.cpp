@@ -248,7 +248,7 @@ void show_continuous_reading(Kalvori& k) {
   const Sjis h_text = traverse_detail::angle_text_of(k, h);
   const Sjis v_text = traverse_detail::angle_text_of(k, v);
   if (vertical) pf.print(print_using("H=&          &  V=&          &  Is=          ", {h_text, v_text}), nl);
-  else pf.print(screen_using("H=&          &  V=&          &  Is=#######.###", {h_text, v_text, slope}), nl);
+  else pf.print(print_using("H=&          &  V=&          &  Is=#######.###", {h_text, v_text, slope}), nl);
   angle_off = h - dms_to_degrees(setout_angle);
   if (angle_off > 180) angle_off -= 360;
   if (angle_off < -180) angle_off += 360;

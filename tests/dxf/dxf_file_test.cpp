@@ -297,7 +297,9 @@ TEST(DxfFile, WholeJobDrawingsKeepTheirBytes) {
   // bearing texts.)
   // (Its arcs of radius 12.5 between points far apart, under half their chords, are
   // written as LINEs from end to end.)
-  const Case cases[] = {{1000, 1511952, 15877911648632619351ull}, {9999, 14553054, 17841114053707960760ull}};
+  // (A height on a half of its last printed decimal, 12.345 with two, is written 12.35 as the
+  // screen shows it, though its double lies just below the half.)
+  const Case cases[] = {{1000, 1511952, 1846794472549781670ull}, {9999, 14553054, 6535717186610459560ull}};
   for (const Case& c : cases) {
     DxfProgram p;
     Work& w = p.k.work;

@@ -33,7 +33,7 @@ TEST(BookForms, AFittingLineIsThePicturesPrintAndEachFieldStandsInItsColumns) {
     EXPECT_EQ(line.text, print_using(form->picture(), items));
     EXPECT_TRUE(line.told.empty());
     EXPECT_EQ(static_cast<long>(line.text.size()), form->layout().length) << line.text;
-    // Read back by the table: every field gives its 1 (an exponent field its 1.00E+00).
+    // Read back by the table: every field gives its 1 (an exponent field's marks widen it).
     const std::vector<Sjis> back = read_record(form->layout(), line.text);
     for (const BookForm::Piece& p : form->pieces())
       if (p.field >= 0 && p.picture.find('^') == Sjis::npos)
@@ -48,29 +48,29 @@ TEST(BookForms, AFieldThatDoesNotFitIsWrittenWholeOrShortenedAndNamed) {
     const char* line;
     std::vector<const char*> told;
   };
-  const char* const kFits = " ABC     X   1.500 #閉合点   12.345   1.00E+03 12.5  ";
+  const char* const kFits = " ABC     X   1.500 #閉合点   12.345    1000.00 12.5  ";
   const Case cases[] = {
       {"every field fits", {"ABC", "X", 1.5, 12.345, 1000.0, "12.5"}, kFits, {}},
       {"a name one byte too long",
        {"ABCDEFGHI", "", 1.5, 12.345, 1000.0, "12.5"},
-       " ABCDEFGH   1.500 #閉合点   12.345   1.00E+03 12.5  ",
+       " ABCDEFGH   1.500 #閉合点   12.345    1000.00 12.5  ",
        {"点名 ABCDEFGHI を 8 バイトまでに縮めました"}},
       {"a double-byte character across the name's end",
        {"ABCDEFG\x8F\x49", "", 1.5, 12.345, 1000.0, "12.5"},
-       " ABCDEFG    1.500 #閉合点   12.345   1.00E+03 12.5  ",
+       " ABCDEFG    1.500 #閉合点   12.345    1000.00 12.5  ",
        {"点名 ABCDEFG\x8F\x49 を 8 バイトまでに縮めました"}},
       {"figures wider than their pictures, a negative among them",
        {"ABC", "", -123.4564, 123456.7894, 1000.0, "12.5"},
-       " ABC      -123.456 #閉合点123456.789   1.00E+03 12.5  ",
+       " ABC      -123.456 #閉合点123456.789    1000.00 12.5  ",
        {"補正値 -123.456 は 7 バイトの欄に入りません（桁は切らずに書きました）",
         "標高 123456.789 は 9 バイトの欄に入りません（桁は切らずに書きました）"}},
       {"a figure past fifteen digits",
        {"ABC", "", 1.5, 1e20, 1000.0, "12.5"},
-       " ABC        1.500 #閉合点1D+020   1.00E+03 12.5  ",
-       {"標高 1D+020 は 9 バイトの欄に入りません（桁は切らずに書きました）"}},
+       " ABC        1.500 #閉合点100000000000000000000.000    1000.00 12.5  ",
+       {"標高 100000000000000000000.000 は 9 バイトの欄に入りません（桁は切らずに書きました）"}},
       {"a figure given as text, wider than its field",
        {"ABC", "", 1.5, 12.345, 1000.0, "123456.78"},
-       " ABC        1.500 #閉合点   12.345   1.00E+03 123456.78",
+       " ABC        1.500 #閉合点   12.345    1000.00 123456.78",
        {"距離 123456.78 は 6 バイトの欄に入りません（桁は切らずに書きました）"}},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/fixed_point_text.h"
 #include "platform/number_items.h"
 #include "support/error_of.h"
 
@@ -164,9 +165,32 @@ std::string round_half_up(std::string d, std::size_t n, bool& carry) {
   }
   return d;
 }
-// "####.####"-style field of the value worked out from its exact expansion.
+// The decimal text of a magnitude: the fewest significant digits (printf's, tried from
+// one upwards) that read back as the double, as digits and the position of the point.
+Expansion shortest(double mag) {
+  char buf[64];
+  for (int n = 1; n <= 17; ++n) {
+    std::snprintf(buf, sizeof buf, "%.*e", n - 1, mag);
+    if (std::strtod(buf, nullptr) == mag) break;
+  }
+  const std::string t = buf;
+  const std::size_t e = t.find('e');
+  std::string d;
+  for (std::size_t i = 0; i < e; ++i)
+    if (t[i] != '.') d += t[i];
+  const int power = std::atoi(t.c_str() + e + 1);
+  // Zeros in front so that the point stands after at least one digit.
+  Expansion x;
+  const int lead = power < 0 ? -power : 0;
+  x.digits = std::string(static_cast<std::size_t>(lead), '0') + d;
+  x.point = power + 1 + lead;
+  if (static_cast<int>(x.digits.size()) < x.point) x.digits.resize(static_cast<std::size_t>(x.point), '0');
+  return x;
+}
+// "####.####"-style field of the value worked out from its decimal text; a figure too wide
+// for the field written whole, with its sign, in place of it.
 std::string fixed_reference(double v, int integer_positions, int decimals) {
-  Expansion x = expand(std::fabs(v));
+  Expansion x = shortest(std::fabs(v));
   bool carry = false;
   std::string d = round_half_up(x.digits, static_cast<std::size_t>(x.point + decimals), carry);
   std::string whole = d.substr(0, d.size() - static_cast<std::size_t>(decimals));
@@ -174,8 +198,9 @@ std::string fixed_reference(double v, int integer_positions, int decimals) {
   whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
   if (whole.empty()) whole = "0";
   if (v < 0) whole = "-" + whole;
-  if (static_cast<int>(whole.size()) > integer_positions) return "%" + number_to_string(v);
-  return std::string(integer_positions - whole.size(), ' ') + whole + (decimals > 0 ? "." + frac : "");
+  const std::size_t room = static_cast<std::size_t>(std::max(integer_positions, 0));
+  return std::string(room > whole.size() ? room - whole.size() : 0, ' ') + whole +
+         (decimals > 0 ? "." + frac : "");
 }
 // The free-format text of a value from 1 to 1e15 worked out from its exact expansion.
 std::string free_reference(double v) {
@@ -303,7 +328,7 @@ TEST(NumberText, FieldsKnownWhenBuiltAsTheGeneralWriter) {
       if (fits) {
         ASSERT_EQ(field, print_using(picture, {static_cast<double>(n)})) << n;
       } else {
-        ASSERT_EQ(print_using(picture, {static_cast<double>(n)})[0], '%') << n;  // the overflow form
+        ASSERT_FALSE(PictureFormat(picture).fits_number(static_cast<double>(n))) << n;
       }
     }
   }
@@ -714,22 +739,25 @@ TEST(PictureFormat, NumericFields) {
       {-0.0, "#######.###", "      0.000"},
       {-0.0004, "#######.###", "     -0.000"},
       {-999.9, "####.###", "-999.900"},
-      {-9999.9, "####.###", "%-9999.9"},
-      {12345.6, "###.#", "% 12345.6"},
-      {999.96, "###.#", "% 999.96"},
+      // Too wide for the field: written whole with the field's decimals.
+      {-9999.9, "####.###", "-9999.900"},
+      {12345.6, "###.#", "12345.6"},
+      {999.96, "###.#", "1000.0"},
       {2.5, "####", "   3"},
       {-2.5, "####", "  -3"},
       {-0.4, "###", " -0"},
       {0.9996, "#.###", "1.000"},
       {0.125, "#.##", "0.13"},
-      {2.675, "#.##", "2.67"},
-      {1.005, "#.##", "1.00"},
+      // A half of the figure's text goes up, though the double lies just below it
+      // (2.67499999999999982236431605997495353221893310546875).
+      {2.675, "#.##", "2.68"},
+      {1.005, "#.##", "1.01"},
       {12.5, "+#####.###", "   +12.500"},
       {-12.5, "+#####.###", "   -12.500"},
       {0, "+#####.###", "    +0.000"},
-      {1e20, "#######.###", "% 1D+020"},
-      // A wide field shows the digits of the double beyond fifteen.
-      {0.1, "#.####################", "0.10000000000000000555"},
+      {1e20, "#######.###", "100000000000000000000.000"},
+      // A wide field shows the figure's text, then zeros.
+      {0.1, "#.####################", "0.10000000000000000000"},
       {123456789012345678.0, "##################", "123456789012345680"},
       // Marks the system's own pictures do not use.
       {12.5, "**###.##", "***12.50"},
@@ -739,11 +767,64 @@ TEST(PictureFormat, NumericFields) {
       {1234.5, "#,###,###.##", "    1,234.50"},
       {-1.5, "###.##-", "  1.50-"},
       {1.5, "###.##-", "  1.50 "},
-      {234.56, "##.##^^^^", " 2.35E+02"},
-      {-0.000123, "##.##^^^^", "-1.23E-04"},
+      // The exponent marks widen the field; the figure is never in the exponent form.
+      {234.56, "##.##^^^^", "   234.56"},
+      {-0.000123, "##.##^^^^", "    -0.00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(print_using(c.picture, {c.v}), c.out) << c.picture << " " << c.v;
+  }
+}
+
+// Worked by hand: a figure is its decimal text rounded with a half going away from zero
+// (the double nearest 12345.6785 is 12345.67849999999999..., its text 12345.6785); one
+// wider than its field is written whole with the field's decimals, however large, with no
+// "%" and no exponent. The same digits come from fixed_point_text, and fits_number tells
+// whether the field held the figure.
+TEST(PictureFormat, EveryFigureWholeAndRoundedOnItsText) {
+  struct Case {
+    double v;
+    const char* picture;
+    const char* out;
+    bool fits;
+  };
+  const std::string e300 = "1" + std::string(300, '0') + ".0";
+  const std::vector<Case> cases = {
+      // Halves of the text, the double below them or above.
+      {12345.6785, "#######.###", "  12345.679", true},
+      {-1.0005, "#######.###", "     -1.001", true},
+      {1.0005, "###.###", "  1.001", true},
+      {2.0005, "###.###", "  2.001", true},
+      {-0.0005, "##.###", "-0.001", true},
+      {0.5, "#", "1", true},
+      {-2.5, "##", "-3", true},
+      {1.00049999999, "#.###", "1.000", true},
+      {0.30000000000000004, "#.#", "0.3", true},
+      // Tiny figures.
+      {1e-300, "#.###", "0.000", true},
+      {-1e-300, "##.###", "-0.000", true},
+      {5e-324, "#.###", "0.000", true},
+      // Wider than the field: whole.
+      {-9999999.1234, "#######.###", "-9999999.123", false},
+      {9999999.9995, "#######.###", "10000000.000", false},
+      {12727922.0613579, "######.###", "12727922.061", false},
+      {1e15, "#######.###", "1000000000000000.000", false},
+      {-1e15, "####.#", "-1000000000000000.0", false},
+      {1e20, "#######.###", "100000000000000000000.000", false},
+      {123456789012345680.0, "###", "123456789012345680", false},
+      {1e300, "####.#", e300.c_str(), false},
+      {-0.5, "#", "-1", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(print_using(c.picture, {c.v}), c.out) << c.picture << " " << c.v;
+    EXPECT_EQ(PictureFormat(c.picture).fits_number(c.v), c.fits) << c.picture << " " << c.v;
+    const std::string picture = c.picture;
+    const auto point = picture.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(picture.size() - point - 1);
+    std::string text = fixed_point_text(std::fabs(c.v), decimals);
+    if (decimals == 0) text.pop_back();  // the point
+    const std::string out = c.out;
+    EXPECT_EQ(out.substr(out.find_first_not_of(" -")), text) << c.v;
   }
 }
 
@@ -778,7 +859,7 @@ TEST(PictureFormat, TextFieldsAndLiterals) {
 }
 
 TEST(PictureFormat, FitsAsThePrintShows) {
-  // A value fits its field exactly when its print holds no "%".
+  // A value fits its one-field picture exactly when its print is as wide as the picture.
   std::mt19937_64 rng(11);
   std::vector<double> values = {
       0,   -0.0, 0.5, -0.5,      9999999.9995, 9999999.9994, -999999.9995, 99999999.99995,
@@ -793,7 +874,7 @@ TEST(PictureFormat, FitsAsThePrintShows) {
         "**###.##", "\\\\##.#", "#,###.##", "##.##^^^^", "####################"}) {
     PictureFormat field(picture);
     for (double v : values)
-      ASSERT_EQ(field.fits_number(v), print_using(picture, {v}).find('%') == std::string::npos)
+      ASSERT_EQ(field.fits_number(v), print_using(picture, {v}).size() == std::strlen(picture))
           << picture << " " << v;
   }
   PictureFormat two("A=### B=&&");
@@ -820,11 +901,11 @@ TEST(NumberText, ScreenFiguresAreNeverInExponentForm) {
     EXPECT_EQ(figure_text(c.v), c.text) << c.v;
   // A field too narrow for its figure takes the figure whole, with the field's decimals;
   // a figure that fits is printed as the picture prints it.
-  EXPECT_EQ(screen_using(" ####.### x ####.### = ########.######", {1e14, 400.0, 4e16}),
+  EXPECT_EQ(print_using(" ####.### x ####.### = ########.######", {1e14, 400.0, 4e16}),
             " 100000000000000.000 x  400.000 = 40000000000000000.000000");
-  EXPECT_EQ(screen_using("T1=#######.###  T2=#######.###", {766480020.201027, -766479974.773027}),
+  EXPECT_EQ(print_using("T1=#######.###  T2=#######.###", {766480020.201027, -766479974.773027}),
             "T1=766480020.201  T2=-766479974.773");
-  EXPECT_EQ(screen_using("Is=######.### L=&  &", {12.3456, Sjis("ab")}), "Is=    12.346 L=ab  ");
+  EXPECT_EQ(print_using("Is=######.### L=&  &", {12.3456, Sjis("ab")}), "Is=    12.346 L=ab  ");
 }
 
 TEST(PictureFormat, PicturesKeptApartGiveTheSamePrints) {

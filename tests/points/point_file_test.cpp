@@ -965,7 +965,9 @@ TEST_F(Menu, AJobOfAwkwardValuesSavesTheSameBytes) {
   JobProgram p({"answer 1.1", "dialog " + path("odd.SIM"), "answer"});
   job(p);
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
-  EXPECT_EQ(fnv(test::read_file(path("odd.SIM"))), "966ced8204626fc4") << test::read_file(path("odd.SIM"));
+  // Six decimals of a figure on a half of the seventh go up, as every printed figure's:
+  // 1.2345675 is written 1.234568 and -0.0000005 -0.000001.
+  EXPECT_EQ(fnv(test::read_file(path("odd.SIM"))), "682e4887c7e021e6") << test::read_file(path("odd.SIM"));
   EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "1c6d11a2aa9ae040") << test::read_file(path("odd.SEN"));
 }
 

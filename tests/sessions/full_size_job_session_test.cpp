@@ -79,8 +79,8 @@ struct Pinned {
   const char* sen;
 };
 const Pinned kPinned[] = {
-    {1000, "87197dff98b9ba10", 430586, "665db67180abf26d", "ead42c3f10624d6b"},
-    {9999, "008cb72cacf5c0cb", 4165420, "1caac4e8310d71ab", "ce0926b9d4677c7d"},
+    {1000, "1639dcdb0beed140", 430586, "665db67180abf26d", "ead42c3f10624d6b"},
+    {9999, "66f74c9bf5678d23", 4165420, "1caac4e8310d71ab", "ce0926b9d4677c7d"},
 };
 const Pinned& pinned(long n) {
   for (const Pinned& p : kPinned)
@@ -89,7 +89,8 @@ const Pinned& pinned(long n) {
 }
 
 // The CAD program's print with everything on the sheet: lines in their layer colours,
-// names, heights with two decimals, each point's own mark, a grid of 100 m and the
+// names, heights with two decimals (one on a half of its last decimal, 12.345, written
+// 12.35 as the screen shows it), each point's own mark, a grid of 100 m and the
 // frame, printed in black.
 TEST_P(FullSizeJobSession, TheWholeJobPrintsTheSamePages) {
   auto r = run({"answer 9", "answer 5", "answer 1", "answer 2", "answer 12", "answer 2", "answer", "answer",

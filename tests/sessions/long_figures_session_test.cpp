@@ -109,5 +109,74 @@ TEST(LongFiguresSession, AHeightOfEightWholeDigitsIsShownWhole) {
   EXPECT_EQ(exponent_or_marked_figures(test::read_file(home.path() / "work" / "PRINTR.DAT")), "");
 }
 
+TEST(LongFiguresSession, TriangleOfAFourteenDigitBaseIsWrittenWholeOnTheScreenAndInTheBook) {
+  // 三斜 by hand: base 1E14 and height 400 give the product (倍面積) 4E16 = 40000000000000000
+  // and the area 2E16. Every figure is wider than its picture: the screen and the book write
+  // all its digits with the picture's decimals, and the book's notes name the same figure.
+  test::TempDir home;
+  const fs::path job = home.path() / "J.PRN";
+  test::write_file(job,
+                   job_line("A", 1000, 2000, "10.0000") + job_line("B", 1030, 2040, "11.0000") + "\x1a\r\n");
+  const auto r = test::run_session(
+      {"answer 6", "answer 2", "answer", "answer 1", "answer 1E14", "answer 400", "answer", "answer Q"}, home,
+      home.path(), {job.string()}, {.seconds = 60});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const std::string shown = test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, " 100000000000000.000 ×  400.000 ＝ 40000000000000000.000000"))
+      << shown;
+  EXPECT_TRUE(
+      test::contains(r.transcript, "倍面積＝40000000000000000.000000  面積＝20000000000000000.0000000 ㎡"))
+      << shown;
+  EXPECT_TRUE(test::contains(
+      r.transcript,
+      " 計算書: 積 40000000000000000.0000 は 12 バイトの欄に入りません（桁は切らずに書きました）"))
+      << shown;
+  const std::string book = test::read_file(home.path() / "work" / "PRINTR.DAT");
+  EXPECT_TRUE(test::contains(book, "   1 100000000000000.00　 400.00　40000000000000000.0000\r\n"))
+      << test::utf8(book);
+  EXPECT_TRUE(test::contains(book, "倍面積              40000000000000000.0000\r\n")) << test::utf8(book);
+  EXPECT_EQ(exponent_or_marked_figures(r.transcript), "") << shown;
+  EXPECT_EQ(exponent_or_marked_figures(book), "") << test::utf8(book);
+}
+
+TEST(LongFiguresSession, AThreeDimensionalLegOfTwelveThousandKilometresIsShownWhole) {
+  // In 3-D mode, from A (0, 0, 10) to the point typed at (9000000, -9000000), Z 0: by hand
+  // the leg is L = 9000000 √2 = 12727922.0613579 m, the slope distance √(L² + 10²) exceeds
+  // it by 100 / 2L = 0.0000039 m, z = -10, and the grade -10 / L in percent is -0.0000786.
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, job_line("A", 0, 0, "10.0000") + "\x1a\r\n");
+  const auto r =
+      test::run_session({"answer ZE=", "answer ZE=", "answer ZE=", "answer 1", "answer 4", "answer 1",
+                         "answer A", "answer P", "answer 9000000", "answer -9000000", "answer"},
+                        home, home.path(), {job.string()}, {.seconds = 60});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const std::string shown = test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "  H=  315-00-00  L=12727922.061")) << shown;
+  EXPECT_TRUE(test::contains(r.transcript, " V=   90-00-00  s=12727922.061   z=   -10.000")) << shown;
+  EXPECT_TRUE(test::contains(r.transcript, " %=-.00008      -=12727922.061  /=12727922.061")) << shown;
+  EXPECT_EQ(exponent_or_marked_figures(r.transcript), "") << shown;
+}
+
+TEST(LongFiguresSession, TheCoordinateListShowsEightWholeDigitsWhole) {
+  // The point file holds A's X 12345678.1234 and B's Y -9999999.1234 and Z 123456.789, each
+  // wider than the list's picture: listed with three decimals, 12345678.123, -9999999.123 and
+  // 123456.789, never after a "%".
+  test::TempDir home;
+  const fs::path job = home.path() / "J.PRN";
+  test::write_file(job, job_line("A", 12345678.1234, 100, "10.0000") +
+                            job_line("B", 100, -9999999.1234, "123456.7890") + job_line("C", 0, 0, "0.0000") +
+                            "\x1a\r\n");
+  const auto r = test::run_session({"answer 5", "answer 2", "answer", "answer", "answer"}, home, home.path(),
+                                   {job.string()}, {.seconds = 60});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const std::string shown = test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, " X=12345678.123  Y=    100.000  Z=    10.000")) << shown;
+  EXPECT_TRUE(test::contains(r.transcript, "    2 B                100.000 -9999999.123 123456.789 "))
+      << shown;
+  EXPECT_TRUE(test::contains(r.transcript, " X=    100.000  Y=-9999999.123  Z=123456.789")) << shown;
+  EXPECT_EQ(exponent_or_marked_figures(r.transcript), "") << shown;
+}
+
 }  // namespace
 }  // namespace kal

@@ -102,14 +102,15 @@ TEST(RecordMemorySession, ALegsInstrumentHeightWiderThanItsRecordIsAskedAgain) {
 // figure of it: runs typed with the start heights below (BM1, backsight 1.5, foresight X1
 // 1.0: X1 lies 0.5 above the start), and a closed start record read from a file
 // (-1234567.1234 - 1.0 + 1.5). The start record's fourteen columns hold 12345678.1234; the
-// calculation read ten of them and took 12345678.1.
+// calculation read ten of them and took 12345678.1. A height wider than its picture is
+// shown whole with the picture's decimals.
 TEST(RecordMemorySession, ALevelRunIsCalculatedFromEveryFigureOfItsStartHeight) {
   struct Case {
     const char* start;
     const char* shown;  // the start height offered, then X1's height in the run's list
     const char* x1;
   };
-  const Case cases[] = {{"12345678.1234", "出発点    H= % 12345678.1234 ?", "X1        % 12345678.6234\r\n"},
+  const Case cases[] = {{"12345678.1234", "出発点    H= 12345678.123 ?", "X1        12345678.6234\r\n"},
                         {"-12.5", "出発点    H=   -12.500 ?", "X1          -12.0000\r\n"},
                         {"7", "出発点    H=     7.000 ?", "X1            7.5000\r\n"}};
   const std::vector<std::string> calculate = {"answer Q", "answer 2", "answer 1", "answer",
@@ -141,8 +142,8 @@ TEST(RecordMemorySession, ALevelRunIsCalculatedFromEveryFigureOfItsStartHeight) 
   script.insert(script.end(), calculate.begin() + 1, calculate.end());
   const test::SessionResult r = test::run_session(script, home, home.path());
   ASSERT_EQ(r.status, 0) << r.stderr_text;
-  EXPECT_TRUE(test::contains(r.transcript, "出発点    H= %-1234567.1234 ?")) << r.transcript;
-  EXPECT_TRUE(test::contains(r.transcript, "X1        %-1234566.6234\r\n")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "出発点    H= -1234567.123 ?")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "X1        -1234566.6234\r\n")) << r.transcript;
 }
 
 // A staff reading that fills all eight columns of its field (from column 19) is read

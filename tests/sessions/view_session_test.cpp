@@ -194,10 +194,12 @@ TEST(ViewSession, AFullSizeJobIsDrawnAsItAlwaysWas) {
     k.lines.line_vertex_name[v] = held_names[static_cast<std::size_t>(v - 1)];
   k.lines.line_vertex_point[3] = -1;
   k.lines.line_vertex_name[4] = " 1500";
+  // (Heights on a half of their last shown decimal, 12.345 with two, show 12.35 as the
+  // screen's figures do.)
   static const PinnedDrawing kCases[] = {
-      {"everything shown", 1, 1, 1, 1, 0, "17ca853395f5507c", "f084411a9349000b", "b2649fb32249d562",
+      {"everything shown", 1, 1, 1, 1, 0, "78accaf863f680b2", "f084411a9349000b", "9c798d9a7402d8c4",
        "c7cf223e9154c5e1"},
-      {"circles for marks", 1, -1, 1, 1, 0, "ca3610fc37aa2cf5", "f084411a9349000b", "c95a7eeb0a3a69b9",
+      {"circles for marks", 1, -1, 1, 1, 0, "b13786f29a54957d", "f084411a9349000b", "2e9ae87d24ecc209",
        "02ff6a1b29b41516"},
       {"no names, no lines", -1, 1, -1, -1, 0, "e27601dda096d42e", "f084411a9349000b", "121c77b30c98809e",
        "c7cf223e9154c5e1"},
