@@ -41,9 +41,16 @@ WHAT IS NOT A CUT OF TEXT, each for its reason:
                   by side in one line (a picture's "&      &@", a form's two fields) and
                   join to the text, the character across the edge whole.
 
-FIELD_READS names each cut the program makes at a fixed place of a record or text, for its
-reason (by source and the cut as it is written there). ALLOWED_SOURCES names the sources
-that are the text walks themselves.
+  read at once    the piece is fed straight to a reader that keeps nothing of it (a
+                  number read, a test of blanks or of wholeness, a comparison).
+  a head taken off  a tail after a head of one to nine bytes the source tests on the line
+                  or the two before it ("@", "^", a quote, "key "): the head is one-byte.
+
+FIELD_READS names every other cut by its source and as it is written there, each with its
+reason (a record's fixed field, a field between delimiters found, a one-byte head, a text
+of the program's own, a buffer of bytes, the screen's own cells, two pieces of a form). A
+new cut is none of these until it is named there. ALLOWED_SOURCES names the sources that
+are the text walks themselves.
 
 Usage: scripts/check-text-cuts.py [SOURCE_DIR]   (default: src)
 """
@@ -58,7 +65,7 @@ ALLOWED_SOURCES = {
     "console/prompt.cpp": "the answer line's cursor steps over whole characters (it moves over the typed text)",
 }
 
-# (source, the cut as written) -> why it is a field read.
+# (source, the cut as written) -> why it is no cut of a character.
 FIELD_READS = {}
 
 
