@@ -142,7 +142,7 @@ void load_lot_file(Kalvori& k) {
   // The parcel as answered, less the "@" that names a parcel of the file; a lot number
   // typed plainly is shown whole.
   const Sjis& answer = w.file_path;
-  const Sjis parcel = mid(answer, !answer.empty() && answer[0] == '@' ? 2 : 1, 20);
+  const Sjis parcel = left_whole_chars(mid(answer, !answer.empty() && answer[0] == '@' ? 2 : 1), 20);
   pf.print(print_using("地番＝&          &面積=########.##㎡  累積=########.##㎡####筆",
                        {parcel, a.last_lot_area, a.parcel_area_total, a.parcel_count_total}),
            nl);
@@ -162,7 +162,7 @@ void plot_lot_labels(Kalvori& k) {
     double r = view_row_of(k, a.label_x[i]);
     const Sjis& text = a.label_texts[i];
     if (!text.empty() && text[0] == '^') {
-      Sjis caption = mid(text, 2, 3);
+      Sjis caption = left_whole_chars(mid(text, 2), 3);
       view_text(k, c - 5 * static_cast<double>(caption.size()), r - 9, 8, caption);
       DrawOp circle{DrawOp::Circle};
       circle.x1 = c;

@@ -106,7 +106,7 @@ Search search_lot_file(Kalvori& k) {
     if (name.empty()) name = "*" + sjis_trim(number_to_string(w.plot_lines_mode));
     w.plot_lines_mode = w.plot_lines_mode + 1;
     if (a.parcel_listing_mode == 1) {
-      Sjis prefix = mid(w.file_path, 2, 20);
+      Sjis prefix = left_whole_chars(mid(w.file_path, 2), 20);
       if (w.plot_lines_mode <= a.parcel_listing_position ||
           prefix != left(name, static_cast<long>(w.file_path.size()) - 1))
         continue;

@@ -66,8 +66,7 @@ void show_division_target(Kalvori& k) {
   pf.print(nl);
   for (long i = 0; i < n; ++i) {
     // The name in two columns of 8 bytes side by side, shortened to them before a character.
-    const Sjis shown = left_whole_chars(p.point_names.at(p.point_selection[i]), 16);
-    pf.print(print_using(" &      &@", {shown, mid(shown, 9, 8)}));
+    pf.print(" ", pad_to_width(left_whole_chars(p.point_names.at(p.point_selection[i]), 16), 8));
   }
   p.point_selection.at(n) = p.point_selection[0];
   pf.print(nl);

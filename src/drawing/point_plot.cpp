@@ -8,6 +8,7 @@
 #include "drawing/view_graphics.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/coordinate_printout.h"
 #include "results/results.h"
 
 namespace kal {
@@ -129,7 +130,12 @@ void label_at(Kalvori& k, PointOps& ops, double x, double y, int colour, std::st
 }
 
 // The mark digit of a code text (its second byte), as mid$(code, 2, 1).
-std::string_view mark_digit_of(std::string_view code) { return code.size() > 1 ? code.substr(1, 1) : ""; }
+// The code's second character, whole (a code that begins with a double-byte character has
+// that character whole as its first).
+std::string_view mark_digit_of(std::string_view code) {
+  const std::size_t head = bytes_of_chars(code, 1);
+  return code.substr(head, bytes_of_chars(code, 2) - head);
+}
 
 // Point i as plot_stored_point_in_colours draws it, but for the mark code and glyph it
 // leaves in mark_code_text and mark_char (see PointOps::last_marked).
@@ -155,10 +161,10 @@ void plot_point(Kalvori& k, long i, PointOps& ops) {
     ops.last_marked = &code;
     label_at(k, ops, c - cs, r - cs, ops.mark_colour, mark_glyph_text(mark));
     const bool digit = mark.size() == 1 && mark[0] >= '0' && mark[0] <= '9';
-    // mid$(code, 3 or 2, 20): the code after its mark digit, or after its first byte.
-    const std::size_t from = digit ? 2 : 1;
+    // The code after its mark digit, or after its first character, in 20 bytes.
+    const CodeParts parts = code_parts(code);
     label_at(k, ops, c + f32(1.3f) * cs, r + cs, 4,
-             from < code.size() ? std::string_view(code).substr(from, 20) : std::string_view());
+             left_whole_chars(digit ? parts.proper : parts.mark + parts.proper, 20));
   }
   const double z = direct ? p.point_z.raw()[at] : p.point_z[i];
   if (ops.heights_on && z != 0) {

@@ -13,6 +13,7 @@
 #include "dxf/dxf.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/coordinate_printout.h"
 
 namespace kal {
 
@@ -270,8 +271,10 @@ void print_points(Kalvori& k) {
       text_at(printer, at.x + c / 1.5, at.y + 0.5 * c / 1.25, d.print_height_colour,
               sjis_trim(format_decimals(z, w.plot_height_decimals())));
     if (w.plot_codes_flag() == 1) {
-      const bool digit = code.size() >= 2 && code[1] >= '0' && code[1] <= '9';
-      const Sjis info = left(mid(code, digit ? 3 : 2), 99);
+      // The code after its mark digit, or after its first character.
+      const CodeParts parts = code_parts(code);
+      const bool digit = parts.mark.size() == 1 && parts.mark[0] >= '0' && parts.mark[0] <= '9';
+      const Sjis info = left_whole_chars(digit ? parts.proper : parts.mark + parts.proper, 99);
       text_at(printer, at.x + c / 1.5, at.y - 2.5 * c / 1.25, d.print_info_colour, info);
     }
   }
@@ -321,7 +324,7 @@ void print_lots(Kalvori& k) {
     if (!text.empty() && text[0] == '^') {
       printer.line_style(0);
       printer.font_size(std::floor(c / 2));
-      w.label_caption = mid(text, 2, 3);
+      w.label_caption = left_whole_chars(mid(text, 2), 3);
       text_at(printer, x - 5 * static_cast<double>(w.label_caption.size()), y - 9, 0, w.label_caption);
       printer.circle(x, y, 1.1 * c, 0);
       continue;

@@ -108,7 +108,7 @@ void write_dxf_lot_labels(Kalvori& k) {
     const Sjis& text = lots.label_texts.at(i);
     if (!text.empty() && text[0] == '^') {
       // A triangle number in its circle.
-      const Sjis caption = mid(text, 2, 3);
+      const Sjis caption = left_whole_chars(mid(text, 2), 3);
       text_entity(k, "三斜番号", x - static_cast<double>(caption.size()) * h * f32(0.6f) * f32(1.1f) / 2,
                   y - h * f32(1.1f) / 2, h * f32(1.1f), "0.6", string_to_fullwidth(caption));
       dxf_line(k, "  0");

@@ -79,8 +79,7 @@ bool plotted_with_circle(const Kalvori& k, double p) {
   const PointTable& t = k.points;
   if (t.calc_points.at(static_cast<double>(t.point_capacity) + p) != 1) return false;
   if (w.work_text_c == "10") return mid(t.point_codes.at(p), 2, 1) == "5";
-  const Sjis first = w.plot_mark_text.substr(0, 2);
-  return first == "○" || first == "◎";
+  return w.plot_mark_text.starts_with("○") || w.plot_mark_text.starts_with("◎");
 }
 
 // The figure of the vertex point_index whose arc text gives radius arc_radius.

@@ -8,6 +8,7 @@
 #include "dxf/dxf_profile.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/coordinate_printout.h"
 #include "points/point_name.h"
 
 namespace kal {
@@ -110,8 +111,10 @@ void write_point(Kalvori& k) {
   const double& codes_flag = w.target_height;
   if (codes_flag == 1) {
     const Sjis& code = p.point_codes.at(n);
-    const bool digit = code.size() >= 2 && code[1] >= '0' && code[1] <= '9';
-    point_text(k, "コ-ド", "0.5", mid(code, digit ? 3 : 2, 99));
+    // The code after its mark digit, or after its first character.
+    const CodeParts parts = code_parts(code);
+    const bool digit = parts.mark.size() == 1 && parts.mark[0] >= '0' && parts.mark[0] <= '9';
+    point_text(k, "コ-ド", "0.5", left_whole_chars(digit ? parts.proper : parts.mark + parts.proper, 99));
   }
 }
 

@@ -298,7 +298,7 @@ void fieldbook_detail::choose_book_to_read(Kalvori& k) {
   const std::size_t dot = own.find('.');
   const Sjis extension = w.job_file_path.empty() ? w.file_extension
                          : dot == Sjis::npos     ? Sjis()
-                                                 : own.substr(dot, 4);
+                                                 : left_whole_chars(own.substr(dot), 4);
   choose_open_file(k);
   if (w.file_path.empty()) return;
   k.settings.ZA = name;

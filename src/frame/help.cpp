@@ -71,7 +71,7 @@ void show_from_step2(Kalvori& k) {
   k.pf.be.set_caption(Win::Main, title + "   " + first + Sjis(28, ' ') + number_to_string(w.help_topic));
   w.help_title = text.empty() ? Sjis() : first + kLf;
   nav_print(k, w.help_title, 10);
-  if (!text.empty()) nav_print(k, help_rest(text).substr(0, 2000), 1);
+  if (!text.empty()) nav_print(k, left_whole_chars(help_rest(text), 2000), 1);
   w.help_countdown -= 1;
   if (w.help_countdown <= 0) {
     if (w.help_topic != 2) {

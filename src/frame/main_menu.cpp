@@ -281,7 +281,8 @@ void show_status_line(Kalvori& k) {
   pf.color(6);
   pf.print("      ", date, "  ", time, "  [SEN=", k.lines.line_vertex_count, "/",
            2.0 * static_cast<double>(k.points.point_capacity), "]", k.lines.line_file_loaded, nl);
-  pf.print("仕事名 =", s.ZA);
+  // The job's name in its field up to the ZD column, shortened to it before a character.
+  pf.print("仕事名 =", left_whole_chars(s.ZA, 29 - 8));
   pf.locate(29, -1);
   pf.print("ZD=", s.ZD);
   pf.color(4);

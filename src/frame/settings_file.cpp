@@ -241,6 +241,12 @@ void build_settings_rows(Kalvori& k, const Settings& s) {
 
 void build_settings_rows(Kalvori& k) { build_settings_rows(k, k.settings); }
 
+std::vector<Sjis> settings_screen_rows(const Settings& s) {
+  std::vector<Sjis> rows;
+  for (const auto& [label, value] : settings_row_values(s)) rows.push_back(Sjis(label) + value + " ");
+  return rows;
+}
+
 // Writes the rows one per line by the settings table (label, "=", the value and one
 // blank), then the mouse correction. A value the row cannot hold (a control byte in a
 // path) is named, and its row left out: the key reads as not given.

@@ -21,6 +21,9 @@ bool is_settings_row(std::string_view line, std::string_view key);
 Sjis mouse_factor_row(double factor);
 // settings_rows: each row's label, value and " /".
 void build_settings_rows(Kalvori& k);
+// The rows of the settings screen, one a setting: its label, its value as it stands (a
+// " /" in a path included) and a blank.
+std::vector<Sjis> settings_screen_rows(const Settings& s);
 // The settings screen's save and load actions.
 void save_settings(Kalvori& k);
 void load_settings(Kalvori& k);

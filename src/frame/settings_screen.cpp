@@ -26,20 +26,6 @@ namespace {
 // The program whose settings screen is up (none: null).
 const Kalvori* shown_in = nullptr;
 
-// The rows of settings_rows: each ends in " /" (a "/" inside a value, as in a path,
-// stays in its row). Each row keeps its trailing blank.
-std::vector<Sjis> settings_row_list(const Sjis& rows) {
-  std::vector<Sjis> out;
-  std::size_t start = 0;
-  while (start < rows.size()) {
-    std::size_t end = rows.find(" /", start);
-    if (end == Sjis::npos) end = rows.size();
-    out.push_back(rows.substr(start, end + 1 - start));
-    start = end + 2;
-  }
-  return out;
-}
-
 // The widest row shown: one column short of the screen's, so that no row runs on into
 // the next and every row stays where a click finds it.
 constexpr std::size_t kShownRow = TextScreen::kCols - 1;
@@ -66,10 +52,10 @@ void draw_settings(Kalvori& k) {
   pf.cls();
   build_settings_rows(k);
   pf.print(nl);
-  for (const Sjis& whole : settings_row_list(k.work.settings_rows)) {
+  for (const Sjis& whole : settings_screen_rows(k.settings)) {
     std::size_t eq = whole.find('=');
     const Sjis row = shown_row(whole, eq == Sjis::npos ? 0 : eq + 1);
-    Sjis value = eq == Sjis::npos ? Sjis() : sjis_trim(left(row.substr(eq + 1), 100));
+    Sjis value = eq == Sjis::npos ? Sjis() : sjis_trim(left_whole_chars(row.substr(eq + 1), 100));
     std::size_t at = value.empty() ? Sjis::npos : row.find(value);
     if (at == Sjis::npos) {
       pf.color(7);

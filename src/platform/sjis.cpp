@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -117,6 +118,18 @@ bool is_trail_position(std::string_view s, std::size_t i) {
 Sjis left_whole_chars(std::string_view s, std::size_t n) {
   if (n >= s.size()) return Sjis(s);
   return Sjis(s.substr(0, is_trail_position(s, n) ? n - 1 : n));
+}
+
+Sjis pad_to_width(std::string_view s, std::size_t width) {
+  Sjis out(s);
+  if (out.size() < width) out.append(width - out.size(), ' ');
+  return out;
+}
+
+std::size_t bytes_of_chars(std::string_view s, std::size_t count) {
+  std::size_t p = 0;
+  for (; count > 0 && p < s.size(); --count) p += char_len(s, p);
+  return std::min(p, s.size());
 }
 
 Sjis sjis_shown(std::string_view s) {

@@ -21,6 +21,12 @@ bool all_single_byte(std::string_view s);
 bool is_trail_position(std::string_view s, std::size_t i);
 // The first n bytes of s, one byte fewer when the cut would split a double-byte character.
 Sjis left_whole_chars(std::string_view s, std::size_t n);
+// s followed by blanks up to `width` text cells (a byte is a cell); s as it is when wider.
+// A column placed so after a cut by left_whole_chars holds whole characters only.
+Sjis pad_to_width(std::string_view s, std::size_t width);
+// The bytes taken by the first `count` characters of s (a double-byte character is two);
+// s.size() when s has fewer.
+std::size_t bytes_of_chars(std::string_view s, std::size_t count);
 // The text as a screen line can show it: a lead byte without its trail byte as "?" (the
 // byte after it kept), every whole character as it stands.
 Sjis sjis_shown(std::string_view s);

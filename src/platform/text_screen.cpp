@@ -60,6 +60,14 @@ void TextScreen::newline() {
   changed();
 }
 
+std::array<bool, TextScreen::kCols> TextScreen::trail_cells(int row) const {
+  std::array<bool, kCols> trails{};
+  for (int c = 0; c + 1 < kCols; ++c) {
+    if (is_lead_byte(cells_[row][c].ch)) trails[static_cast<std::size_t>(++c)] = true;
+  }
+  return trails;
+}
+
 void TextScreen::put(std::string_view bytes) {
   if (bytes.empty()) return;
   if (echo_) {
@@ -72,11 +80,22 @@ void TextScreen::put(std::string_view bytes) {
   } else if (on_output) {
     on_output(bytes);
   }
+  // A double-byte character the text covers one half of is blanked whole: the screen never
+  // keeps half a character. `trails` marks the second bytes of the row as it stood before
+  // this text reached it.
+  int run_row = -1;
+  std::array<bool, kCols> trails{};
+  auto end_run = [&] {
+    if (run_row >= 0 && col_ < kCols && trails[static_cast<std::size_t>(col_)])
+      cells_[run_row][col_].ch = ' ';
+    run_row = -1;
+  };
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     bool dbcs = is_lead_byte(c) && i + 1 < bytes.size();
     int width = dbcs ? 2 : 1;
     if (col_ + width > kCols) {
+      end_run();
       // Runs on to the next row; the transcript already has the text.
       auto keep = on_output;
       on_output = nullptr;
@@ -84,6 +103,12 @@ void TextScreen::put(std::string_view bytes) {
       newline();
       echo_row_ = echoed;
       on_output = keep;
+    }
+    if (run_row != row_) {
+      end_run();
+      run_row = row_;
+      trails = trail_cells(row_);
+      if (col_ > 0 && trails[static_cast<std::size_t>(col_)]) cells_[row_][col_ - 1].ch = ' ';
     }
     cells_[row_][col_] = Cell{c, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     ++col_;
@@ -94,6 +119,7 @@ void TextScreen::put(std::string_view bytes) {
       ++col_;
     }
   }
+  end_run();
   if (col_ >= kCols) {
     // The cursor waits at the right edge; the next byte starts a new row.
     col_ = kCols;

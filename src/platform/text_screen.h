@@ -88,6 +88,8 @@ class TextScreen {
   std::function<void()> on_change;
 
  private:
+  // The cells of a row that hold the second byte of a double-byte character.
+  std::array<bool, kCols> trail_cells(int row) const;
   void scroll_up();
   void flush_echo();
   void changed() {

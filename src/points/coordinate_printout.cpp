@@ -18,11 +18,18 @@ double decimals_of(double unit) { return std::log(unit) / std::log(10.0); }
 
 }  // namespace
 
+CodeParts code_parts(std::string_view code) {
+  const std::size_t head = bytes_of_chars(code, 1);
+  const std::size_t mark = bytes_of_chars(code, 2);
+  return {Sjis(code.substr(0, head)), Sjis(code.substr(head, mark - head)), Sjis(code.substr(mark))};
+}
+
 Sjis mark_text_of(const Sjis& code) {
   static const char* const kMarks[10] = {"0 　", "1 ・", "2 ◇", "3 □",  "4 △",
                                          "5 ○",  "6 §",  "7 ×", "8 ＋", "9 ＊"};
-  if (code.size() < 2 || code[1] < '0' || code[1] > '9') return {};
-  return kMarks[code[1] - '0'];
+  const Sjis mark = code_parts(code).mark;
+  if (mark.size() != 1 || mark[0] < '0' || mark[0] > '9') return {};
+  return kMarks[mark[0] - '0'];
 }
 
 [[noreturn]] void print_coordinate_list(Kalvori& k) {
@@ -84,8 +91,12 @@ Sjis mark_text_of(const Sjis& code) {
     if (on(3)) line += print_column_number(k, 3, p.point_y.at(n), 9);
     if (on(4)) line += print_column_number(k, 4, p.point_z.at(n), 7);
     const Sjis mark = mark_text_of(code);
-    if (on(5)) line += left("  " + mark + Sjis(8, ' '), float_to_int32(width(5)));
-    if (on(6)) line += "  " + mid(code, mark.empty() ? 2 : 3, 99);
+    if (on(5))
+      line += left_whole_chars("  " + mark + Sjis(8, ' '), static_cast<std::size_t>(std::max(0.0, width(5))));
+    if (on(6)) {
+      const CodeParts parts = code_parts(code);
+      line += "  " + left_whole_chars(mark.empty() ? parts.mark + parts.proper : parts.proper, 99);
+    }
     pf.fprint(5, line, nl);
     w.last_point = n;
     k.points.calc_points.at(e) = store_int16(n);

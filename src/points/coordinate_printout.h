@@ -7,8 +7,15 @@ namespace kal {
 
 // Item 3 of the coordinate-management menu; ends at the end-of-computation point.
 [[noreturn]] void print_coordinate_list(Kalvori& k);
+// A code text taken apart by whole characters: its first character, the mark (the second
+// character) and the code proper (the rest). A double-byte character is never split: a
+// code that begins with one has it whole as its first character.
+struct CodeParts {
+  Sjis head, mark, proper;
+};
+CodeParts code_parts(std::string_view code);
 // The mark text of a code text: its mark digit, a blank and the mark's symbol; empty
-// when the second byte is no digit.
+// when the mark is no digit.
 Sjis mark_text_of(const Sjis& code);
 
 }  // namespace kal

@@ -28,7 +28,7 @@ namespace {
 Sjis kind_of(const Sjis& path) {
   const Sjis name = file_name_of(path);
   const std::size_t dot = name.find('.');
-  return dot == Sjis::npos ? Sjis() : name.substr(dot, 4);
+  return dot == Sjis::npos ? Sjis() : left_whole_chars(name.substr(dot), 4);
 }
 
 constexpr std::size_t kMaxProposedName = 260;
@@ -368,7 +368,7 @@ void split_file_path(Kalvori& k) {
       w.file_extension.clear();
     } else {
       k.settings.ZA = name.substr(0, dot);
-      w.file_extension = name.substr(dot, 4);
+      w.file_extension = left_whole_chars(name.substr(dot), 4);
     }
   }
   if (!w.data_folder.empty()) k.pf.files.change_directory(w.data_folder);

@@ -7,6 +7,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/coordinate_printout.h"
 #include "points/point_links.h"
 #include "points/point_list.h"
 #include "points/point_name.h"
@@ -101,8 +102,10 @@ void set_mark_of_selection(Kalvori& k) {
     double n = p.point_selection.at(e);
     Sjis& code = p.point_codes.at(n);
     if (code.empty()) code = "90";
-    // The code proper after the mark is kept whole, however long.
-    code = left(code, 1) + sjis_trim(number_to_string(w.point_mark)) + mid(code, 3);
+    // The mark is the code's second character, replaced whole; the first character and
+    // the code proper after the mark are kept whole, however long.
+    const CodeParts parts = code_parts(code);
+    code = parts.head + sjis_trim(number_to_string(w.point_mark)) + parts.proper;
     k.pf.print(p.point_names.at(n), zone, w.point_mark, nl);
   }
 }

@@ -312,8 +312,8 @@ struct Browser {
     set_point_xyz(k, n, shown_x, shown_y, shown_z);
     Sjis& code = pts.point_codes.at(n);
     // A code field left as shown (the blanks after a short code included) keeps the code.
-    if (!as_shown(54 + kk, 10 - kk) &&
-        sjis_rtrim(left(code, 9 - kk)) != sjis_rtrim(mid(text, 54 + kk, 9 - kk)))
+    if (!as_shown(54 + kk, 10 - kk) && sjis_rtrim(left_whole_chars(code, static_cast<std::size_t>(9 - kk))) !=
+                                           sjis_rtrim(mid(text, 54 + kk, 9 - kk)))
       code = mid(text, 54 + kk, 10 - kk);
     // A row typed into is a point stored there, counted at once: a save or a lookup by
     // number before the next pass of the main menu finds it.
@@ -357,11 +357,13 @@ int name_overflow(const Sjis& name) {
 Sjis browser_row(const Kalvori& k, double n) {
   const PointTable& p = k.points;
   int kk = name_overflow(p.point_names.at(n));
-  // The name in its 12 columns and the kk after them, shortened to them before a character.
-  const Sjis shown = left_whole_chars(p.point_names.at(n), 12 + static_cast<std::size_t>(kk));
-  return print_using("##### &          &@ #######.### #######.### #####.### @",
-                     {n, shown, mid(shown, 13, kk), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n),
-                      left(p.point_codes.at(n), 9 - kk)});
+  // The name in its 12 columns and the kk after them, the code in the 9 - kk left for it,
+  // each shortened to its columns before a character.
+  const std::size_t name_width = 12 + static_cast<std::size_t>(kk);
+  return print_using("##### @ #######.### #######.### #####.### @",
+                     {n, pad_to_width(left_whole_chars(p.point_names.at(n), name_width), name_width),
+                      p.point_x.at(n), p.point_y.at(n), p.point_z.at(n),
+                      left_whole_chars(p.point_codes.at(n), static_cast<std::size_t>(9 - kk))});
 }
 
 void browse_points(Kalvori& k) {

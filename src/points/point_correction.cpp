@@ -5,6 +5,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/coordinate_printout.h"
 #include "points/point_input.h"
 #include "points/point_links.h"
 #include "points/point_lookup.h"
@@ -132,25 +133,29 @@ void correct_point(Kalvori& k) {
   // The code as the prompts show it: none is "90", and a mark that is no digit (a letter,
   // a sign, a double-byte character) shows as 8. It is stored only when an answer
   // changes it: Enter at both prompts keeps the stored code as it is.
-  Sjis code = stored_code.empty() ? Sjis("90") : stored_code;
-  if (code.size() >= 2 && static_cast<unsigned char>(code[1]) > '9') code[1] = '8';
+  // The code is taken apart by whole characters (a code beginning with a double-byte
+  // character has that character whole as its first).
+  CodeParts code = code_parts(stored_code.empty() ? Sjis("90") : stored_code);
+  if (code.mark.size() > 1 || (code.mark.size() == 1 && static_cast<unsigned char>(code.mark[0]) > '9'))
+    code.mark = "8";
+  code.proper = left_whole_chars(code.proper, 99);
   bool typed = false;
   pf.locate(34, -1);
   pf.print("[0,1,2,3,4,5,6,7,8,9]");
   pf.locate(0, -1);
   const Answer corrected_mark_answer =
-      ask_labelled(k, kCorrectedMark, [&] { pf.print(kCorrectedMark.label, mid(code, 2, 1)); });
+      ask_labelled(k, kCorrectedMark, [&] { pf.print(kCorrectedMark.label, code.mark); });
   if (!corrected_mark_answer.word().empty()) {
-    code = left(code, 1) + corrected_mark_answer.word() + mid(code, 3, 99);
+    code.mark = corrected_mark_answer.word();
     typed = true;
   }
   const Answer corrected_code_answer =
-      ask_labelled(k, kCorrectedCode, [&] { pf.print(kCorrectedCode.label, mid(code, 3, 99)); });
+      ask_labelled(k, kCorrectedCode, [&] { pf.print(kCorrectedCode.label, code.proper); });
   if (!corrected_code_answer.word().empty()) {
-    code = left(code, 2) + corrected_code_answer.word();
+    code.proper = corrected_code_answer.word();
     typed = true;
   }
-  if (typed) stored_code = code;
+  if (typed) stored_code = code.head + code.mark + code.proper;
   play_sound(k, "ding.wav");
 }
 

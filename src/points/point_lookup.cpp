@@ -139,9 +139,8 @@ Stage names_by_hundreds(Kalvori& k, Sjis& answer) {
   for (;;) {
     const Sjis& name = p.point_names.at(n);
     // The name in its two columns of 8 bytes, shortened to them before a character.
-    const Sjis shown = left_whole_chars(name, 16);
     if (narrow) pf.print(name, " ");
-    else pf.print(print_using("&      &@ ", {shown, mid(shown, 9, 8)}));
+    else pf.print(pad_to_width(left_whole_chars(name, 16), 8), " ");
     bool stop = n == count || (n >= 1 && n == float_floor(n / 100) * 100);
     if (stop && n <= count) {
       pf.print("(", float_floor((n - 0.1) / 100) * 100 + 1, "～", n, ")", nl);

@@ -168,7 +168,7 @@ bool written_alike(std::string_view a, std::string_view b) {
 
 Sjis typed_name(std::string_view typed) {
   // The caret is the blank itself: "^=" lists the names that begin with a blank.
-  if (!typed.empty() && typed[0] == '^') return " " + mid(Sjis(typed), 2, 12);
+  if (!typed.empty() && typed[0] == '^') return " " + left_whole_chars(typed.substr(1), 12);
   return held_name(typed);
 }
 

@@ -32,10 +32,11 @@ Sjis observation_name(Kalvori& k, const Sjis& typed) {
                        : name_to_write_instead(kind, typed, static_cast<long>(k.work.next_point_no));
   const Sjis instead = cut.empty() ? cut : WrittenNames(k.points).written_for(typed, cut, kind.width);
   // (A name that fits without the blanks at its ends is written without them.)
-  if (instead.empty()) return left((typed.size() > 9 ? sjis_trim(typed) : typed) + Sjis(9, ' '), 9);
+  if (instead.empty())
+    return pad_to_width(left_whole_chars(typed.size() > 9 ? sjis_trim(typed) : typed, 9), 9);
   k.pf.print(" 観測記録の点名は9桁までなので、次の名前で記録します", nl);
   k.pf.print(" ", sjis_trim(typed), " → ", instead, nl);
-  return left(instead + Sjis(9, ' '), 9);
+  return pad_to_width(left_whole_chars(instead, 9), 9);
 }
 
 }  // namespace

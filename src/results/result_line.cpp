@@ -5,6 +5,7 @@
 #include "frame/numeric.h"
 #include "platform/drawing_records.h"
 #include "platform/number_text.h"
+#include "points/coordinate_printout.h"
 #include "results/results.h"
 
 namespace kal {
@@ -137,12 +138,17 @@ void calculation_book_columns(Kalvori& k) {
   if (printed(k, 19)) line += column_number(k, 19, round_height(k, w.cur_z), 7);
   if (printed(k, 20)) line += "  " + column_name(k, w.print_name_field, cint(width(k, 20)) - 2);
   const Sjis& note = k.fieldbook.field_book_notes.at(w.field_book_index);
-  w.mark_char = mid(note, 2, 1);
+  // The note taken apart as a code by whole characters: its mark, and the text after it.
+  const CodeParts parts = code_parts(note);
+  w.mark_char = parts.mark;
   w.mark_code_text.clear();
   if (w.mark_char.size() == 1 && w.mark_char[0] >= '0' && w.mark_char[0] <= '9')
     w.mark_code_text = kMarkCodes[w.mark_char[0] - '0'];
-  if (printed(k, 21)) line += left("  " + w.mark_code_text + Sjis(8, ' '), cint(width(k, 21)));
-  if (printed(k, 22)) line += "  " + left_whole_chars(mid(note, w.mark_code_text.empty() ? 2 : 3), 99);
+  if (printed(k, 21))
+    line += left_whole_chars("  " + w.mark_code_text + Sjis(8, ' '),
+                             static_cast<std::size_t>(std::max(0L, cint(width(k, 21)))));
+  if (printed(k, 22))
+    line += "  " + left_whole_chars(w.mark_code_text.empty() ? parts.mark + parts.proper : parts.proper, 99);
   k.pf.fprint(kResults, line, nl);
 }
 

@@ -18,6 +18,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/coordinate_printout.h"
 #include "points/point_input.h"
 #include "route/profile_values.h"
 #include "route/route_tables.h"
@@ -707,7 +708,9 @@ Sjis station_flag_text(const Kalvori& k, double chainage, const Sjis& code, doub
     if (rest != 0)
       label += "+" + sjis_trim(format_decimals_right(rest, r.profile_item_decimals.at(3), width)) + "  ";
   }
-  return label + mid(code, 3, code_bytes);
+  // The code proper (after the mark), the whole of it for a count below 0.
+  const Sjis proper = code_parts(code).proper;
+  return label + (code_bytes < 0 ? proper : left_whole_chars(proper, static_cast<std::size_t>(code_bytes)));
 }
 
 }  // namespace kal

@@ -398,8 +398,8 @@ void DxfImport::complete_without_height() {
     else store_dxf_segment();
   } catch (const UnreadableNumber& bad) {
     drop_entity_points();
-    unread_.bad(bad.line,
-                "大きすぎて扱えない座標になる " + entity_type_ + " を飛ばしました: " + left(bad.text, 20));
+    unread_.bad(bad.line, "大きすぎて扱えない座標になる " + entity_type_ +
+                              " を飛ばしました: " + left_whole_chars(bad.text, 20));
   }
 }
 
@@ -457,7 +457,7 @@ void DxfImport::read_entities(DxfText& in) {
     } catch (const UnreadableNumber& bad) {
       drop_entity_points();
       const char* why = bad.scaled ? "大きすぎて扱えない座標になる " : "読めない数値のある ";
-      unread_.bad(bad.line, why + entity_type_ + " を飛ばしました: " + left(bad.text, 20));
+      unread_.bad(bad.line, why + entity_type_ + " を飛ばしました: " + left_whole_chars(bad.text, 20));
       entity_type_.clear();
       coordinate_stage_ = 0;
     }

@@ -98,7 +98,7 @@ const Sjis& record_at(const Kalvori& k, double i) { return k.fieldbook.field_boo
 
 // A sight record's point name as its columns hold it, and its staff reading.
 Sjis name_field(const Sjis& record) {
-  return left(field_columns(records::kBookLevelSight["点名"], record) + Sjis(8, ' '), 8);
+  return pad_to_width(left_whole_chars(field_columns(records::kBookLevelSight["点名"], record), 8), 8);
 }
 double reading_of(const Sjis& record) {
   return answer_number(without_blanks(field_columns(records::kBookLevelSight["標尺"], record)));
@@ -108,9 +108,9 @@ bool is_sight(const Sjis& record) { return left(record, 1) == "^" || left(record
 // The end point name of the start record (written there when the run was closed in the
 // field book).
 Sjis end_name(const Kalvori& k) {
-  return left(
-      field_columns(records::kBookLevelStartClosed["終点"], record_at(k, k.traverse.level.run_start)) +
-          Sjis(8, ' '),
+  return pad_to_width(
+      left_whole_chars(
+          field_columns(records::kBookLevelStartClosed["終点"], record_at(k, k.traverse.level.run_start)), 8),
       8);
 }
 

@@ -190,5 +190,17 @@ TEST(Sjis, LeftWholeCharsCutsBeforeACharacter) {
   EXPECT_EQ(left_whole_chars("ｱｲｳ", 2), "ｱｲ");  // half-width katakana are one byte each
 }
 
+// A column after the cut: blanks up to its width, a wider text as it is; and the bytes of
+// the first characters, a double-byte character two of them.
+TEST(Sjis, PadToWidthAndBytesOfChars) {
+  EXPECT_EQ(pad_to_width(left_whole_chars("A測量現場ＡＢ", 8), 8), "A測量現 ");
+  EXPECT_EQ(pad_to_width("T1", 8), "T1      ");
+  EXPECT_EQ(pad_to_width("A測量現場ＡＢ", 8), "A測量現場ＡＢ");
+  EXPECT_EQ(bytes_of_chars("測量杭", 1), 2u);
+  EXPECT_EQ(bytes_of_chars("9測A", 2), 3u);
+  EXPECT_EQ(bytes_of_chars("ｱB", 5), 2u);
+  EXPECT_EQ(bytes_of_chars("A\x82", 2), 2u);  // a lone first byte at the end is one character
+}
+
 }  // namespace
 }  // namespace kal

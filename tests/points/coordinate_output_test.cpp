@@ -64,6 +64,24 @@ TEST_F(CoordinatePrint, MarkTexts) {
   EXPECT_EQ(mark_text_of("9A"), "");
   EXPECT_EQ(mark_text_of("9"), "");
   EXPECT_EQ(mark_text_of(""), "");
+  EXPECT_EQ(mark_text_of("測1杭"), "1 ・");  // the mark is the second character, whole
+  EXPECT_EQ(mark_text_of("9測"), "");
+}
+
+// A code taken apart by whole characters: its first character, the mark, the code proper.
+TEST(CodeParts, ACodeIsPartedByWholeCharacters) {
+  struct Case {
+    const char *code, *head, *mark, *proper;
+  };
+  for (const Case& c : {Case{"90境界杭石", "9", "0", "境界杭石"}, Case{"測量杭", "測", "量", "杭"},
+                        Case{"9測ABC", "9", "測", "ABC"}, Case{"ｱ5B", "ｱ", "5", "B"}, Case{"9", "9", "", ""},
+                        Case{"", "", "", ""}}) {
+    SCOPED_TRACE(c.code);
+    const CodeParts parts = code_parts(c.code);
+    EXPECT_EQ(parts.head, c.head);
+    EXPECT_EQ(parts.mark, c.mark);
+    EXPECT_EQ(parts.proper, c.proper);
+  }
 }
 
 struct Spreadsheet : CoordinateJob {
