@@ -1,11 +1,12 @@
 // The round-trip walk: every format the program writes, written by its own writer from a
 // job of hard values (names and job names that spell record codes, commas, quotes, line
-// ends, a leading blank, a double-byte character across a field's end, names of 8, 9, 16
-// and 17 bytes, the widest and negative figures, exponents, empty fields) and read back
-// by the program's own reader. Each value comes back as it was, or the writer refused or
-// renamed it and said so with the value's own text. A table of (format, hard value)
-// cases; the job names in the files' headers are walked by whole sessions, through the
-// save and read menus.
+// ends, blanks of either width at a name's ends, a double-byte character across a field's
+// end, names of 8, 9, 16 and 17 bytes, the widest and negative figures, exponents, empty
+// fields) and read back by the program's own reader. Each value comes back as it was (a
+// name whole, as the program holds it), or the writer refused or renamed it and said so
+// with the value's own text. A table of (format, hard value) cases; the job names in the
+// files' headers are walked by whole sessions, through the save and read menus, and so are
+// the hand-overs that make a new job and a renumbering of the points a line runs through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 #include "area/area.h"
 #include "area/lot_file.h"
@@ -80,7 +83,13 @@ const HardPoint kHard[] = {
     {"figures an exponent writes", "E1", 0.001, 150000, 1e-3, ""},
     {"empty fields", "Z1", 0, 0, 0, ""},
     {"a leading blank in the name and the code", " LB", 52, 53, 54, " C2"},
+    {"a trailing blank", "TB ", 55, 56, 57, ""},
+    {"a full-width blank first", "\x81\x40FW", 58, 59, 60, ""},
+    {"a full-width blank last", "FW\x81\x40", 61, 62, 63, ""},
 };
+
+// A name as the program holds it: what a read must give back, whole.
+Sjis held(const std::string& name) { return held_name(name); }
 
 // Whether the write said something of `value`: a line of `said` that holds it names it
 // renamed ("→"), refused ("入りません", "書けません", "読めません") or shortened ("縮めました",
@@ -96,7 +105,8 @@ bool told(const std::string& said, const std::string& value) {
   return false;
 }
 
-// A point read back, by name as held and trimmed.
+// A point read back, by its name whole as the table holds it (no blank of either width
+// taken off: a reader that cuts a name's ends loses it here).
 struct Back {
   double x, y, z;
   std::string code;
@@ -105,7 +115,7 @@ std::map<std::string, Back> points_by_name(const Kalvori& k) {
   std::map<std::string, Back> back;
   const PointTable& p = k.points;
   for (double i = 1; i <= p.point_count; ++i)
-    back.emplace(sjis_trim(p.point_names.at(i)),
+    back.emplace(Sjis(p.point_names.at(i)),
                  Back{p.point_x.at(i), p.point_y.at(i), p.point_z.at(i), Sjis(p.point_codes.at(i))});
   return back;
 }
@@ -208,10 +218,11 @@ TEST(RoundTripWalk, EveryHardPointComesBackFromEachFormatOrIsTold) {
     const std::map<std::string, Back> back = points_by_name(read_back->k);
     for (const HardPoint& h : kHard) {
       SCOPED_TRACE(h.what);
-      const auto found = back.find(sjis_trim(h.name));
+      const auto found = back.find(held(h.name));
       if (found == back.end()) {
-        EXPECT_TRUE(told(said, h.name)) << test::utf8(h.name) << " neither back nor told:\n"
-                                        << test::utf8(said) << test::utf8(read_back->backend.transcript());
+        EXPECT_TRUE(told(said, sjis_trim(h.name)))
+            << test::utf8(h.name) << " neither back nor told:\n"
+            << test::utf8(said) << test::utf8(read_back->backend.transcript());
         continue;
       }
       const Back& b = found->second;
@@ -254,10 +265,11 @@ TEST(RoundTripWalk, EverySectionPointComesBackFromTheSimaSectionFileOrIsTold) {
   for (long i = 1; i <= n; ++i) {
     const HardPoint& h = kHard[i - 1];
     SCOPED_TRACE(h.what);
-    const auto found = back.find(sjis_trim(h.name));
+    const auto found = back.find(held(h.name));
     if (found == back.end()) {
-      EXPECT_TRUE(told(said, h.name)) << test::utf8(h.name) << " neither back nor told:\n"
-                                      << test::utf8(said) << shown << test::utf8(test::read_file(file));
+      EXPECT_TRUE(told(said, sjis_trim(h.name)))
+          << test::utf8(h.name) << " neither back nor told:\n"
+          << test::utf8(said) << shown << test::utf8(test::read_file(file));
       continue;
     }
     EXPECT_NEAR(found->second.x, h.x, 5e-4);
@@ -330,7 +342,8 @@ TEST(RoundTripWalk, TheWidestFiguresOfEachFormatComeBack) {
 }
 
 // Number fields typed into a SIMA file by hand: an exponent reads as the number it
-// writes; an empty field reads as 0 and is told with its line.
+// writes; an empty field reads as 0, told with its line where it is X or Y (an empty
+// height is a point written without one).
 TEST(RoundTripWalk, EmptyAndExponentNumberFieldsOfASimaFile) {
   struct Case {
     const char* what;
@@ -340,8 +353,12 @@ TEST(RoundTripWalk, EmptyAndExponentNumberFieldsOfASimaFile) {
   };
   const Case cases[] = {
       {"exponents", "A01,1,P1,1E2,2.5e-1,-3E+0,", 100, 0.25, -3, false},
+      // (Eight digits: a figure read in single precision is another here.)
+      {"exponents of eight digits", "A01,1,P1,1.2345678E+04,-9.8765432E-01,1.0000001E+00,", 12345.678,
+       -0.98765432, 1.0000001, false},
       {"every number field empty", "A01,1,P1,,,,", 0, 0, 0, true},
-      {"an empty height", "A01,1,P1,1.5,2.5,,", 1.5, 2.5, 0, true},
+      {"an empty height", "A01,1,P1,1.5,2.5,,", 1.5, 2.5, 0, false},
+      {"an empty Y", "A01,1,P1,1.5,,3.5,", 1.5, 0, 3.5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -570,6 +587,180 @@ TEST(RoundTripWalk, EveryCodeAndVertexComesBackFromTheLineFile) {
       << test::utf8(q.backend.transcript());
 }
 
+// ---- the point file read by hand ----
+
+// A point of a point file as this program writes it: the name in 16 columns (a longer one
+// moves the rest right), then X, Y and Z with four decimals each.
+struct FilePoint {
+  std::string name;
+  double x, y, z;
+};
+std::vector<FilePoint> file_points(const std::filesystem::path& path) {
+  static const std::regex figures(" +(-?[0-9]+\\.[0-9]{4}) +(-?[0-9]+\\.[0-9]{4}) +(-?[0-9]+\\.[0-9]{4}) ");
+  std::vector<FilePoint> out;
+  std::istringstream in(test::read_file(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, figures)) continue;
+    // The name: the columns before the figures, without the blanks that fill its 16.
+    std::string name = line.substr(0, static_cast<std::size_t>(m.position(0)));
+    if (line.size() > 16 && static_cast<std::size_t>(m.position(0)) < 16) name = line.substr(0, 16);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    out.push_back({name, std::stod(m[1]), std::stod(m[2]), std::stod(m[3])});
+  }
+  return out;
+}
+
+// The point each vertex of a line file is on: its number (columns 2 to 6).
+std::vector<int> vertex_points(const std::filesystem::path& sen) {
+  std::vector<int> out;
+  std::istringstream in(test::read_file(sen));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.size() > 6 && line[0] == '\'') out.push_back(std::stoi(line.substr(1, 5)));
+  return out;
+}
+
+// ---- a renumbering ----
+
+// A line through every hard point, saved with its job; a point before them deleted in the
+// program (the table closes up), then the line editor's item 9 reads the job's line file
+// again without a save, and the job is saved under another name. Each vertex runs to the
+// point it was drawn to, now one number lower, bearing the name it bore, whole; or the
+// reading names the points it cannot tell apart.
+TEST(RoundTripWalk, EveryVertexComesBackToItsPointThroughARenumbering) {
+  test::TempDir home;
+  const std::filesystem::path job = home.path() / "j.PRN", out = home.path() / "out.PRN";
+  const long n = static_cast<long>(std::size(kHard));
+  {
+    JobProgram p({"answer 1", "dialog " + job.string(), "answer", "answer", "answer"});
+    p.set_point(1, "P0", -1, -2, -3, "");
+    for (long i = 1; i <= n; ++i) {
+      const HardPoint& h = kHard[i - 1];
+      p.set_point(i + 1, h.name, h.x, h.y, h.z, h.code);
+      p.add_vertex(i + 1, p.k.points.point_names.at(static_cast<double>(i + 1)), i == 1 ? 9 : 1, 1);
+    }
+    p.k.points.point_count = static_cast<double>(n + 1);
+    p.run([&] { prn_file_menu(p.k); });
+  }
+  const std::vector<FilePoint> before = file_points(job);
+  ASSERT_EQ(before.size(), static_cast<std::size_t>(n + 1)) << test::utf8(test::read_file(job));
+  test::TempDir home2;
+  auto r = test::run_session(
+      {"answer 5", "answer 6", "answer 1", "answer", "answer", "answer", "answer 9", "msgbox cancel",
+       "msgbox ok", "answer", "answer 5", "answer 4", "answer 1", "dialog " + out.string(), "msgbox ok"},
+      home2, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::vector<FilePoint> after = file_points(out);
+  ASSERT_EQ(after.size(), static_cast<std::size_t>(n)) << test::utf8(test::read_file(out));
+  for (long i = 1; i <= n; ++i) {
+    SCOPED_TRACE(kHard[i - 1].what);
+    EXPECT_EQ(after[static_cast<std::size_t>(i - 1)].name, before[static_cast<std::size_t>(i)].name);
+  }
+  const std::vector<int> vertices = vertex_points(home.path() / "out.SEN");
+  ASSERT_EQ(vertices.size(), static_cast<std::size_t>(n))
+      << test::utf8(test::read_file(home.path() / "out.SEN"));
+  for (long i = 1; i <= n; ++i) {
+    SCOPED_TRACE(kHard[i - 1].what);
+    if (vertices[static_cast<std::size_t>(i - 1)] == i) continue;
+    // Not the point drawn to: the reading said it could not tell this name from another.
+    const std::string& name = before[static_cast<std::size_t>(i)].name;
+    EXPECT_TRUE(test::contains(r.transcript, "に共通で") && test::contains(r.transcript, name))
+        << test::utf8(name) << " runs to point " << vertices[static_cast<std::size_t>(i - 1)] << "\n"
+        << test::utf8(r.transcript);
+  }
+}
+
+// ---- the hand-overs that make a new job ----
+
+// The points a computation hands over as a job of its own (the route's ground profile, 3
+// 路線 → 6 → 4 縦断変換 → 1 地盤縦断化; the multi-angle section, 7 座標変換 → 4 多角断面),
+// offered first a name ending in .SEN in either letters, the line file's own, which is
+// refused and asked again, then a name of its own: its point file holds every point
+// handed over with its figures worked out here (the profile's X its height, Y its
+// chainage), the line file beside it holds none, and the job the program then holds,
+// saved by the job's save, holds them too.
+TEST(RoundTripWalk, EveryHandedOverPointComesBackFromItsOwnFileAndNoneWhereTheLineFileGoes) {
+  struct Road {
+    const char* what;
+    std::vector<FilePoint> job;
+    std::vector<std::string> to_dialog;  // the answers that reach the hand-over's save
+    std::vector<FilePoint> want;         // name, height, chainage, 0
+  };
+  const std::vector<Road> roads = {
+      // A straight route from S by P1 to E, stations every 20 m; two stations take the
+      // height of the job's point of their name.
+      {"the route's ground profile",
+       {{"S", 0, 0, 0},
+        {"P1", 100, 0, 0},
+        {"E", 200, 0, 0},
+        {"NO.2", 40, 7, -1234.5678},
+        {"NO.4", 5, 5, 12.5}},
+       {"answer 3", "answer 6", "answer 1", "answer", "answer S", "answer", "answer P1", "answer 0",
+        "answer 0", "answer 0", "answer", "answer E", "answer 9999", "answer 4", "answer 1", "answer",
+        "msgbox cancel", "msgbox ok"},
+       {{"NO.0", 0, 0, 0},
+        {"NO.1", 0, 20, 0},
+        {"NO.2", -1234.5678, 40, 0},
+        {"NO.3", 0, 60, 0},
+        {"NO.4", 12.5, 80, 0},
+        {"IP.1", 0, 100, 0},
+        {"NO.5", 0, 100, 0},
+        {"NO.6", 0, 120, 0},
+        {"NO.7", 0, 140, 0},
+        {"NO.8", 0, 160, 0},
+        {"NO.9", 0, 180, 0},
+        {"E", 0, 200, 0}}},
+      // A, B and C typed in turn from number 4: 50 m from A to B, 100 m from B to C.
+      {"the multi-angle section",
+       {{"A", 0, 0, 10}, {"B", 30, 40, -1234.5678}, {"C", 130, 40, 99999.9999}},
+       {"answer 7", "answer 4", "answer 4", "answer A", "answer B", "answer C", "answer"},
+       {{"A", 10, 0, 0}, {"B", -1234.5678, 50, 0}, {"C", 99999.9999, 150, 0}}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::TempDir home;
+    std::string text;
+    for (const FilePoint& p : road.job) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", p.name.c_str(), p.x, p.y, p.z);
+      text += line;
+    }
+    const std::filesystem::path job = home.path() / "job.PRN";
+    test::write_file(job, text + "\x1a\r\n");
+    std::vector<std::string> script = road.to_dialog;
+    const std::string back = (home.path() / "back.PRN").string();
+    for (const std::string& a :
+         {"dialog " + (home.path() / "hx.SEN").string(), "dialog " + (home.path() / "hx.sen").string(),
+          "dialog " + (home.path() / "hx.PRN").string(), std::string("answer"), std::string("answer"),
+          std::string("answer"), std::string("answer 5"), std::string("answer 4"), std::string("answer 1"),
+          "dialog " + back, std::string("msgbox ok")})
+      script.push_back(a);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, ".SEN は結線ファイルの名前です"), 2u)
+        << test::utf8(r.transcript);
+    for (const std::string& file : {(home.path() / "hx.PRN").string(), back}) {
+      SCOPED_TRACE(file);
+      const std::vector<FilePoint> got = file_points(file);
+      ASSERT_EQ(got.size(), road.want.size()) << test::utf8(test::read_file(file));
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(road.want[i].name);
+        EXPECT_EQ(got[i].name, road.want[i].name);
+        EXPECT_NEAR(got[i].x, road.want[i].x, 5e-5);
+        // (The route's end is put at its chainage by the route's own sums, to 0.1 mm.)
+        EXPECT_NEAR(got[i].y, road.want[i].y, road.want[i].name == "E" ? 1.5e-4 : 5e-5);
+        EXPECT_NEAR(got[i].z, road.want[i].z, 5e-5);
+      }
+    }
+    if (std::filesystem::exists(home.path() / "hx.SEN"))
+      EXPECT_TRUE(file_points(home.path() / "hx.SEN").empty())
+          << test::utf8(test::read_file(home.path() / "hx.SEN"));
+    EXPECT_FALSE(test::contains(r.transcript, "座標のない行")) << test::utf8(r.transcript);
+  }
+}
+
 // ---- the alignment file .RSN and the line file's route records ----
 
 // A route through every hard point (the first its start, the last its end, the others
@@ -594,16 +785,18 @@ HardRoute set_hard_route(JobProgram& p) {
   };
   r.route_data[5] = 1;
   r.route_labels[5] = label(1) + " ｽﾀｰﾄ点";
-  // R, A1 and A2 of the IPs in turn: none, the widest, negative and many digits, the smallest.
+  // R, A1 and A2 of the IPs in turn: none, the widest, negative and many digits, the
+  // smallest, eight digits that single precision does not hold (one written as an exponent).
   const double curves[][3] = {{0, 0, 0},
                               {1e6, 999999.999999, -0.001},
                               {-123456.789012345, 0.001, 0},
-                              {0.001, -1e6, 12345.6789012345}};
+                              {0.001, -1e6, 12345.6789012345},
+                              {1.2345678e-7, 12345.678, -9.8765432}};
   long s = 6;
   for (long i = 2; i < n; ++i, s += 4) {
     r.route_data[s] = static_cast<double>(i);
     r.route_labels[s] = label(i) + "IP." + std::to_string(i - 1) + "      IA=-179.5959";
-    const double* c = curves[(i - 2) % 4];
+    const double* c = curves[static_cast<std::size_t>(i - 2) % std::size(curves)];
     const char* const names[] = {"R", "A1", "A2"};
     for (long f = 0; f < 3; ++f) {
       r.route_data[s + 1 + f] = c[f];
@@ -1651,7 +1844,7 @@ TEST_F(SerialWalk, EveryHardPointComesBackFromEachSerialTransferOrIsTold) {
     const std::map<std::string, Back> back = points_by_name(k);
     for (const HardPoint& h : kHard) {
       SCOPED_TRACE(h.what);
-      const auto found = back.find(sjis_trim(h.name));
+      const auto found = back.find(held(h.name));
       if (found == back.end()) {
         EXPECT_TRUE(told(said, sjis_trim(h.name)))
             << test::utf8(h.name) << " neither back nor told:\n"
