@@ -88,8 +88,21 @@ const HardPoint kHard[] = {
     {"a full-width blank last", "FW\x81\x40", 61, 62, 63, ""},
 };
 
-// A name as the program holds it: what a read must give back, whole.
-Sjis held(const std::string& name) { return held_name(name); }
+// A name as the program holds it, worked out here by the rule: the half-width blanks
+// before it and the blanks of either width after it go, and a name whose first character
+// is a digit 1 to 9 stands behind one blank. What a read must give back, whole.
+Sjis held(const std::string& name) {
+  const std::size_t from = std::min(name.find_first_not_of(' '), name.size());
+  std::size_t end = from;  // after the last character that is no blank
+  for (std::size_t at = from; at < name.size();) {
+    const auto c = static_cast<unsigned char>(name[at]);
+    const std::size_t width = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+    if (name.compare(at, width, " ") != 0 && name.compare(at, width, "\x81\x40") != 0) end = at + width;
+    at += width;
+  }
+  const Sjis kept = name.substr(from, end - from);
+  return !kept.empty() && kept[0] >= '1' && kept[0] <= '9' ? " " + kept : kept;
+}
 
 // Whether the write said something of `value`: a line of `said` that holds it names it
 // renamed ("→"), refused ("入りません", "書けません", "読めません") or shortened ("縮めました",
@@ -686,6 +699,7 @@ TEST(RoundTripWalk, EveryHandedOverPointComesBackFromItsOwnFileAndNoneWhereTheLi
     const char* what;
     std::vector<FilePoint> job;
     std::vector<std::string> to_dialog;  // the answers that reach the hand-over's save
+    std::vector<std::string> to_menu;    // and those from the save to the main menu
     std::vector<FilePoint> want;         // name, height, chainage, 0
   };
   const std::vector<Road> roads = {
@@ -700,6 +714,7 @@ TEST(RoundTripWalk, EveryHandedOverPointComesBackFromItsOwnFileAndNoneWhereTheLi
        {"answer 3", "answer 6", "answer 1", "answer", "answer S", "answer", "answer P1", "answer 0",
         "answer 0", "answer 0", "answer", "answer E", "answer 9999", "answer 4", "answer 1", "answer",
         "msgbox cancel", "msgbox ok"},
+       {"answer", "answer", "answer"},
        {{"NO.0", 0, 0, 0},
         {"NO.1", 0, 20, 0},
         {"NO.2", -1234.5678, 40, 0},
@@ -716,6 +731,8 @@ TEST(RoundTripWalk, EveryHandedOverPointComesBackFromItsOwnFileAndNoneWhereTheLi
       {"the multi-angle section",
        {{"A", 0, 0, 10}, {"B", 30, 40, -1234.5678}, {"C", 130, 40, 99999.9999}},
        {"answer 7", "answer 4", "answer 4", "answer A", "answer B", "answer C", "answer"},
+       // (The section asks before it reads its file in the job's place.)
+       {"answer Y", "answer", "answer", "answer"},
        {{"A", 10, 0, 0}, {"B", -1234.5678, 50, 0}, {"C", 99999.9999, 150, 0}}},
   };
   for (const Road& road : roads) {
@@ -731,12 +748,10 @@ TEST(RoundTripWalk, EveryHandedOverPointComesBackFromItsOwnFileAndNoneWhereTheLi
     test::write_file(job, text + "\x1a\r\n");
     std::vector<std::string> script = road.to_dialog;
     const std::string back = (home.path() / "back.PRN").string();
-    for (const std::string& a :
-         {"dialog " + (home.path() / "hx.SEN").string(), "dialog " + (home.path() / "hx.sen").string(),
-          "dialog " + (home.path() / "hx.PRN").string(), std::string("answer"), std::string("answer"),
-          std::string("answer"), std::string("answer 5"), std::string("answer 4"), std::string("answer 1"),
-          "dialog " + back, std::string("msgbox ok")})
-      script.push_back(a);
+    for (const char* name : {"hx.SEN", "hx.sen", "hx.PRN"})
+      script.push_back("dialog " + (home.path() / name).string());
+    script.insert(script.end(), road.to_menu.begin(), road.to_menu.end());
+    script.insert(script.end(), {"answer 5", "answer 4", "answer 1", "dialog " + back, "msgbox ok"});
     auto r = test::run_session(script, home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     EXPECT_EQ(test::occurrences(r.transcript, ".SEN は結線ファイルの名前です"), 2u)
