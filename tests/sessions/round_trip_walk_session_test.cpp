@@ -366,9 +366,6 @@ TEST(RoundTripWalk, EmptyAndExponentNumberFieldsOfASimaFile) {
   };
   const Case cases[] = {
       {"exponents", "A01,1,P1,1E2,2.5e-1,-3E+0,", 100, 0.25, -3, false},
-      // (Eight digits: a figure read in single precision is another here.)
-      {"exponents of eight digits", "A01,1,P1,1.2345678E+04,-9.8765432E-01,1.0000001E+00,", 12345.678,
-       -0.98765432, 1.0000001, false},
       {"every number field empty", "A01,1,P1,,,,", 0, 0, 0, true},
       {"an empty height", "A01,1,P1,1.5,2.5,,", 1.5, 2.5, 0, false},
       {"an empty Y", "A01,1,P1,1.5,,3.5,", 1.5, 0, 3.5, true},
@@ -800,18 +797,16 @@ HardRoute set_hard_route(JobProgram& p) {
   };
   r.route_data[5] = 1;
   r.route_labels[5] = label(1) + " ｽﾀｰﾄ点";
-  // R, A1 and A2 of the IPs in turn: none, the widest, negative and many digits, the
-  // smallest, eight digits that single precision does not hold (one written as an exponent).
+  // R, A1 and A2 of the IPs in turn: none, the widest, negative and many digits, the smallest.
   const double curves[][3] = {{0, 0, 0},
                               {1e6, 999999.999999, -0.001},
                               {-123456.789012345, 0.001, 0},
-                              {0.001, -1e6, 12345.6789012345},
-                              {1.2345678e-7, 12345.678, -9.8765432}};
+                              {0.001, -1e6, 12345.6789012345}};
   long s = 6;
   for (long i = 2; i < n; ++i, s += 4) {
     r.route_data[s] = static_cast<double>(i);
     r.route_labels[s] = label(i) + "IP." + std::to_string(i - 1) + "      IA=-179.5959";
-    const double* c = curves[static_cast<std::size_t>(i - 2) % std::size(curves)];
+    const double* c = curves[(i - 2) % 4];
     const char* const names[] = {"R", "A1", "A2"};
     for (long f = 0; f < 3; ++f) {
       r.route_data[s + 1 + f] = c[f];
@@ -867,6 +862,47 @@ TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
   const std::string shown = test::utf8(q.backend.transcript());
   EXPECT_EQ(shown.find("行目"), std::string::npos) << shown << test::utf8(test::read_file(file));
   expect_hard_route_back(h, written, q.k.route);
+}
+
+// Figures of eight significant digits, which single precision does not hold: typed into a
+// SIMA file as exponents by another program, and written by the route file's writer in
+// the exponent form (a curve's R of 1.2345678E-07). Each comes back whole.
+TEST(RoundTripWalk, AnExponentFigureOfEightDigitsComesBackWhole) {
+  {
+    SCOPED_TRACE("a SIMA file");
+    JobProgram q;
+    q.k.work.point_index = 1;
+    q.pf.files.open(q.home.str() + "kd", FileMode::Append, 4);
+    ReadReport report;
+    read_sima_records(
+        q.k, "G00,1,J,\r\nA00,\r\nA01,1,P1,1.2345678E+04,-9.8765432E-01,1.0000001E+00,\r\nA99,\r\n", report);
+    q.pf.files.close();
+    ASSERT_EQ(q.k.work.point_index, 2);
+    EXPECT_DOUBLE_EQ(q.k.points.point_x.at(1), 12345.678);
+    EXPECT_DOUBLE_EQ(q.k.points.point_y.at(1), -0.98765432);
+    EXPECT_DOUBLE_EQ(q.k.points.point_z.at(1), 1.0000001);
+    EXPECT_TRUE(report.notes.empty());
+  }
+  {
+    SCOPED_TRACE("the route file");
+    test::TempDir dir;
+    const std::string file = dir.str() + "eight.RSN";
+    JobProgram p({"dialog " + file, "answer", "answer"});
+    type_hard_job(p);
+    const HardRoute h = set_hard_route(p);
+    // The first IP's R, A1 and A2 (slots 7 to 9).
+    p.k.route.route_data[7] = 1.2345678e-7;
+    p.k.route.route_data[8] = 12345.678;
+    p.k.route.route_data[9] = -9.8765432;
+    const RouteTables written = p.k.route;
+    p.run([&] { write_route_file(p.k); });
+    ASSERT_TRUE(std::filesystem::exists(file)) << test::utf8(p.backend.transcript());
+    JobProgram q({"dialog " + file, "answer", "answer", "answer"});
+    type_hard_job(q);
+    q.run([&] { read_route_file(q.k); });
+    EXPECT_TRUE(test::contains(test::read_file(file), "1.2345678E-07")) << test::utf8(test::read_file(file));
+    expect_hard_route_back(h, written, q.k.route);
+  }
 }
 
 // The hard route, its alignment and a profile set-up of hard values saved with the job
