@@ -562,7 +562,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       double i = w.point_index;
       // Blanks that came down the line inside a name are no part of it either: the
       // receive shows "P 1" as P1, and the point is the P1 it shows.
-      Sjis name(v[name_at]);
+      // A name is held without the blanks of either width at its end.
+      Sjis name(sjis_rtrim_view(v[name_at]));
       if (records == SimaRecords::Line) std::erase(name, ' ');
       hold_read_figures(k, xyz, report, at);
       store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
