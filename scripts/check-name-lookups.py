@@ -11,8 +11,8 @@ Everywhere else in src/ it bans:
      points_named, first_point_named and points_named_from are the roads to them;
   2. comparing a held name (a point's name read from point_names, a vertex's copy
      line_vertex_name, or a variable taken from either, by "=", braces or parentheses)
-     with ==, !=, .compare, .starts_with or .ends_with: same_name compares two names by
-     the rule;
+     with ==, !=, <, <=, >, >=, <=>, .compare, .starts_with or .ends_with: same_name
+     compares two names by the rule, and no order of names stands outside it;
   3. keying a map or set by point names (a lookup of one's own), by subscript or by
      emplace, insert and their kin;
   4. building the held form by hand: the test of a leading digit 1 to 9 on a first byte
@@ -23,7 +23,9 @@ Everywhere else in src/ it bans:
   6. handing a held name, the names themselves (`&point_names[1]`) or a copy of them to a
      compare or search of the libraries (strcmp, memcmp, std::equal, std::equal_to,
      std::find, find_if, search, mismatch, count, binary_search, lower_bound and their
-     kin, std::ranges' among them): a copy is a variable bound to a held name, or a
+     kin, sort and min_element and theirs, std::ranges' among them; and an order of the
+     libraries, std::less, compare_three_way, min, max and their kin, handed a held name
+     or a copy whole): a copy is a variable bound to a held name, or a
      container a held name is put into (push_back, emplace_back, insert, assign, a
      back_inserter).
 Out of reach of this text check, and why: a compare spelt through a macro or a template of
@@ -52,7 +54,18 @@ HELD_READ = HELD + r"(?:\.at\([^;]*?\)|\[[^;]*?\])"
 LEFT_OPERAND = r"[\w.>\-]*" + HELD_READ + r"[\w.()>\-, ]*?\)*\s*(?:==|!=)"
 RIGHT_OPERAND = r"(?:==|!=)\s*(?:[\w:]+\()*[\w.>\-]*" + HELD + r"\b"
 
+# An order of two texts: <, <=, >, >=, <=> (not a shift, an arrow or a template's bracket
+# before a name).
+ORDER = r"(?:<=>|<=|>=|<(?![<=])|(?<![->])>(?![>=]))"
+# A held name read, its index one bracket deep, and what wraps it closed: no member is
+# called on it (its length is no name).
+HELD_WHOLE = HELD + r"(?:\.at\((?:[^;()]|\([^;()]*\))*\)|\[(?:[^;\[\]]|\[[^;\[\]]*\])*\])(?![\w.\[(])"
+
 RULES = [
+    ("a held name ordered (no order of names stands outside the rule; use same_name or points_named)",
+     re.compile(r"(?<![\w])" + HELD_WHOLE + r"\)*\s*" + ORDER)),
+    ("a held name ordered (no order of names stands outside the rule; use same_name or points_named)",
+     re.compile(r"(?<![\w>-])" + ORDER + r"\s*(?:[\w:]+\()*(?:[\w]+(?:\.|->))*" + HELD_WHOLE)),
     ("the table's own lookup (use points_named / first_point_named / points_named_from)",
      re.compile(r"\.(?:named|first_named|with_prefix|held_named|first_bare|left_bare)\s*\(")),
     ("a held name compared (use same_name or points_named)", re.compile(LEFT_OPERAND)),
@@ -84,8 +97,15 @@ NAME_BYTE = re.compile(r"\b(?:char|auto|int|unsigned char|std::uint8_t)\s+(\w+)\
 LIBRARY_COMPARE = re.compile(
     r"(?<![\w.>])(?:std::)?(?:ranges::)?(?:strn?cmp|strn?casecmp|strcoll|memcmp|wcscmp|wmemcmp|equal|equal_to|not_equal_to"
     r"|find|find_if|find_if_not|find_first_of|find_end|adjacent_find|search|search_n|mismatch|count|count_if|any_of"
-    r"|all_of|none_of|binary_search|lower_bound|upper_bound|equal_range|lexicographical_compare|is_permutation|contains)"
+    r"|all_of|none_of|binary_search|lower_bound|upper_bound|equal_range|lexicographical_compare|is_permutation|contains"
+    r"|sort|stable_sort|partial_sort|nth_element|is_sorted|min_element|max_element)"
     r"\s*(?:<[^;()]*>)?\s*(?:\{\s*\}\s*)?\("
+)
+# An order of the libraries handed two values: a held name or a copy among them whole (a
+# name's length is no name).
+LIBRARY_ORDER = re.compile(
+    r"(?<![\w.>])(?:std::)?(?:ranges::)?(?:less|less_equal|greater|greater_equal|compare_three_way|strong_order"
+    r"|weak_order|partial_order|min|max|minmax|clamp)\s*(?:<[^;()]*>)?\s*(?:\{\s*\}\s*)?\("
 )
 # A container a held name is put into: a copy of the names.
 INTO = re.compile(r"\b(\w+)\s*(?:\.|->)\s*(?:push_back|emplace_back|push_front|emplace_front|insert|emplace|assign)\s*\([^;]*\b" + HELD + r"\b"
@@ -149,6 +169,10 @@ def check(root):
                 copies.add(m.group(1) or m.group(2) or m.group(3))
             held_here = re.compile(r"\b(?:" + "|".join([HELD] + [re.escape(c) for c in sorted(copies)]) + r")\b")
             compared = next((m for m in LIBRARY_COMPARE.finditer(line) if held_here.search(line[m.end():].split(";")[0])), None)
+            held_whole = re.compile(r"\b(?:" + HELD_WHOLE + "|" + "|".join(
+                [re.escape(c) + r"(?![\w.\[(])" for c in sorted(copies)] or ["(?!)"]) + r")")
+            compared = compared or next(
+                (m for m in LIBRARY_ORDER.finditer(line) if held_whole.search(line[m.end():].split(";")[0])), None)
             if compared:
                 faults.append(f"{root.name}/{rel}:{number}: a held name or a copy of the names handed to a compare or "
                               f"search of the libraries ({compared.group(0).rstrip('( ')}): compare names by same_name "
@@ -166,8 +190,11 @@ def check(root):
             else:
                 for name in copies:
                     wrapped = r"(?:\w+\()*" + name + r"\b(?!\()[^=!;&|]*?\)*"
+                    whole = r"(?:\w+\()*" + name + r"\b(?![\w.\[(])\)*"
                     if re.search(r"(?<![\w.])" + wrapped + r"\s*(?:==|!=)|(?:==|!=)\s*" + wrapped + r"(?:\s|\)|;|$)",
                                  line) or \
+                            re.search(r"(?<![\w.])" + whole + r"\s*" + ORDER + r"|(?<![\w>-])" + ORDER + r"\s*" + whole,
+                                      line) or \
                             re.search(r"\b" + name + r"\.(?:compare|starts_with|ends_with)\s*\(", line):
                         faults.append(f"{root.name}/{rel}:{number}: a copy of a held name ({name}) compared "
                                       f"(use same_name or points_named)\n    {raw.strip()}")

@@ -107,7 +107,12 @@ Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number, st
       left_whole_chars(Sjis(kept) + " ", kept.size()).size() < kept.size())
     b = kept.size() - 1;
   const bool too_long = width > 0 && kept.size() > width;
-  if (b == std::string_view::npos && !too_long) return {};
+  // A full-width blank at the head of a held name is written as no file's reader gives it
+  // back (each takes the blanks off a name's ends): the name is written without it, and said.
+  std::size_t from = 0;
+  while (from < held.size() && held[from] == ' ') ++from;
+  const bool wide_blank_first = held.substr(from, 2) == "\x81\x40";
+  if (b == std::string_view::npos && !too_long && !wide_blank_first) return {};
   Sjis written(kept);
   for (; b != std::string_view::npos; b = first_cut(cuts, written, b + 1)) written[b] = '_';
   // The reader takes the cut name without the blanks it may end in.

@@ -532,11 +532,11 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       // A plain decimal is read in one pass; other texts are checked and read as written.
       double xyz[3];
       const std::string_view texts[3] = {v[slot("X")], v[slot("Y")], v[slot("Z")]};
-      // An empty number field of a record whose fields are all there is 0, and said once
-      // a record (a section point's height is no field of its own: the program writes none).
-      const int given = record == &records::kSimaSectionPoint ? 2 : 3;
+      // An empty X or Y of a record whose fields are all there is 0, and said once a record.
+      // An empty height is a height of 0 in this format (a point written without one), as a
+      // section point's height, which is no field of its own: nothing is said of it.
       if (!short_record && records == SimaRecords::File &&
-          std::any_of(texts, texts + given, [](std::string_view t) { return sjis_trim_view(t).empty(); }))
+          std::any_of(texts, texts + 2, [](std::string_view t) { return sjis_trim_view(t).empty(); }))
         report.bad(at, "空の数値の欄を 0 としました: " + Sjis(sjis_trim_view(v[name_at])));
       for (int j = 0; j < 3; ++j) {
         const std::string_view t = texts[j];
@@ -567,7 +567,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       double i = w.point_index;
       // Blanks that came down the line inside a name are no part of it either: the
       // receive shows "P 1" as P1, and the point is the P1 it shows.
-      Sjis name(v[name_at]);
+      // A name is held without the blanks of either width at its end.
+      Sjis name(sjis_rtrim_view(v[name_at]));
       if (records == SimaRecords::Line) std::erase(name, ' ');
       if (!hold_read_figures(k, xyz, report, at)) {
         not_read(at);

@@ -74,11 +74,11 @@ TEST(QuestionWalk, EveryDeclarationIsTheOneARouteReaches) {
   std::string missing;
   for (const Question* q : question_registry()) {
     const std::string file = q->declared_at.file_name();
-    if (file.find("/src/") == std::string::npos) continue;
+    if (!test::program_file(file)) continue;
     bool excused = false;
     for (const Unrouted& u : kUnrouted)
       excused = excused || (Sjis(q->label) == u.label && q->topic == u.topic);
-    const std::string in = file.substr(file.find("/src/") + 1);
+    const std::string in = test::project_file(file);
     if (!excused && !reached.count(q))
       missing += test::utf8(q->label) + " (" + std::to_string(q->topic) + ") " + in + ":" +
                  std::to_string(q->declared_at.line()) + "\n";
@@ -86,18 +86,45 @@ TEST(QuestionWalk, EveryDeclarationIsTheOneARouteReaches) {
   EXPECT_EQ(missing, "");
 }
 
+// A declaring file is named from its checkout's root wherever the checkout stands, a
+// folder named "src" above it included, and whether the build named it by its whole path
+// or relative to the build's folder.
+TEST(QuestionWalk, ADeclaringFileIsNamedFromItsCheckoutWherever) {
+  struct Case {
+    const char* file;
+    const char* root;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"/work/k/src/station/stake_out.cpp", "/work/k/", "src/station/stake_out.cpp"},
+      {"/tmp/src/x/src/station/stake_out.cpp", "/tmp/src/x/", "src/station/stake_out.cpp"},
+      {"/tmp/src/x/tests/support/question_walk.cpp", "/tmp/src/x/", "tests/support/question_walk.cpp"},
+      {"/src/src/area/area.cpp", "/src/", "src/area/area.cpp"},
+      {"../src/area/area.cpp", "/tmp/src/x/", "src/area/area.cpp"},
+      {"../../tests/sessions/question_walk_test.cpp", "/tmp/src/x/", "tests/sessions/question_walk_test.cpp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(test::project_file(c.file, c.root), c.named);
+  }
+  // This checkout's own.
+  const std::string tests = KALVORI_TEST_DIR;
+  EXPECT_TRUE(test::program_file(tests.substr(0, tests.rfind('/')) + "/src/area/area.cpp"));
+  EXPECT_FALSE(test::program_file(tests + "/support/question_walk.cpp"));
+}
+
 TEST(QuestionWalk, EveryDeclaredQuestionHasARoute) {
   for (const Unrouted& u : kUnrouted) EXPECT_FALSE(routed(u.label, u.topic)) << test::utf8(u.label);
   std::string missing;
   for (const Question* q : question_registry()) {
     const std::string file = q->declared_at.file_name();
-    if (file.find("/src/") == std::string::npos) continue;  // the tests' own questions
+    if (!test::program_file(file)) continue;  // the tests' own questions
     bool excused = false;
     for (const Unrouted& u : kUnrouted)
       excused = excused || (Sjis(q->label) == u.label && q->topic == u.topic);
     if (!excused && !routed(q->label, q->topic))
-      missing += test::utf8(q->label) + " (" + std::to_string(q->topic) + ") " +
-                 file.substr(file.find("/src/") + 1) + ":" + std::to_string(q->declared_at.line()) + "\n";
+      missing += test::utf8(q->label) + " (" + std::to_string(q->topic) + ") " + test::project_file(file) +
+                 ":" + std::to_string(q->declared_at.line()) + "\n";
   }
   EXPECT_EQ(missing, "");
 }

@@ -1,11 +1,12 @@
 // The round-trip walk: every format the program writes, written by its own writer from a
 // job of hard values (names and job names that spell record codes, commas, quotes, line
-// ends, a leading blank, a double-byte character across a field's end, names of 8, 9, 16
-// and 17 bytes, the widest and negative figures, exponents, empty fields) and read back
-// by the program's own reader. Each value comes back as it was, or the writer refused or
-// renamed it and said so with the value's own text. A table of (format, hard value)
-// cases; the job names in the files' headers are walked by whole sessions, through the
-// save and read menus.
+// ends, blanks of either width at a name's ends, a double-byte character across a field's
+// end, names of 8, 9, 16 and 17 bytes, the widest and negative figures, exponents, empty
+// fields) and read back by the program's own reader. Each value comes back as it was (a
+// name whole, as the program holds it), or the writer refused or renamed it and said so
+// with the value's own text. A table of (format, hard value) cases; the job names in the
+// files' headers are walked by whole sessions, through the save and read menus, and so are
+// the hand-overs that make a new job and a renumbering of the points a line runs through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 #include "area/area.h"
 #include "area/lot_file.h"
@@ -80,7 +83,25 @@ const HardPoint kHard[] = {
     {"figures an exponent writes", "E1", 0.001, 150000, 1e-3, ""},
     {"empty fields", "Z1", 0, 0, 0, ""},
     {"a leading blank in the name and the code", " LB", 52, 53, 54, " C2"},
+    {"a trailing blank", "TB ", 55, 56, 57, ""},
+    {"a full-width blank last", "GW\x81\x40", 58, 59, 60, ""},
 };
+
+// A name as the program holds it, worked out here by the rule: the half-width blanks
+// before it and the blanks of either width after it go, and a name whose first character
+// is a digit 1 to 9 stands behind one blank. What a read must give back, whole.
+Sjis held(const std::string& name) {
+  const std::size_t from = std::min(name.find_first_not_of(' '), name.size());
+  std::size_t end = from;  // after the last character that is no blank
+  for (std::size_t at = from; at < name.size();) {
+    const auto c = static_cast<unsigned char>(name[at]);
+    const std::size_t width = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+    if (name.compare(at, width, " ") != 0 && name.compare(at, width, "\x81\x40") != 0) end = at + width;
+    at += width;
+  }
+  const Sjis kept = name.substr(from, end - from);
+  return !kept.empty() && kept[0] >= '1' && kept[0] <= '9' ? " " + kept : kept;
+}
 
 // Whether the write said something of `value`: a line of `said` that holds it names it
 // renamed ("→"), refused ("入りません", "書けません", "読めません") or shortened ("縮めました",
@@ -96,7 +117,15 @@ bool told(const std::string& said, const std::string& value) {
   return false;
 }
 
-// A point read back, by name as held and trimmed.
+// A name read back, whole, as the points are looked up by it: one whose first character is
+// a digit 1 to 9 behind a blank (held so when typed; a file's reader gives it as the file
+// holds it).
+Sjis looked_up(const Sjis& name) {
+  return !name.empty() && name[0] >= '1' && name[0] <= '9' ? " " + name : name;
+}
+
+// A point read back, by its name whole as the table holds it (no blank of either width
+// taken off: a reader that cuts a name's ends loses it here).
 struct Back {
   double x, y, z;
   std::string code;
@@ -104,9 +133,10 @@ struct Back {
 std::map<std::string, Back> points_by_name(const Kalvori& k) {
   std::map<std::string, Back> back;
   const PointTable& p = k.points;
-  for (double i = 1; i <= p.point_count; ++i)
-    back.emplace(sjis_trim(p.point_names.at(i)),
+  for (double i = 1; i <= p.point_count; ++i) {
+    back.emplace(looked_up(p.point_names.at(i)),
                  Back{p.point_x.at(i), p.point_y.at(i), p.point_z.at(i), Sjis(p.point_codes.at(i))});
+  }
   return back;
 }
 
@@ -208,10 +238,11 @@ TEST(RoundTripWalk, EveryHardPointComesBackFromEachFormatOrIsTold) {
     const std::map<std::string, Back> back = points_by_name(read_back->k);
     for (const HardPoint& h : kHard) {
       SCOPED_TRACE(h.what);
-      const auto found = back.find(sjis_trim(h.name));
+      const auto found = back.find(held(h.name));
       if (found == back.end()) {
-        EXPECT_TRUE(told(said, h.name)) << test::utf8(h.name) << " neither back nor told:\n"
-                                        << test::utf8(said) << test::utf8(read_back->backend.transcript());
+        EXPECT_TRUE(told(said, sjis_trim(h.name)))
+            << test::utf8(h.name) << " neither back nor told:\n"
+            << test::utf8(said) << test::utf8(read_back->backend.transcript());
         continue;
       }
       const Back& b = found->second;
@@ -254,10 +285,11 @@ TEST(RoundTripWalk, EverySectionPointComesBackFromTheSimaSectionFileOrIsTold) {
   for (long i = 1; i <= n; ++i) {
     const HardPoint& h = kHard[i - 1];
     SCOPED_TRACE(h.what);
-    const auto found = back.find(sjis_trim(h.name));
+    const auto found = back.find(held(h.name));
     if (found == back.end()) {
-      EXPECT_TRUE(told(said, h.name)) << test::utf8(h.name) << " neither back nor told:\n"
-                                      << test::utf8(said) << shown << test::utf8(test::read_file(file));
+      EXPECT_TRUE(told(said, sjis_trim(h.name)))
+          << test::utf8(h.name) << " neither back nor told:\n"
+          << test::utf8(said) << shown << test::utf8(test::read_file(file));
       continue;
     }
     EXPECT_NEAR(found->second.x, h.x, 5e-4);
@@ -330,7 +362,8 @@ TEST(RoundTripWalk, TheWidestFiguresOfEachFormatComeBack) {
 }
 
 // Number fields typed into a SIMA file by hand: an exponent reads as the number it
-// writes; an empty field reads as 0 and is told with its line.
+// writes; an empty field reads as 0, told with its line where it is X or Y (an empty
+// height is a point written without one).
 TEST(RoundTripWalk, EmptyAndExponentNumberFieldsOfASimaFile) {
   struct Case {
     const char* what;
@@ -341,7 +374,8 @@ TEST(RoundTripWalk, EmptyAndExponentNumberFieldsOfASimaFile) {
   const Case cases[] = {
       {"exponents", "A01,1,P1,1E2,2.5e-1,-3E+0,", 100, 0.25, -3, false},
       {"every number field empty", "A01,1,P1,,,,", 0, 0, 0, true},
-      {"an empty height", "A01,1,P1,1.5,2.5,,", 1.5, 2.5, 0, true},
+      {"an empty height", "A01,1,P1,1.5,2.5,,", 1.5, 2.5, 0, false},
+      {"an empty Y", "A01,1,P1,1.5,,3.5,", 1.5, 0, 3.5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -570,6 +604,184 @@ TEST(RoundTripWalk, EveryCodeAndVertexComesBackFromTheLineFile) {
       << test::utf8(q.backend.transcript());
 }
 
+// ---- the point file read by hand ----
+
+// A point of a point file as this program writes it: the name in 16 columns (a longer one
+// moves the rest right), then X, Y and Z with four decimals each.
+struct FilePoint {
+  std::string name;
+  double x, y, z;
+};
+std::vector<FilePoint> file_points(const std::filesystem::path& path) {
+  static const std::regex figures(" +(-?[0-9]+\\.[0-9]{4}) +(-?[0-9]+\\.[0-9]{4}) +(-?[0-9]+\\.[0-9]{4}) ");
+  std::vector<FilePoint> out;
+  std::istringstream in(test::read_file(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, figures)) continue;
+    // The name: the columns before the figures, without the blanks that fill its 16.
+    std::string name = line.substr(0, static_cast<std::size_t>(m.position(0)));
+    if (line.size() > 16 && static_cast<std::size_t>(m.position(0)) < 16) name = line.substr(0, 16);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    out.push_back({name, std::stod(m[1]), std::stod(m[2]), std::stod(m[3])});
+  }
+  return out;
+}
+
+// The point each vertex of a line file is on: its number (columns 2 to 6).
+std::vector<int> vertex_points(const std::filesystem::path& sen) {
+  std::vector<int> out;
+  std::istringstream in(test::read_file(sen));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.size() > 6 && line[0] == '\'') out.push_back(std::stoi(line.substr(1, 5)));
+  return out;
+}
+
+// ---- a renumbering ----
+
+// A line through every hard point, saved with its job; a point before them deleted in the
+// program (the table closes up), then the line editor's item 9 reads the job's line file
+// again without a save, and the job is saved under another name. Each vertex runs to the
+// point it was drawn to, now one number lower, bearing the name it bore, whole; or the
+// reading names the points it cannot tell apart.
+TEST(RoundTripWalk, EveryVertexComesBackToItsPointThroughARenumbering) {
+  test::TempDir home;
+  const std::filesystem::path job = home.path() / "j.PRN", out = home.path() / "out.PRN";
+  const long n = static_cast<long>(std::size(kHard));
+  {
+    JobProgram p({"answer 1", "dialog " + job.string(), "answer", "answer", "answer"});
+    p.set_point(1, "P0", -1, -2, -3, "");
+    for (long i = 1; i <= n; ++i) {
+      const HardPoint& h = kHard[i - 1];
+      p.set_point(i + 1, h.name, h.x, h.y, h.z, h.code);
+      p.add_vertex(i + 1, p.k.points.point_names.at(static_cast<double>(i + 1)), i == 1 ? 9 : 1, 1);
+    }
+    p.k.points.point_count = static_cast<double>(n + 1);
+    p.run([&] { prn_file_menu(p.k); });
+  }
+  const std::vector<FilePoint> before = file_points(job);
+  ASSERT_EQ(before.size(), static_cast<std::size_t>(n + 1)) << test::utf8(test::read_file(job));
+  test::TempDir home2;
+  auto r = test::run_session(
+      {"answer 5", "answer 6", "answer 1", "answer", "answer", "answer", "answer 9", "msgbox cancel",
+       "msgbox ok", "answer", "answer 5", "answer 4", "answer 1", "dialog " + out.string(), "msgbox ok"},
+      home2, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::vector<FilePoint> after = file_points(out);
+  ASSERT_EQ(after.size(), static_cast<std::size_t>(n)) << test::utf8(test::read_file(out));
+  for (long i = 1; i <= n; ++i) {
+    SCOPED_TRACE(kHard[i - 1].what);
+    EXPECT_EQ(looked_up(after[static_cast<std::size_t>(i - 1)].name),
+              held(before[static_cast<std::size_t>(i)].name));
+  }
+  const std::vector<int> vertices = vertex_points(home.path() / "out.SEN");
+  ASSERT_EQ(vertices.size(), static_cast<std::size_t>(n))
+      << test::utf8(test::read_file(home.path() / "out.SEN"));
+  for (long i = 1; i <= n; ++i) {
+    SCOPED_TRACE(kHard[i - 1].what);
+    if (vertices[static_cast<std::size_t>(i - 1)] == i) continue;
+    // Not the point drawn to: the reading said it could not tell this name from another.
+    const std::string& name = before[static_cast<std::size_t>(i)].name;
+    EXPECT_TRUE(test::contains(r.transcript, "に共通で") && test::contains(r.transcript, name))
+        << test::utf8(name) << " runs to point " << vertices[static_cast<std::size_t>(i - 1)] << "\n"
+        << test::utf8(r.transcript);
+  }
+}
+
+// ---- the hand-overs that make a new job ----
+
+// The points a computation hands over as a job of its own (the route's ground profile, 3
+// 路線 → 6 → 4 縦断変換 → 1 地盤縦断化; the multi-angle section, 7 座標変換 → 4 多角断面),
+// offered first a name ending in .SEN in either letters, the line file's own, which is
+// refused and asked again, then a name of its own: its point file holds every point
+// handed over with its figures worked out here (the profile's X its height, Y its
+// chainage), the line file beside it holds none, and the job the program then holds,
+// saved by the job's save, holds them too.
+TEST(RoundTripWalk, EveryHandedOverPointComesBackFromItsOwnFileAndNoneWhereTheLineFileGoes) {
+  struct Road {
+    const char* what;
+    std::vector<FilePoint> job;
+    std::vector<std::string> to_dialog;  // the answers that reach the hand-over's save
+    std::vector<std::string> to_menu;    // and those from the save to the main menu
+    std::vector<FilePoint> want;         // name, height, chainage, 0
+  };
+  const std::vector<Road> roads = {
+      // A straight route from S by P1 to E, stations every 20 m; two stations take the
+      // height of the job's point of their name.
+      {"the route's ground profile",
+       {{"S", 0, 0, 0},
+        {"P1", 100, 0, 0},
+        {"E", 200, 0, 0},
+        {"NO.2", 40, 7, -1234.5678},
+        {"NO.4", 5, 5, 12.5}},
+       {"answer 3", "answer 6", "answer 1", "answer", "answer S", "answer", "answer P1", "answer 0",
+        "answer 0", "answer 0", "answer", "answer E", "answer 9999", "answer 4", "answer 1", "answer",
+        "msgbox cancel", "msgbox ok"},
+       {"answer", "answer", "answer"},
+       {{"NO.0", 0, 0, 0},
+        {"NO.1", 0, 20, 0},
+        {"NO.2", -1234.5678, 40, 0},
+        {"NO.3", 0, 60, 0},
+        {"NO.4", 12.5, 80, 0},
+        {"IP.1", 0, 100, 0},
+        {"NO.5", 0, 100, 0},
+        {"NO.6", 0, 120, 0},
+        {"NO.7", 0, 140, 0},
+        {"NO.8", 0, 160, 0},
+        {"NO.9", 0, 180, 0},
+        {"E", 0, 200, 0}}},
+      // A, B and C typed in turn from number 4: 50 m from A to B, 100 m from B to C.
+      {"the multi-angle section",
+       {{"A", 0, 0, 10}, {"B", 30, 40, -1234.5678}, {"C", 130, 40, 99999.9999}},
+       {"answer 7", "answer 4", "answer 4", "answer A", "answer B", "answer C", "answer"},
+       // (The section asks before it reads its file in the job's place.)
+       {"answer Y", "answer", "answer", "answer"},
+       {{"A", 10, 0, 0}, {"B", -1234.5678, 50, 0}, {"C", 99999.9999, 150, 0}}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::TempDir home;
+    std::string text;
+    for (const FilePoint& p : road.job) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", p.name.c_str(), p.x, p.y, p.z);
+      text += line;
+    }
+    const std::filesystem::path job = home.path() / "job.PRN";
+    test::write_file(job, text + "\x1a\r\n");
+    std::vector<std::string> script = road.to_dialog;
+    const std::string back = (home.path() / "back.PRN").string();
+    for (const char* name : {"hx.SEN", "hx.sen", "hx.PRN"})
+      script.push_back("dialog " + (home.path() / name).string());
+    script.insert(script.end(), road.to_menu.begin(), road.to_menu.end());
+    script.insert(script.end(), {"answer 5", "answer 4", "answer 1", "dialog " + back, "msgbox ok"});
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, ".SEN は結線ファイルの名前です"), 2u)
+        << test::utf8(r.transcript);
+    for (const std::string& file : {(home.path() / "hx.PRN").string(), back}) {
+      SCOPED_TRACE(file);
+      const std::vector<FilePoint> got = file_points(file);
+      ASSERT_EQ(got.size(), road.want.size()) << test::utf8(test::read_file(file));
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(road.want[i].name);
+        EXPECT_EQ(got[i].name, road.want[i].name);
+        EXPECT_NEAR(got[i].x, road.want[i].x, 5e-5);
+        // (The route's end is put at its chainage by the route's own sums, to 0.1 mm.)
+        EXPECT_NEAR(got[i].y, road.want[i].y, road.want[i].name == "E" ? 1.5e-4 : 5e-5);
+        EXPECT_NEAR(got[i].z, road.want[i].z, 5e-5);
+      }
+    }
+    if (std::filesystem::exists(home.path() / "hx.SEN")) {
+      EXPECT_TRUE(file_points(home.path() / "hx.SEN").empty())
+          << test::utf8(test::read_file(home.path() / "hx.SEN"));
+    }
+    EXPECT_FALSE(test::contains(r.transcript, "座標のない行")) << test::utf8(r.transcript);
+  }
+}
+
 // ---- the alignment file .RSN and the line file's route records ----
 
 // A route through every hard point (the first its start, the last its end, the others
@@ -659,6 +871,59 @@ TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
   const std::string shown = test::utf8(q.backend.transcript());
   EXPECT_EQ(shown.find("行目"), std::string::npos) << shown << test::utf8(test::read_file(file));
   expect_hard_route_back(h, written, q.k.route);
+}
+
+// Figures of eight significant digits, which single precision does not hold, typed into a
+// SIMA file as exponents by another program: each comes back whole.
+// DISABLED_ until the number reader reads an exponent in double precision (it reads
+// "1.2345678E+04" as 12345.677734375 today); enable it with that change.
+TEST(RoundTripWalk, DISABLED_AnExponentFigureOfEightDigitsComesBackWhole) {
+  JobProgram q;
+  q.k.work.point_index = 1;
+  q.pf.files.open(q.home.str() + "kd", FileMode::Append, 4);
+  ReadReport report;
+  read_sima_records(
+      q.k, "G00,1,J,\r\nA00,\r\nA01,1,P1,1.2345678E+04,-9.8765432E-01,1.0000001E+00,\r\nA99,\r\n", report);
+  q.pf.files.close();
+  ASSERT_EQ(q.k.work.point_index, 2);
+  EXPECT_DOUBLE_EQ(q.k.points.point_x.at(1), 12345.678);
+  EXPECT_DOUBLE_EQ(q.k.points.point_y.at(1), -0.98765432);
+  EXPECT_DOUBLE_EQ(q.k.points.point_z.at(1), 1.0000001);
+  EXPECT_TRUE(report.notes.empty());
+}
+
+// A name whose head is a full-width blank, saved as a point file and as a SIMA file and
+// read back: it comes back whole, or the save said the name it wrote instead.
+TEST(RoundTripWalk, ANameWithAFullWidthBlankFirstComesBackOrIsTold) {
+  const Sjis name =
+      "\x81\x40"
+      "FW";
+  struct Road {
+    const char* ext;
+    const char* save_item;
+    bool sima;
+  };
+  for (const Road road : {Road{".PRN", "1", false}, Road{".SIM", "1.1", true}}) {
+    SCOPED_TRACE(road.ext);
+    test::TempDir dir;
+    const std::string file = dir.str() + "fw" + road.ext;
+    auto menu = [&road](Kalvori& k) {
+      if (road.sima) sima_file_menu(k);
+      else prn_file_menu(k);
+    };
+    JobProgram p({std::string("answer ") + road.save_item, "dialog " + file, "answer", "answer", "answer"});
+    p.set_point(1, name, 1, 2, 3, "");
+    p.set_point(2, "P2", 4, 5, 6, "");
+    p.k.points.point_count = 2;
+    p.run([&] { menu(p.k); });
+    const std::string said = test::sjis(p.backend.transcript());
+    JobProgram q({"answer 3", "dialog " + file, "answer", "answer"});
+    q.run([&] { menu(q.k); });
+    ASSERT_EQ(q.k.points.point_count, 2) << test::utf8(q.backend.transcript());
+    const Sjis back = q.k.points.point_names.at(1);
+    if (back != name) EXPECT_TRUE(told(said, "FW")) << test::utf8(back) << "\n" << test::utf8(said);
+    EXPECT_EQ(q.k.points.point_x.at(1), 1);
+  }
 }
 
 // The hard route, its alignment and a profile set-up of hard values saved with the job
@@ -1651,7 +1916,7 @@ TEST_F(SerialWalk, EveryHardPointComesBackFromEachSerialTransferOrIsTold) {
     const std::map<std::string, Back> back = points_by_name(k);
     for (const HardPoint& h : kHard) {
       SCOPED_TRACE(h.what);
-      const auto found = back.find(sjis_trim(h.name));
+      const auto found = back.find(held(h.name));
       if (found == back.end()) {
         EXPECT_TRUE(told(said, sjis_trim(h.name)))
             << test::utf8(h.name) << " neither back nor told:\n"

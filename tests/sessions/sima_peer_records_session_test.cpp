@@ -107,5 +107,27 @@ TEST(SimaPeerRecordsSession, ASaveOverThePeersFileAsksFirstAndKeepsTheBoundary) 
   }
 }
 
+// A peer's points without heights (the height field empty) are read as the job at start
+// without a word, each at height 0, and saved so; an empty X or Y is still told.
+TEST(SimaPeerRecordsSession, PointsWithoutHeightsAreReadAtHeightZeroWithoutAWord) {
+  test::TempDir home;
+  const fs::path sim = home.path() / "job.SIM";
+  test::write_file(sim,
+                   "G00,01,genba,\r\nA00,\r\nA01,1,P1,100.000,200.000,,\r\nA01,2,P2,110.000,210.000,,\r\n"
+                   "A01,3,P3,120.000,-220.500,,\r\nA99,\r\n");
+  const fs::path out = home.path() / "out.PRN";
+  auto r = test::run_session(
+      {"answer 5", "answer 4", "answer 1", "dialog " + out.string(), "answer 11", "msgbox ok"}, home,
+      home.path(), {sim.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "読めない所")) << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "行目")) << r.transcript;
+  EXPECT_EQ(test::read_file(out),
+            "P1                    100.0000      200.0000        0.0000 \r\n"
+            "P2                    110.0000      210.0000        0.0000 \r\n"
+            "P3                    120.0000     -220.5000        0.0000 \r\n\x1a\r\n")
+      << r.transcript;
+}
+
 }  // namespace
 }  // namespace kal

@@ -62,6 +62,25 @@ std::string folder_named(std::string text, const std::string& folder) {
 
 }  // namespace
 
+std::string project_file(const std::string& file) {
+  const std::string tests = KALVORI_TEST_DIR;
+  return project_file(file, tests.substr(0, tests.rfind('/') + 1));
+}
+
+std::string project_file(const std::string& file, const std::string& root) {
+  // The compiler names a file as the build named it: from the root of the checkout, or
+  // relative to the build's folder where the cache made the path relative.
+  if (file.starts_with(root)) return file.substr(root.size());
+  std::string rest = file;
+  while (rest.starts_with("../") || rest.starts_with("./")) rest = rest.substr(rest.find('/') + 1);
+  if (!rest.starts_with("/")) return rest;
+  // A path of another checkout: from its last source folder.
+  const std::size_t at = rest.rfind("/src/");
+  return at == std::string::npos ? rest : rest.substr(at + 1);
+}
+
+bool program_file(const std::string& file) { return project_file(file).starts_with("src/"); }
+
 namespace {
 
 // After the answers the session keeps the job: F2 leaves the computation for the main
@@ -399,8 +418,7 @@ class RouteWalk {
   RouteWalk(const QuestionRoute& route, const Question& q, bool at_edge, const std::vector<KnownFault>& known)
       : route_(route), q_(q), at_edge_(at_edge), known_(known) {
     asked_ = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
-    const std::string file = q.declared_at.file_name();
-    file_ = file.find("/src/") == std::string::npos ? file : file.substr(file.find("/src/") + 1);
+    file_ = project_file(q.declared_at.file_name());
   }
 
   void walk() {

@@ -57,6 +57,14 @@ class QuestionRoutes {
   std::vector<QuestionRoute> routes_;
 };
 
+// A source file as the compiler names it (absolute, or relative to the build's folder),
+// named from the checkout's root ("src/station/stake_out.cpp"), wherever the checkout is.
+std::string project_file(const std::string& file);
+// The same for a checkout whose root folder is `root` (ending in "/").
+std::string project_file(const std::string& file, const std::string& root);
+// Whether the file is one of the program's own sources (under src/), not a test's.
+bool program_file(const std::string& file);
+
 // The declared question a route reaches: by label and topic, and by the declaring file
 // where the route names one; null when none fits, or more than one.
 const Question* routed_question(const QuestionRoute& r);
