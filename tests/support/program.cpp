@@ -264,14 +264,27 @@ void expect_no_text_faults(const std::string& text, const QuotedTexts& quoted, c
 }
 
 // The texts the session was given: what the script types and every file put in place
-// before it ran (a fixture, a job another session wrote), but for the runner's own script.
-QuotedTexts given_texts(const std::vector<std::string>& script, const FolderState& before,
-                        const fs::path& script_file, const fs::path& start) {
+// before it ran (a fixture, a job another session wrote; a file a dialog picks or the
+// arguments name, wherever it stands), but for the runner's own script.
+QuotedTexts given_texts(const std::vector<std::string>& script, const std::vector<std::string>& args,
+                        const FolderState& before, const fs::path& script_file, const fs::path& start) {
   QuotedTexts quoted;
   for (const std::string& line : script) {
     for (const char* kind : {"answer ", "type "})
       if (line.rfind(kind, 0) == 0) quoted.add(sjis(line.substr(std::string(kind).size())));
     if (line.rfind("edit ", 0) == 0) quoted.add(read_file(start / line.substr(5)));
+    // (A file a dialog picks may stand outside the session's folders.)
+    if (line.rfind("dialog ", 0) == 0 && line != "dialog cancel") {
+      std::error_code ec;
+      const fs::path picked = start / line.substr(7);
+      if (fs::is_regular_file(picked, ec) && !before.count(picked) && !holds_no_text(picked))
+        quoted.add(read_file(picked));
+    }
+  }
+  for (const std::string& arg : args) {
+    std::error_code ec;
+    if (fs::is_regular_file(start / arg, ec) && !before.count(start / arg))
+      quoted.add(read_file(start / arg));
   }
   for (const auto& [path, state] : before)
     if (path != script_file && !holds_no_text(path)) quoted.add(read_file(path));
@@ -381,7 +394,7 @@ SessionResult run_session_in(const std::vector<std::string>& script, const fs::p
   r.pages = sjis(read_file(pages));
   // The screen, the transcript, the printed pages and every text file the session left
   // are held to whole characters and figures of the one rule.
-  const QuotedTexts quoted = given_texts(script, before, script_file, start);
+  const QuotedTexts quoted = given_texts(script, args, before, script_file, start);
   expect_no_text_faults(program_bytes(read_file(screen)), quoted, "screen", r.text_faults);
   expect_no_text_faults(program_bytes(read_file(transcript)), quoted, "transcript", r.text_faults);
   expect_no_text_faults(program_bytes(read_file(pages)), quoted, "printed pages", r.text_faults);
