@@ -238,7 +238,7 @@ const std::vector<std::string> kCommands = {"Q", "P", "L", "N", "Y", "S", "K", "
 // double (1E400, four hundred nines), a figure no file's field holds (1E20), a depth no
 // profile field holds (-10000), a figure on a half (1.0005), the letters a lookup takes in
 // either case and names that spell commands, Enter, and names whose double-byte
-// character stands across a name field's end (16 bytes).
+// character stands across a name field's end (16 bytes). (CP932, as the names are.)
 const std::vector<std::string> kHardAnswers = {"1E400",
                                                std::string(400, '9'),
                                                "1E20",
@@ -264,7 +264,7 @@ std::vector<std::string> random_road(std::uint64_t seed, const std::vector<std::
   std::mt19937_64 gen(seed), hard_gen(seed ^ 0x5A5A5A5Aull);
   const auto hard_answer = [&] {
     const std::string& typed = kHardAnswers[hard_gen() % kHardAnswers.size()];
-    return typed.empty() ? std::string("answer") : "answer " + typed;
+    return typed.empty() ? std::string("answer") : "answer " + test::utf8(typed);
   };
   auto pick = [&gen](const std::vector<std::string>& from) { return from[gen() % from.size()]; };
   std::vector<std::string> road;
