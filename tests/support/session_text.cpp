@@ -209,10 +209,10 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
 // Faults the checks find today that mendings under way remove. An entry is as narrow as
 // the fault: the words or figure that show it.
 const std::vector<KnownOpenFault> known_open_faults = {
-    // A typed number too large for a double ends the computation with error 6.
+    // A typed number too large for a double ends the computation with error 6 (four
+    // hundred nines show as many as the row holds).
     {"error 6", "? 1E400", "FR: a typed number too large for a double is refused with words"},
-    {"error 6", "? 9999999999999999999999999999999999999999",
-     "FR: a typed number too large for a double is refused with words"},
+    {"error 6", "? 99999999999999999999", "FR: a typed number too large for a double is refused with words"},
 };
 
 }  // namespace kal::test
