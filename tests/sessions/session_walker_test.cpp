@@ -282,6 +282,10 @@ std::vector<std::string> random_road(std::uint64_t seed, const std::vector<std::
     std::string typed;
     if (kind < 30) {
       typed = std::to_string(1 + gen() % 13);  // a program of the main menu, or an item
+      // (A road of the hard answers never types 11, END at the main menu: the way out and
+      // the save that judge the road need the program running. The roads from the menu
+      // items start at END and at every item 11 of a menu.)
+      while (hard && typed == "11") typed = std::to_string(1 + hard_gen() % 13);
     } else if (kind < 45) {
       typed = std::to_string(gen() % 10);
     } else if (kind < 55) {
