@@ -257,13 +257,26 @@ const std::vector<std::string> kHardAnswers = {"1E400",
 // drawn at random. A file dialog the road confirms takes one of `files` (the job's own).
 // With `hard`, a hard answer is typed first at the question the start leads to, and before
 // about one drawn answer in four (drawn by a series of their own, so that the road's own
-// answers stay those of its seed).
+// answers stay those of its seed); with `but_known_open`, none that a known open fault of
+// the table names (support/session_text.h: a run-time error after its echo).
+enum class Hard { None, All, ButKnownOpen };
+
+bool names_known_open_fault(const std::string& typed) {
+  for (const test::KnownOpenFault& f : test::known_open_faults)
+    if (std::string(f.kind).starts_with("error ") && test::contains("? " + typed, f.shows)) return true;
+  return false;
+}
+
 std::vector<std::string> random_road(std::uint64_t seed, const std::vector<std::string>& names, int steps,
                                      const std::vector<std::string>& start = {},
-                                     const std::vector<std::string>& files = {"job.PRN"}, bool hard = true) {
+                                     const std::vector<std::string>& files = {"job.PRN"},
+                                     Hard hard_answers = Hard::All) {
+  const bool hard = hard_answers != Hard::None;
   std::mt19937_64 gen(seed), hard_gen(seed ^ 0x5A5A5A5Aull);
   const auto hard_answer = [&] {
-    const std::string& typed = kHardAnswers[hard_gen() % kHardAnswers.size()];
+    std::string typed = kHardAnswers[hard_gen() % kHardAnswers.size()];
+    while (hard_answers == Hard::ButKnownOpen && names_known_open_fault(typed))
+      typed = kHardAnswers[hard_gen() % kHardAnswers.size()];
     return typed.empty() ? std::string("answer") : "answer " + test::utf8(typed);
   };
   auto pick = [&gen](const std::vector<std::string>& from) { return from[gen() % from.size()]; };
@@ -380,7 +393,7 @@ std::string way_out_problems(const test::SessionResult& r, const fs::path& home)
 // anywhere else it is a fault as any other. A known open fault of the table
 // (support/session_text.h, "error N") is passed where the question's row before the
 // report shows what the entry names.
-std::vector<std::string> error_reports(const std::string& transcript) {
+std::vector<std::string> error_reports(const std::string& transcript, bool* known_open = nullptr) {
   std::vector<std::string> found;
   const std::string mark = "行でエラー";
   for (std::size_t at = transcript.find(mark); at != std::string::npos; at = transcript.find(mark, at + 1)) {
@@ -399,7 +412,10 @@ std::vector<std::string> error_reports(const std::string& transcript) {
     const std::size_t row_start = row == std::string::npos ? 0 : row + 1;
     const std::string context =
         transcript.substr(row_start, (end == std::string::npos ? transcript.size() : end) - row_start);
-    if (test::known_open_fault("error " + std::to_string(number), context)) continue;
+    if (test::known_open_fault("error " + std::to_string(number), context)) {
+      if (known_open) *known_open = true;
+      continue;
+    }
     found.push_back(text);
   }
   return found;
@@ -409,11 +425,10 @@ std::vector<std::string> error_reports(const std::string& transcript) {
 // The processor time a road may take: a road takes about a second.
 constexpr unsigned kRoadSeconds = 120;
 
-// `item`: the answers the road begins with (a menu item).
-// `hard`: the road types the hard answers besides (a kept road is walked as it was found).
-std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<std::string>& item = {},
-                     bool hard = true) {
-  SCOPED_TRACE(std::string(job.title) + ", KALVORI_WALK_SEED=" + std::to_string(seed));
+// `item`: the answers the road begins with (a menu item); `hard`: the hard answers it
+// types besides. `known_open`: set when the road met a known open fault's error.
+std::string walk_road(const WalkJob& job, std::uint64_t seed, const std::vector<std::string>& item, Hard hard,
+                      bool& known_open) {
   test::TempDir home;
   job.write(home.path());
   // The serial ports lead to no device: a command that reads an instrument finds none.
@@ -446,7 +461,7 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<s
       r.status == 3 && test::contains(r.stderr_text, "script: the program shows a");
   if (r.status != 0 && !out_of_window_answers)
     problems += "the program stopped (status " + std::to_string(r.status) + "): " + r.stderr_text + "\n";
-  for (const std::string& e : error_reports(r.transcript))
+  for (const std::string& e : error_reports(r.transcript, &known_open))
     problems += "run-time error: " + test::utf8(e) + "\n";
   // (The session runner holds the screen, the transcript, the pages and every file the road
   // left to whole characters and figures of the one rule; its faults are the road's.)
@@ -467,6 +482,24 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<s
   for (std::size_t i = road_start; i < road_end; ++i) road += "  " + script[i] + "\n";
   return std::string(job.title) + ", KALVORI_WALK_SEED=" + std::to_string(seed) + ":\n" + problems +
          "the road (after the queued window answers):\n" + road;
+}
+
+// One road of a seed, judged. `hard`: the road types the hard answers besides (a kept
+// road is walked as it was found). A road that met a known open fault's error (which
+// leaves the computation, and so may hide what the road meets after it) is walked again
+// without the answers the table's errors name.
+std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<std::string>& item = {},
+                     bool hard = true) {
+  SCOPED_TRACE(std::string(job.title) + ", KALVORI_WALK_SEED=" + std::to_string(seed));
+  bool known_open = false;
+  std::string problems = walk_road(job, seed, item, hard ? Hard::All : Hard::None, known_open);
+  if (known_open) {
+    bool again = false;
+    const std::string without = walk_road(job, seed, item, Hard::ButKnownOpen, again);
+    if (!without.empty())
+      problems += "walked again without the answers of the known open faults:\n" + without;
+  }
+  return problems;
 }
 
 void walk(const WalkJob& job, long job_index) {
