@@ -257,13 +257,13 @@ const std::vector<std::string> kHardAnswers = {"1E400",
 // drawn at random. A file dialog the road confirms takes one of `files` (the job's own).
 // With `hard`, a hard answer is typed first at the question the start leads to, and before
 // about one drawn answer in four (drawn by a series of their own, so that the road's own
-// answers stay those of its seed); with `but_known_open`, none that a known open fault of
-// the table names (support/session_text.h: a run-time error after its echo).
+// answers stay those of its seed); with Hard::ButKnownOpen, none that a known open fault of
+// the table names (support/session_text.h).
 enum class Hard { None, All, ButKnownOpen };
 
 bool names_known_open_fault(const std::string& typed) {
   for (const test::KnownOpenFault& f : test::known_open_faults)
-    if (std::string(f.kind).starts_with("error ") && test::contains("? " + typed, f.shows)) return true;
+    if (std::find(f.typed.begin(), f.typed.end(), typed) != f.typed.end()) return true;
   return false;
 }
 

@@ -209,10 +209,15 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
 // Faults the checks find today that mendings under way remove. An entry is as narrow as
 // the fault: the words or figure that show it.
 const std::vector<KnownOpenFault> known_open_faults = {
-    // A typed number too large for a double ends the computation with error 6 (four
-    // hundred nines show as many as the row holds).
-    {"error 6", "? 1E400", "FR: a typed number too large for a double is refused with words"},
-    {"error 6", "? 99999999999999999999", "FR: a typed number too large for a double is refused with words"},
+    // A number too large for a double, typed at any question (or read from a file), ends
+    // the computation with error 6 at the number reader's overflow.
+    {"error 6",
+     " 567 行でエラー 6",
+     "FR: a number too large for a double is refused with words",
+     {"1E400", std::string(400, '9')}},
+    // The code question shows a code whose first character is double-byte with that
+    // character cut (its trail byte left).
+    {"character", " コード= ", "CH: the code edits keep a code's first character whole"},
 };
 
 }  // namespace kal::test

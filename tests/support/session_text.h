@@ -55,9 +55,11 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
 // (CP932) is passed for the check named. Each entry names what it waits for, so that it
 // leaves the table when that lands.
 struct KnownOpenFault {
-  const char* kind;  // "figure", "character", or "error N" (a run-time error the walk meets)
-  const char* shows;
+  const char* kind;   // "figure", "character", or "error N" (a run-time error the walk meets)
+  const char* shows;  // for an error: in its report or in the question's row before it
   const char* waits_for;
+  // Answers that show it (CP932): a road that met the fault is walked again without them.
+  std::vector<std::string> typed = {};
 };
 extern const std::vector<KnownOpenFault> known_open_faults;
 
