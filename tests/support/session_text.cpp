@@ -215,6 +215,12 @@ const std::vector<KnownOpenFault> known_open_faults = {
      " 567 行でエラー 6",
      "FR: a number too large for a double is refused with words",
      {"1E400", std::string(400, '9')}},
+    // Figures of 1E15 and more are written in exponent form, on the screen and in the
+    // books ("1D+020", "% 4.5D+020", "1.00000002004088D+020").
+    {"figure", "D+01", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "D+02", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // The line file's station interval of 0.001 is written "1.00000004749745D-003".
+    {"figure", "D-003", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     // The code question shows a code whose first character is double-byte with that
     // character cut (its trail byte left).
     {"character", " コード= ", "CH: the code edits keep a code's first character whole"},
