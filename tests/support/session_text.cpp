@@ -162,9 +162,15 @@ bool QuotedTexts::cut_after(std::string_view after) const {
   return false;
 }
 
-const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view line) {
-  for (const KnownOpenFault& f : known_open_faults)
-    if (kind == f.kind && line.find(f.shows) != std::string_view::npos) return &f;
+const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view line, std::string_view shown) {
+  const std::string_view trimmed = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+  for (const KnownOpenFault& f : known_open_faults) {
+    if (kind != f.kind) continue;
+    if (shown.empty() ? line.find(f.shows) != std::string_view::npos
+                      : trimmed.starts_with(f.shows) ||
+                            line.find(std::string(f.shows) + std::string(shown)) != std::string_view::npos)
+      return &f;
+  }
   return nullptr;
 }
 
@@ -177,7 +183,7 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
     from = end + 1;
     const std::vector<bool> starts = starts_of(line);
     const auto fault = [&](const char* kind, std::size_t a, std::size_t b) {
-      if (known_open_fault(kind, line)) return;
+      if (known_open_fault(kind, line, line.substr(a, b - a))) return;
       found.push_back({kind, std::string(line), std::string(line.substr(a, b - a))});
     };
     const std::size_t before = found.size();
@@ -215,12 +221,6 @@ const std::vector<KnownOpenFault> known_open_faults = {
      " 567 行でエラー 6",
      "FR: a number too large for a double is refused with words",
      {"1E400", std::string(400, '9')}},
-    // Figures of 1E15 and more are written in exponent form, on the screen and in the
-    // books ("1D+020", "% 4.5D+020", "1.00000002004088D+020").
-    {"figure", "D+01", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "D+02", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    // The line file's station interval of 0.001 is written "1.00000004749745D-003".
-    {"figure", "D-003", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     // The code question shows a code whose first character is double-byte with that
     // character cut (its trail byte left).
     {"character", " コード= ", "CH: the code edits keep a code's first character whole"},

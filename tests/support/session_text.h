@@ -51,19 +51,23 @@ struct TextFault {
 // quoted texts hold and for lines the table of known open faults names.
 std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quoted);
 
-// A fault the checks find that waits for a mending under way: a line holding `shows`
-// (CP932) is passed for the check named. Each entry names what it waits for, so that it
-// leaves the table when that lands.
+// A fault the checks find that waits for a mending under way. A figure or character fault
+// is passed where `shows` (CP932) stands right before the part at fault or begins the line
+// (blanks aside): the label the fault shows after, or the words of its line. A run-time
+// error of the walk is passed where its report, or the question's row before it, holds
+// `shows`. Each entry names what it waits for, so that it leaves the table when that lands.
 struct KnownOpenFault {
-  const char* kind;   // "figure", "character", or "error N" (a run-time error the walk meets)
-  const char* shows;  // for an error: in its report or in the question's row before it
+  const char* kind;  // "figure", "character", or "error N" (a run-time error the walk meets)
+  const char* shows;
   const char* waits_for;
   // Answers that show it (CP932): a road that met the fault is walked again without them.
   std::vector<std::string> typed = {};
 };
 extern const std::vector<KnownOpenFault> known_open_faults;
 
-// The known open fault a line holds for the check named, or null.
-const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view line);
+// The known open fault of the kind named that a line shows, or null: `shown` is the part
+// at fault (for an error, "": `line` is the report with the question's row).
+const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view line,
+                                       std::string_view shown = {});
 
 }  // namespace kal::test
