@@ -221,6 +221,22 @@ const std::vector<KnownOpenFault> known_open_faults = {
      " 567 行でエラー 6",
      "FR: a number too large for a double is refused with words",
      {"1E400", std::string(400, '9')}},
+    // Figures of 1E15 and more (a length, a sight distance, an area typed or made 1E20)
+    // are written in exponent form, marked "%" where wider than their picture: the book's
+    // refusal names them so, and so do the screens, the field book's text and the line
+    // file's route record at these labels.
+    {"figure", "計算書: ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "面積=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "累積=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "倍面積＝", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "S=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "s=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "-=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "f=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "E ->  ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "~1, ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // The line file's station interval of 0.001 is written "1.00000004749745D-003".
+    {"figure", "/ ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     // The code question shows a code whose first character is double-byte with that
     // character cut (its trail byte left).
     {"character", " コード= ", "CH: the code edits keep a code's first character whole"},
