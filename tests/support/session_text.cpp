@@ -162,9 +162,10 @@ bool QuotedTexts::cut_after(std::string_view after) const {
   return false;
 }
 
-const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view line, std::string_view shown) {
+const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view line, std::string_view shown,
+                                       const std::vector<KnownOpenFault>& known) {
   const std::string_view trimmed = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
-  for (const KnownOpenFault& f : known_open_faults) {
+  for (const KnownOpenFault& f : known) {
     if (kind != f.kind) continue;
     if (shown.empty() ? line.find(f.shows) != std::string_view::npos
                       : trimmed.starts_with(f.shows) ||
@@ -174,7 +175,8 @@ const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view l
   return nullptr;
 }
 
-std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quoted) {
+std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quoted,
+                                   const std::vector<KnownOpenFault>& known) {
   std::vector<TextFault> found;
   for (std::size_t from = 0; from < text.size();) {
     std::size_t end = text.find('\n', from);
@@ -183,7 +185,7 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
     from = end + 1;
     const std::vector<bool> starts = starts_of(line);
     const auto fault = [&](const char* kind, std::size_t a, std::size_t b) {
-      if (known_open_fault(kind, line, line.substr(a, b - a))) return;
+      if (known_open_fault(kind, line, line.substr(a, b - a), known)) return;
       found.push_back({kind, std::string(line), std::string(line.substr(a, b - a))});
     };
     const std::size_t before = found.size();

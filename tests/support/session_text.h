@@ -41,16 +41,6 @@ class QuotedTexts {
   std::unordered_set<std::string> heads_, tails_;
 };
 
-struct TextFault {
-  const char* kind;   // "figure" or "character"
-  std::string line;   // the line (CP932)
-  std::string shown;  // the part of it at fault
-};
-
-// The faults of a text the program made (CP932, lines ending in "\n"), but for words the
-// quoted texts hold and for lines the table of known open faults names.
-std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quoted);
-
 // A fault the checks find that waits for a mending under way. A figure or character fault
 // is passed where `shows` (CP932) stands right before the part at fault or begins the line
 // (blanks aside): the label the fault shows after, or the words of its line. A run-time
@@ -65,9 +55,21 @@ struct KnownOpenFault {
 };
 extern const std::vector<KnownOpenFault> known_open_faults;
 
+struct TextFault {
+  const char* kind;   // "figure" or "character"
+  std::string line;   // the line (CP932)
+  std::string shown;  // the part of it at fault
+};
+
+// The faults of a text the program made (CP932, lines ending in "\n"), but for words the
+// quoted texts hold and for the faults `known` names.
+std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quoted,
+                                   const std::vector<KnownOpenFault>& known = known_open_faults);
+
 // The known open fault of the kind named that a line shows, or null: `shown` is the part
 // at fault (for an error, "": `line` is the report with the question's row).
 const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view line,
-                                       std::string_view shown = {});
+                                       std::string_view shown = {},
+                                       const std::vector<KnownOpenFault>& known = known_open_faults);
 
 }  // namespace kal::test

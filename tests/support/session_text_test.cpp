@@ -29,7 +29,7 @@ QuotedTexts given() {
 void expect_cases(const std::vector<Case>& cases) {
   const QuotedTexts q = given();
   for (const Case& c : cases) {
-    const std::vector<TextFault> f = text_faults(c.line, q);
+    const std::vector<TextFault> f = text_faults(c.line, q, {});
     if (*c.kind == '\0') {
       EXPECT_TRUE(f.empty()) << utf8(c.line) << ": " << (f.empty() ? "" : utf8(f[0].shown));
       continue;
@@ -94,9 +94,24 @@ TEST(SessionTextCheck, FailsCharactersCutOrMarked) {
 // where a given file holds such bytes, the mark is the file's, not a cut's.
 TEST(SessionTextCheck, PassesTheMarkOfAnotherProgramsBrokenBytes) {
   QuotedTexts q;
-  EXPECT_EQ(text_faults("ABC〓\n", q).size(), 1u);
+  EXPECT_EQ(text_faults("ABC〓\n", q, {}).size(), 1u);
   q.add("ABC\x82\r\n");
-  EXPECT_TRUE(text_faults("ABC〓\n", q).empty());
+  EXPECT_TRUE(text_faults("ABC〓\n", q, {}).empty());
+}
+
+// A known open fault is passed at the label it names (right before the part at fault) or
+// in a line its words begin; the same figure after another label is a fault.
+TEST(SessionTextCheck, PassesAKnownOpenFaultOnlyWhereItShows) {
+  const std::vector<KnownOpenFault> known = {{"figure", "倍面積＝", "a mending"},
+                                             {"figure", "計算書: ", "a mending"}};
+  const QuotedTexts q;
+  EXPECT_TRUE(text_faults("倍面積＝% 9D+020\n", q, known).empty());
+  EXPECT_TRUE(text_faults(" 計算書: 底辺 1D+020 は 8 バイトの欄に入りません\n", q, known).empty());
+  EXPECT_EQ(text_faults(" Ｌ1.5D+020\n", q, known).size(), 1u);
+  EXPECT_EQ(text_faults(" 面積＝% 9D+020\n", q, known).size(), 1u);
+  EXPECT_EQ(text_faults(" 底辺 1D+020 計算書: \n", q, known).size(), 1u);
+  // (A fault of the other kind in the same line is not passed.)
+  EXPECT_EQ(text_faults("倍面積＝\x82\n", q, known).size(), 1u);
 }
 
 }  // namespace
