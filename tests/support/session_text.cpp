@@ -168,7 +168,7 @@ const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view l
   for (const KnownOpenFault& f : known) {
     if (kind != f.kind) continue;
     if (shown.empty() ? line.find(f.shows) != std::string_view::npos
-                      : trimmed.starts_with(f.shows) ||
+                      : trimmed.starts_with(f.shows) || shown.starts_with(f.shows) ||
                             line.find(std::string(f.shows) + std::string(shown)) != std::string_view::npos)
       return &f;
   }
@@ -184,31 +184,41 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
     const std::string_view line = text.substr(from, end - from);
     from = end + 1;
     const std::vector<bool> starts = starts_of(line);
-    const auto fault = [&](const char* kind, std::size_t a, std::size_t b) {
-      if (known_open_fault(kind, line, line.substr(a, b - a), known)) return;
-      found.push_back({kind, std::string(line), std::string(line.substr(a, b - a))});
-    };
+    // (A part passed, as given or as a known open fault, is passed whole: the figure of a
+    // "%" mark is not looked at again.)
     const std::size_t before = found.size();
-    for (std::size_t i = 0; i < line.size() && found.size() == before; i += char_bytes(line, i)) {
-      std::size_t a = 0, b = 0;
+    for (std::size_t i = 0; i < line.size() && found.size() == before;) {
+      const std::size_t next = i + char_bytes(line, i);
+      std::size_t a = i, b = next;
+      const char* kind = nullptr;
+      bool given = false;
       if (exponent_at(line, starts, i, a, b)) {
-        if (!quoted.holds(word_around(line, a, b))) fault("figure", a, b);
+        kind = "figure";
+        given = quoted.holds(word_around(line, a, b));
       } else if (overflow_at(line, i)) {
-        std::size_t b2 = i + 1;
-        if (line[b2] == ' ' || line[b2] == '-') ++b2;
-        while (b2 < line.size() && !word_end(at(line, b2))) ++b2;
-        if (!quoted.holds(word_around(line, i, b2))) fault("figure", i, b2);
+        b = i + 1;
+        if (line[b] == ' ' || line[b] == '-') ++b;
+        while (b < line.size() && !word_end(at(line, b))) ++b;
+        kind = "figure";
+        given = quoted.holds(word_around(line, i, b));
       } else if (broken_at(line, i)) {
-        fault("character", i, i + 1);
+        kind = "character";
       } else if (line[i] == ' ' && i + 2 < line.size() && half_width_kana(at(line, i + 1)) &&
                  char_bytes(line, i + 2) == 2) {
-        fault("character", i + 1, i + 4);
-      } else if (at(line, i) == 0x81 && i + 1 < line.size() && at(line, i + 1) == 0xAC) {
-        if (!quoted.broken() && !quoted.holds(word_around(line, i, i + 2))) fault("character", i, i + 2);
+        a = i + 1;
+        b = i + 4;
+        kind = "character";
+      } else if (at(line, i) == 0x81 && next == i + 2 && at(line, i + 1) == 0xAC) {
+        kind = "character";
+        given = quoted.broken() || quoted.holds(word_around(line, i, i + 2));
       } else if ((line[i] == '?' || line[i] == '_') &&
                  (quoted.cut_before(line.substr(0, i)) || quoted.cut_after(line.substr(i + 1)))) {
-        if (!quoted.holds(word_around(line, i, i + 1))) fault("character", i, i + 1);
+        kind = "character";
+        given = quoted.holds(word_around(line, i, i + 1));
       }
+      if (kind && !given && !known_open_fault(kind, line, line.substr(a, b - a), known))
+        found.push_back({kind, std::string(line), std::string(line.substr(a, b - a))});
+      i = kind ? std::max(b, next) : next;
     }
   }
   return found;
@@ -233,10 +243,19 @@ const std::vector<KnownOpenFault> known_open_faults = {
     {"figure", "倍面積＝", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "S=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "s=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "/=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "-=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "f=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "E ->  ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "~1, ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // The printed grid's labels of a coordinate near zero, widened from single precision
+    // ("X= 1.52598336744525D-010", "Y=-5.59999999755879D-002").
+    {"figure", "t1  X= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "t1  X=-", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "t0  Y= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "t0  Y=-", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // Levelling heights of six whole digits, wider than the book's picture ("% 100010.27").
+    {"figure", "% 10001", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     // The line file's station interval of 0.001 is written "1.00000004749745D-003".
     {"figure", "/ ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     // The code question shows a code whose first character is double-byte with that

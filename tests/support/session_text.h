@@ -42,8 +42,9 @@ class QuotedTexts {
 };
 
 // A fault the checks find that waits for a mending under way. A figure or character fault
-// is passed where `shows` (CP932) stands right before the part at fault or begins the line
-// (blanks aside): the label the fault shows after, or the words of its line. A run-time
+// is passed where `shows` (CP932) stands right before the part at fault, begins the line
+// (blanks aside) or begins the part at fault: the label the fault shows after, the words
+// of its line, or the figure itself. A run-time
 // error of the walk is passed where its report, or the question's row before it, holds
 // `shows`. Each entry names what it waits for, so that it leaves the table when that lands.
 struct KnownOpenFault {
