@@ -236,7 +236,7 @@ const std::vector<KnownOpenFault> known_open_faults = {
     // Figures of 1E15 and more (a length, a sight distance, an area typed or made 1E20)
     // are written in exponent form, marked "%" where wider than their picture: the book's
     // refusal names them so, and so do the screens, the field book's text and the line
-    // file's route record at these labels.
+    // file's route and profile records ("~1, 1D+020 ,", "~2, 1 , 1D+150 ,") at these labels.
     {"figure", "計算書: ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "面積=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "累積=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
@@ -247,7 +247,7 @@ const std::vector<KnownOpenFault> known_open_faults = {
     {"figure", "-=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "f=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     {"figure", "E ->  ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "~1, ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "~", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     // The printed grid's labels of a coordinate near zero, widened from single precision
     // ("X= 1.52598336744525D-010", "Y=-5.59999999755879D-002").
     {"figure", "t1  X= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
