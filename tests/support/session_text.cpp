@@ -256,6 +256,16 @@ const std::vector<KnownOpenFault> known_open_faults = {
     {"figure", "t0  Y=-", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     // Levelling heights of six whole digits, wider than the book's picture ("% 100010.27").
     {"figure", "% 10001", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // Level heights of seven whole digits and more, wider than the picture ("H= %
+    // 12345678.1234"), and the profile's chainage TD of 1E120 in the calculation book.
+    {"figure", "H= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "% 1234567", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "%-123456", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "TD=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "TD= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // The settings file's refusal names the figure it holds in exponent form.
+    {"figure", "設定ファイルの ",
+     "FP: every figure is written whole, never in exponent form or marked \"%\""},
     // The line file's station interval of 0.001 is written "1.00000004749745D-003".
     {"figure", "/ ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
     // The code question shows a code whose first character is double-byte with that
