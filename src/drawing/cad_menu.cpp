@@ -84,7 +84,7 @@ const Question kDrawingScale{.label = "縮尺=",
 // at an X is the click on the view that places it, and "Q" (where `leaves`) keeps the
 // origin as it is; a value past the largest origin is refused with the reason a move that
 // ends there gives.
-constexpr const char* kOriginRefusal = " 原点が大きすぎます（±1E+33 まで）";
+constexpr const char* kOriginRefusal = " 原点が大きすぎます（±10の33乗 まで）";
 Question sheet_origin_question(const char* label, double topic, bool clicked, bool leaves = false,
                                std::source_location at = std::source_location::current()) {
   std::vector<Sjis> commands;

@@ -28,7 +28,7 @@ const char* const kLines =
     "'    3=C                0  1 \r\n"
     "\x03\r\n";
 
-const std::string kOriginReason = " 原点が大きすぎます（±1E+33 まで）";
+const std::string kOriginReason = " 原点が大きすぎます（±10の33乗 まで）";
 
 struct DrawingBounds : ::testing::Test {
   test::TempDir home;

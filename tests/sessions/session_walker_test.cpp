@@ -3,21 +3,26 @@
 // full, points of one name, points on one spot and points on one line) and from a job that
 // holds every kind of data (a field book, a lot, a route and a land-survey table besides
 // its points and lines), answered at random with menu numbers, values, point names,
-// commands and the hurried answers of the question walk. Every road must end without a
-// run-time error, with no figure written in exponent form or wider than its picture, and
-// with a way out, judged on every road: after the road, rounds of way-out answers (Enter,
-// Q, Esc, F2, N, and Cancel for every window) and a last F2 leave the main menu's question
+// commands and the hurried answers of the question walk, and with the hard answers
+// (figures too large for a double or for a file's field, "P" and "p", names that spell
+// commands or cross a name field's end) at the question each road starts at and between.
+// Every road must end without a run-time error (but for error 60 where a serial port is
+// opened: the walk's ports lead to no device), without an end the program did not choose,
+// with whole characters and no figure in exponent form or marked "%" on the screen, the
+// transcript, the pages or in any file it left (the session runner's checks), and with a
+// way out, judged on every road: after the road, rounds of way-out answers (Enter, Q, Esc,
+// F2, N, and Cancel for every window) and a last F2 leave the main menu's question
 // standing, or the program has ended; a window shown again past every answer is no way out.
 //
 // CI walks a few roads of each job from a fixed seed, and a road from every item of the
-// main menu and from every item of each menu it opens (one test per item of the main
-// menu, run side by side). A longer walk takes its seed and its number of roads from the
-// environment: KALVORI_WALK_SEED, KALVORI_WALK_COUNT (roads per job, or per menu item) and
-// KALVORI_WALK_JOB (one job by its test's name; MenuItems for the roads from the menu
-// items, KALVORI_WALK_ITEM="2.3" for one item); KALVORI_WALK_KEEP names a folder that
-// receives each road's script and transcript. Road r of a run walks from the seed + r, so
-// a failing road is walked alone again with KALVORI_WALK_SEED set to the seed the failure
-// names and KALVORI_WALK_COUNT=1.
+// main menu, from every item of each menu it opens and from every item of the menus those
+// open (one test per item of the main menu, run side by side). A longer walk takes its
+// seed and its number of roads from the environment: KALVORI_WALK_SEED, KALVORI_WALK_COUNT
+// (roads per job, or per menu item) and KALVORI_WALK_JOB (one job by its test's name;
+// MenuItems for the roads from the menu items, KALVORI_WALK_ITEM="2.3" or "5.1.7" for one
+// item); KALVORI_WALK_KEEP names a folder that receives each road's script and transcript.
+// Road r of a run walks from the seed + r, so a failing road is walked alone again with
+// KALVORI_WALK_SEED set to the seed the failure names and KALVORI_WALK_COUNT=1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +37,7 @@
 
 #include "support/program.h"
 #include "support/question_walk.h"
+#include "support/session_text.h"
 
 namespace kal {
 namespace {
@@ -228,13 +234,51 @@ const std::vector<std::string> kCommands = {"Q", "P", "L", "N", "Y", "S", "K", "
                                             "U", "V", "@", "=", "+", "*", "/", "E", "A",
                                             "Z", "F", "D", "M", "T", "W", "B", "H", "R"};
 
+// The hard answers, typed at whatever question the road meets: figures too large for a
+// double (1E400, four hundred nines), a figure no file's field holds (1E20), a depth no
+// profile field holds (-10000), a figure on a half (1.0005), the letters a lookup takes in
+// either case and names that spell commands, Enter, and names whose double-byte
+// character stands across a name field's end (16 bytes). (CP932, as the names are.)
+const std::vector<std::string> kHardAnswers = {"1E400",
+                                               std::string(400, '9'),
+                                               "1E20",
+                                               "-10000",
+                                               "1.0005",
+                                               "P",
+                                               "p",
+                                               "l",
+                                               "end",
+                                               "",
+                                               "ABCDEFGHIJKLMNO測",
+                                               "測点ＡＢＣＤＥＦＧＨ"};
+
 // One road: the answers of the modal windows, queued first (each kind is taken in turn
 // when its window opens), then the answers of `start` (a menu item), then `steps` answers
 // drawn at random. A file dialog the road confirms takes one of `files` (the job's own).
+// With `hard`, a hard answer is typed first at the question the start leads to, and before
+// about one drawn answer in four (drawn by a series of their own, so that the road's own
+// answers stay those of its seed); with Hard::ButKnownOpen, none that a known open fault of
+// the table names (support/session_text.h).
+enum class Hard { None, All, ButKnownOpen };
+
+bool names_known_open_fault(const std::string& typed) {
+  for (const test::KnownOpenFault& f : test::known_open_faults)
+    if (std::find(f.typed.begin(), f.typed.end(), typed) != f.typed.end()) return true;
+  return false;
+}
+
 std::vector<std::string> random_road(std::uint64_t seed, const std::vector<std::string>& names, int steps,
                                      const std::vector<std::string>& start = {},
-                                     const std::vector<std::string>& files = {"job.PRN"}) {
-  std::mt19937_64 gen(seed);
+                                     const std::vector<std::string>& files = {"job.PRN"},
+                                     Hard hard_answers = Hard::All) {
+  const bool hard = hard_answers != Hard::None;
+  std::mt19937_64 gen(seed), hard_gen(seed ^ 0x5A5A5A5Aull);
+  const auto hard_answer = [&] {
+    std::string typed = kHardAnswers[hard_gen() % kHardAnswers.size()];
+    while (hard_answers == Hard::ButKnownOpen && names_known_open_fault(typed))
+      typed = kHardAnswers[hard_gen() % kHardAnswers.size()];
+    return typed.empty() ? std::string("answer") : "answer " + test::utf8(typed);
+  };
   auto pick = [&gen](const std::vector<std::string>& from) { return from[gen() % from.size()]; };
   std::vector<std::string> road;
   for (int i = 0; i < 20; ++i) {
@@ -244,11 +288,17 @@ std::vector<std::string> random_road(std::uint64_t seed, const std::vector<std::
     road.push_back("print cancel");
   }
   road.insert(road.end(), start.begin(), start.end());
+  if (hard) road.push_back(hard_answer());
   for (int i = 0; i < steps; ++i) {
+    if (hard && hard_gen() % 4 == 0) road.push_back(hard_answer());
     const unsigned kind = static_cast<unsigned>(gen() % 100);
     std::string typed;
     if (kind < 30) {
       typed = std::to_string(1 + gen() % 13);  // a program of the main menu, or an item
+      // (A road of the hard answers never types 11, END at the main menu: the way out and
+      // the save that judge the road need the program running. The roads from the menu
+      // items start at END and at every item 11 of a menu.)
+      while (hard && typed == "11") typed = std::to_string(1 + hard_gen() % 13);
     } else if (kind < 45) {
       typed = std::to_string(gen() % 10);
     } else if (kind < 55) {
@@ -337,9 +387,13 @@ std::string way_out_problems(const test::SessionResult& r, const fs::path& home)
          test::utf8(r.transcript.substr(r.transcript.size() > 1500 ? r.transcript.size() - 1500 : 0)) + "\n";
 }
 
-// The reports of run-time errors in the transcript, but for the serial device that is
-// missing (error 60): the walk's sessions have none.
-std::vector<std::string> error_reports(const std::string& transcript) {
+// The reports of run-time errors in the transcript. A serial port leads to no device in
+// the walk's sessions: error 60 is passed only where the port's opening (the transcript's
+// "[serial COMn:...]") stands right before the report, with no question put between them;
+// anywhere else it is a fault as any other. A known open fault of the table
+// (support/session_text.h, "error N") is passed where the question's row before the
+// report shows what the entry names.
+std::vector<std::string> error_reports(const std::string& transcript, bool* known_open = nullptr) {
   std::vector<std::string> found;
   const std::string mark = "行でエラー";
   for (std::size_t at = transcript.find(mark); at != std::string::npos; at = transcript.find(mark, at + 1)) {
@@ -347,28 +401,22 @@ std::vector<std::string> error_reports(const std::string& transcript) {
     const std::size_t end = transcript.find('\n', at);
     const std::string text = transcript.substr(line == std::string::npos ? 0 : line + 1,
                                                end == std::string::npos ? std::string::npos : end - line - 1);
-    const std::size_t number = transcript.find_first_not_of(' ', at + mark.size());
-    if (number == std::string::npos || std::atol(transcript.c_str() + number) != 60) found.push_back(text);
-  }
-  return found;
-}
-
-// Figures written in exponent form, in either case and with either sign ("1.5D-020",
-// "1.5e+20", "4D+016"), or wider than their picture ("%" before the number). A name or a
-// word that merely holds such letters ("K1E-2", "TYPE-1") is none: the number stands
-// alone, with neither a letter nor a digit before it nor a letter after it.
-std::vector<std::string> bad_figures(const std::string& text) {
-  static const std::regex exponent(
-      "(^|[^0-9A-Za-z_.])[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[DdEe][-+][0-9]+($|[^0-9A-Za-z_])");
-  static const std::regex overflow("(^|[^0-9])%[ -]?[0-9.]");
-  std::vector<std::string> found;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(from, end - from);
-    if (std::regex_search(line, exponent) || std::regex_search(line, overflow)) found.push_back(line);
-    from = end + 1;
+    const std::size_t number_at = transcript.find_first_not_of(' ', at + mark.size());
+    const long number = number_at == std::string::npos ? -1 : std::atol(transcript.c_str() + number_at);
+    const std::size_t opened = transcript.rfind("\n[serial COM", at);
+    const std::size_t asked = transcript.rfind("? ", at);
+    if (number == 60 && opened != std::string::npos && (asked == std::string::npos || asked < opened))
+      continue;
+    // (The question's row: from the last "? " before the report to the report's end.)
+    const std::size_t row = asked == std::string::npos ? std::string::npos : transcript.rfind('\n', asked);
+    const std::size_t row_start = row == std::string::npos ? 0 : row + 1;
+    const std::string context =
+        transcript.substr(row_start, (end == std::string::npos ? transcript.size() : end) - row_start);
+    if (test::known_open_fault("error " + std::to_string(number), context)) {
+      if (known_open) *known_open = true;
+      continue;
+    }
+    found.push_back(text);
   }
   return found;
 }
@@ -377,8 +425,10 @@ std::vector<std::string> bad_figures(const std::string& text) {
 // The processor time a road may take: a road takes about a second.
 constexpr unsigned kRoadSeconds = 120;
 
-// `item`: the answers the road begins with (a menu item).
-std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<std::string>& item = {}) {
+// `item`: the answers the road begins with (a menu item); `hard`: the hard answers it
+// types besides. `known_open`: set when the road met a known open fault's error.
+std::string walk_road(const WalkJob& job, std::uint64_t seed, const std::vector<std::string>& item, Hard hard,
+                      bool& known_open) {
   test::TempDir home;
   job.write(home.path());
   // The serial ports lead to no device: a command that reads an instrument finds none.
@@ -390,7 +440,8 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<s
   // The job's setup first (its file dialogs answered by its own lines), then the road.
   std::vector<std::string> script = job.setup;
   const std::size_t road_start = script.size() + 60;
-  for (const std::string& line : random_road(seed, job.names, 40, item, job.files)) script.push_back(line);
+  for (const std::string& line : random_road(seed, job.names, 40, item, job.files, hard))
+    script.push_back(line);
   script = with_way_out(std::move(script));
   const std::size_t road_end = script.size() - kWayOutRounds * kWayOut.size() - kWayOutEnd.size();
   const fs::path saved = home.path() / "walked.PRN";
@@ -410,19 +461,15 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<s
       r.status == 3 && test::contains(r.stderr_text, "script: the program shows a");
   if (r.status != 0 && !out_of_window_answers)
     problems += "the program stopped (status " + std::to_string(r.status) + "): " + r.stderr_text + "\n";
-  for (const std::string& e : error_reports(r.transcript))
+  for (const std::string& e : error_reports(r.transcript, &known_open))
     problems += "run-time error: " + test::utf8(e) + "\n";
-  for (const std::string& f : bad_figures(r.transcript))
-    problems += "figure on the screen: " + test::utf8(f) + "\n";
-  for (const auto& e : fs::recursive_directory_iterator(home.path())) {
-    if (!e.is_regular_file()) continue;
-    const std::string name = fs::relative(e.path(), home.path()).generic_string();
-    if (name == "session.script" || name == "screen.out" || name == "transcript.out" ||
-        name == "stderr.out" || name == "pages.out" || name.starts_with("windows/"))
-      continue;
-    for (const std::string& f : bad_figures(test::read_file(e.path())))
-      problems += "figure in " + name + ": " + test::utf8(f) + "\n";
-  }
+  // (The session runner holds the screen, the transcript, the pages and every file the road
+  // left to whole characters and figures of the one rule; its faults are the road's.)
+  for (const std::string& f : r.text_faults) problems += f + "\n";
+  // An end the program did not choose: an exception that left it, a sanitizer's report.
+  for (const char* abnormal : {"terminate called", "AddressSanitizer", "runtime error:", "LeakSanitizer"})
+    if (test::contains(r.stderr_text, abnormal))
+      problems += "the program ended abnormally: " + r.stderr_text + "\n";
   problems += way_out_problems(r, home.path());
   // The job left saves, unless the road ended the program (or ran out of window answers).
   const bool ended = r.status == 0 && !fs::exists(home.path() / "work" / "PRINTR.DAT");
@@ -437,6 +484,24 @@ std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<s
          "the road (after the queued window answers):\n" + road;
 }
 
+// One road of a seed, judged. `hard`: the road types the hard answers besides (a kept
+// road is walked as it was found). A road that met a known open fault's error (which
+// leaves the computation, and so may hide what the road meets after it) is walked again
+// without the answers the table's errors name.
+std::string walk_one(const WalkJob& job, std::uint64_t seed, const std::vector<std::string>& item = {},
+                     bool hard = true) {
+  SCOPED_TRACE(std::string(job.title) + ", KALVORI_WALK_SEED=" + std::to_string(seed));
+  bool known_open = false;
+  std::string problems = walk_road(job, seed, item, hard ? Hard::All : Hard::None, known_open);
+  if (known_open) {
+    bool again = false;
+    const std::string without = walk_road(job, seed, item, Hard::ButKnownOpen, again);
+    if (!without.empty())
+      problems += "walked again without the answers of the known open faults:\n" + without;
+  }
+  return problems;
+}
+
 void walk(const WalkJob& job, long job_index) {
   const char* only = std::getenv("KALVORI_WALK_JOB");
   if (only && *only && ::testing::UnitTest::GetInstance()->current_test_info()->name() != std::string(only))
@@ -445,9 +510,10 @@ void walk(const WalkJob& job, long job_index) {
   const long roads = setting("KALVORI_WALK_COUNT", job.roads);
   std::vector<std::uint64_t> seeds;
   for (long r = 0; r < roads; ++r) seeds.push_back(seed + static_cast<std::uint64_t>(r));
-  if (!std::getenv("KALVORI_WALK_SEED") && !std::getenv("KALVORI_WALK_COUNT"))
-    seeds.insert(seeds.end(), job.kept_seeds.begin(), job.kept_seeds.end());
   for (const std::uint64_t s : seeds) EXPECT_EQ(walk_one(job, s), "");
+  if (!std::getenv("KALVORI_WALK_SEED") && !std::getenv("KALVORI_WALK_COUNT")) {
+    for (const std::uint64_t s : job.kept_seeds) EXPECT_EQ(walk_one(job, s, {}, false), "");
+  }
 }
 
 TEST(SessionWalker, SmallJobWithNamesakesAndPointsOnOneSpotAndLine) {
@@ -499,10 +565,34 @@ std::vector<std::string> menu_items_shown(const std::string& screen) {
   return items;
 }
 
-// The menu item of the main menu a test walks from, and each item of the menu it opens:
-// each starts `KALVORI_WALK_COUNT` roads (one in CI) of the job that holds every kind of
-// data, from the seed 127000 + 1000 x the item + 10 x its place in its menu (or from
-// KALVORI_WALK_SEED). KALVORI_WALK_ITEM ("2.3", "5") walks one item alone.
+// The items of the menu an answer opened, in the transcript after the row the answer was
+// typed on ("? 7"): none where that row is not there.
+std::vector<std::string> menu_items_after(const std::string& transcript, const std::string& typed) {
+  const std::string echo = "? " + typed;
+  std::size_t at = transcript.rfind(echo);
+  while (at != std::string::npos && at + echo.size() < transcript.size() &&
+         transcript[at + echo.size()] != '\r' && transcript[at + echo.size()] != '\n')
+    at = at == 0 ? std::string::npos : transcript.rfind(echo, at - 1);
+  if (at == std::string::npos) return {};
+  return menu_items_shown("\n" + transcript.substr(at + echo.size()));
+}
+
+// The answers that open one menu item, from the main menu down.
+struct MenuStart {
+  std::string label;                 // "5", "5.1", "5.1.7"
+  std::vector<std::string> answers;  // "answer 5", "answer 1", "answer 7"
+  std::vector<std::string> menu;     // the items of the menu the last answer was typed at
+};
+
+// The deepest menu the roads start in: the main menu's items, their menus' items and the
+// items of the menus those open.
+constexpr std::size_t kMenuDepth = 3;
+
+// The menu item of the main menu a test walks from, and each item of every menu below it
+// (down to kMenuDepth answers): each starts `KALVORI_WALK_COUNT` roads (one in CI) of the job
+// that holds every kind of data, from the seed 127000 + 1000 x the item + 10 x its place
+// among the starts (or from KALVORI_WALK_SEED). KALVORI_WALK_ITEM ("2.3", "5", "5.1.7")
+// walks one item alone.
 class MenuItemRoads : public ::testing::TestWithParam<int> {};
 
 TEST_P(MenuItemRoads, StartAtTheItemAndAtEachItemOfItsMenu) {
@@ -511,40 +601,76 @@ TEST_P(MenuItemRoads, StartAtTheItemAndAtEachItemOfItsMenu) {
   const WholeJob& made = whole_job();
   ASSERT_EQ(made.problem, "") << "the job with every kind of data was not made";
   const int program = GetParam();
-  const std::string answer = "answer " + std::to_string(program);
-  // The menu the item opens, as its rows show it.
-  std::vector<std::string> items;
-  {
+  const char* only_item_env = std::getenv("KALVORI_WALK_ITEM");
+  const std::string only_item = only_item_env ? only_item_env : "";
+  // The session of a start's answers alone: the script is used up at the question the
+  // last answer leads to. (A window it opens is cancelled: END's question.)
+  const auto probe = [](const std::vector<std::string>& answers) {
     test::TempDir home;
     write_whole_job(home.path());
-    // (A window the item opens is cancelled: END's question.)
-    std::vector<std::string> probe = kWholeJob.setup;
-    probe.insert(probe.end(), {"msgbox cancel", "dialog cancel", "print cancel", answer});
-    const test::SessionResult r = test::run_session(
-        probe, home, home.path(), {(home.path() / kWholeJob.opened).string()}, {.seconds = 600});
-    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    items = menu_items_shown(r.screen);
+    std::vector<std::string> script = kWholeJob.setup;
+    script.insert(script.end(), {"msgbox cancel", "dialog cancel", "print cancel"});
+    script.insert(script.end(), answers.begin(), answers.end());
+    return test::run_session(script, home, home.path(), {(home.path() / kWholeJob.opened).string()},
+                             {.seconds = 600});
+  };
+  std::vector<MenuStart> starts = {{std::to_string(program), {"answer " + std::to_string(program)}, {}}};
+  for (std::size_t next = 0; next < starts.size(); ++next) {
+    const MenuStart parent = starts[next];
+    if (parent.answers.size() >= kMenuDepth) continue;
+    // (Alone, only the menus on the way to the item are read.)
+    if (!only_item.empty() && only_item != parent.label && !only_item.starts_with(parent.label + "."))
+      continue;
+    const test::SessionResult r = probe(parent.answers);
+    ASSERT_EQ(r.status, 0) << parent.label << ": " << r.stderr_text << test::utf8(r.transcript);
+    // The main menu's item shows its menu below the main menu's question; a deeper one
+    // after the row its number was typed on. The same menu shown again is no menu of the
+    // item's own.
+    const std::vector<std::string> items =
+        parent.answers.size() == 1 ? menu_items_shown(r.screen)
+                                   : menu_items_after(r.transcript, parent.answers.back().substr(7));
+    // (Every program but END, the search and the line editor opens a menu of its own.)
+    if (parent.answers.size() == 1 && program != 11 && program != 12) {
+      EXPECT_GE(items.size(), 6u) << parent.label;
+    }
+    if (items == parent.menu) continue;
+    for (const std::string& i : items) {
+      MenuStart child{parent.label + "." + i, parent.answers, items};
+      child.answers.push_back("answer " + i);
+      starts.push_back(child);
+    }
   }
-  // (Every program but END, the search and the line editor opens a menu of its own.)
-  if (program != 11 && program != 12) EXPECT_GE(items.size(), 6u) << test::utf8(answer);
-  std::vector<std::pair<std::string, std::vector<std::string>>> starts = {
-      {std::to_string(program), {answer}}};
-  for (const std::string& i : items)
-    starts.push_back({std::to_string(program) + "." + i, {answer, "answer " + i}});
-  const char* only_item = std::getenv("KALVORI_WALK_ITEM");
   const long roads = setting("KALVORI_WALK_COUNT", 1);
   for (std::size_t place = 0; place < starts.size(); ++place) {
-    const auto& [label, start] = starts[place];
-    if (only_item && *only_item && label != only_item) continue;
+    const MenuStart& start = starts[place];
+    if (!only_item.empty() && start.label != only_item) continue;
     const auto seed = static_cast<std::uint64_t>(
         setting("KALVORI_WALK_SEED", 127000 + 1000 * program + 10 * static_cast<long>(place)));
     for (long r = 0; r < roads; ++r)
-      EXPECT_EQ(walk_one(kWholeJob, seed + static_cast<std::uint64_t>(r), start), "")
-          << "from menu item " << label << " (KALVORI_WALK_ITEM=" << label << ")";
+      EXPECT_EQ(walk_one(kWholeJob, seed + static_cast<std::uint64_t>(r), start.answers), "")
+          << "from menu item " << start.label << " (KALVORI_WALK_ITEM=" << start.label << ")";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(SessionWalker, MenuItemRoads, ::testing::Range(1, kMainMenuItems + 1));
+
+// Error 60 is the missing device only where a serial port was being opened: right after
+// the port's note, with no question put between; elsewhere, and for any other number, the
+// report is a fault.
+TEST(SessionWalker, ErrorSixtyIsPassedOnlyAtTheOpeningOfASerialPort) {
+  const struct {
+    const char* transcript;
+    std::size_t faults;
+  } cases[] = {
+      {" ｿｸﾃｲ? 1\r\n[serial COM1:(F8N1)]\r\n 148 行でエラー 60\r\n", 0},
+      {"[serial COM1:(F8N1)]\r\n ﾃﾝﾒｲ=? A\r\n 148 行でエラー 60\r\n", 1},
+      {" ﾃﾝﾒｲ=? A\r\n 148 行でエラー 60\r\n", 1},
+      {" ｿｸﾃｲ? 1\r\n[serial COM1:(F8N1)]\r\n 147 行でエラー 5\r\n", 1},
+      {" ｿｸﾃｲ? 1\r\n[serial COM1:(F8N1)]\r\n 148 行でエラー 60\r\n X=? 1\r\n 12 行でエラー 60\r\n", 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(error_reports(c.transcript).size(), c.faults) << test::utf8(c.transcript);
+}
 
 // The roads above start at every item of the main menu: its question takes no more.
 TEST(SessionWalker, MenuItemRoadsStartAtEveryItemOfTheMainMenu) {

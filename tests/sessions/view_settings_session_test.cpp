@@ -175,7 +175,7 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
   const std::vector<Outcome> profile_scale = {
       {" 縮尺が小さすぎます"}, {" 縮尺が小さすぎます"}, {" 縮尺が大きすぎます"},
       {" 縮尺が大きすぎます"}, {" 縮尺が小さすぎます"}, {" 縦横の比が０になる縮尺は使えません", false}};
-  const Outcome origin_refused{" 原点が大きすぎます（±1E+33 まで）"};
+  const Outcome origin_refused{" 原点が大きすぎます（±10の33乗 まで）"};
   const std::vector<Outcome> sheet_origin = {taken, taken, origin_refused, origin_refused, taken, taken};
   const Outcome origin_refused_0{origin_refused.reason, true, "0"};
   const std::vector<Outcome> sheet_origin_0 = {taken, taken, origin_refused_0, origin_refused_0,

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "frame/frame.h"
+#include "support/session_text.h"
 
 namespace kal::test {
 
@@ -230,29 +231,64 @@ bool holds_no_text(const fs::path& p) {
   return false;
 }
 
-// The bytes around position `at`, in hexadecimal, for the failure's message.
-std::string bytes_around(const std::string& bytes, std::size_t at) {
-  const std::size_t from = at >= 12 ? at - 12 : 0, to = std::min(bytes.size(), at + 12);
+// A text the backend wrote in UTF-8 (the screen, the transcript, the pages) in CP932, a
+// broken Shift-JIS sequence (the replacement character there) as a byte that is no
+// character, so that the check sees it as the program wrote it.
+std::string program_bytes(const std::string& utf8_text) {
+  static const std::string replacement = "\xEF\xBF\xBD";
   std::string out;
-  char buf[4];
-  for (std::size_t i = from; i < to; ++i) {
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[i]));
-    out += (i == at ? "[" : i == from ? "" : " ") + std::string(buf) + (i == at ? "]" : "");
+  std::size_t from = 0;
+  for (std::size_t at = utf8_text.find(replacement); at != std::string::npos;
+       at = utf8_text.find(replacement, from)) {
+    out += sjis(utf8_text.substr(from, at - from)) + "\x80";
+    from = at + replacement.size();
   }
-  return out;
+  return out + sjis(utf8_text.substr(from));
 }
 
-// The screen and the transcript as the backend wrote them (UTF-8): a broken Shift-JIS
-// sequence is the replacement character there.
-void expect_whole_utf8(const fs::path& file, const char* what) {
-  const std::string text = read_file(file);
-  const std::size_t at = text.find("\xEF\xBF\xBD");
-  if (at == std::string::npos) return;
-  const std::size_t a = text.rfind('\n', at), b = text.find('\n', at);
-  ADD_FAILURE() << "the session's " << what << " shows a broken Shift-JIS character (U+FFFD) in the line: "
-                << text.substr(
-                       a == std::string::npos ? 0 : a + 1,
-                       (b == std::string::npos ? text.size() : b) - (a == std::string::npos ? 0 : a + 1));
+// Each fault of a text the session made, as a failure of the test naming where it stands.
+void expect_no_text_faults(const std::string& text, const QuotedTexts& quoted, const std::string& where,
+                           std::vector<std::string>& faults) {
+  for (const TextFault& f : text_faults(text, quoted)) {
+    std::string hex;
+    char buf[4];
+    for (unsigned char c : f.shown) {
+      std::snprintf(buf, sizeof buf, "%02X", c);
+      hex += (hex.empty() ? "" : " ") + std::string(buf);
+    }
+    const std::string said = std::string("the session's ") + where + " shows a " + f.kind + " fault (\"" +
+                             utf8(f.shown) + "\", bytes " + hex + ") in the line: " + utf8(f.line);
+    faults.push_back(said);
+    ADD_FAILURE() << said;
+  }
+}
+
+// The texts the session was given: what the script types and every file put in place
+// before it ran (a fixture, a job another session wrote; a file a dialog picks or the
+// arguments name, wherever it stands), but for the runner's own script.
+QuotedTexts given_texts(const std::vector<std::string>& script, const std::vector<std::string>& args,
+                        const FolderState& before, const fs::path& script_file, const fs::path& start) {
+  QuotedTexts quoted;
+  for (const std::string& line : script) {
+    for (const char* kind : {"answer ", "type "})
+      if (line.rfind(kind, 0) == 0) quoted.add(sjis(line.substr(std::string(kind).size())));
+    if (line.rfind("edit ", 0) == 0) quoted.add(read_file(start / line.substr(5)));
+    // (A file a dialog picks may stand outside the session's folders.)
+    if (line.rfind("dialog ", 0) == 0 && line != "dialog cancel") {
+      std::error_code ec;
+      const fs::path picked = start / line.substr(7);
+      if (fs::is_regular_file(picked, ec) && !before.count(picked) && !holds_no_text(picked))
+        quoted.add(read_file(picked));
+    }
+  }
+  for (const std::string& arg : args) {
+    std::error_code ec;
+    if (fs::is_regular_file(start / arg, ec) && !before.count(start / arg))
+      quoted.add(read_file(start / arg));
+  }
+  for (const auto& [path, state] : before)
+    if (path != script_file && !holds_no_text(path)) quoted.add(read_file(path));
+  return quoted;
 }
 
 // Every text file the session created or changed under the folders taken before it ran,
@@ -260,7 +296,7 @@ void expect_whole_utf8(const fs::path& file, const char* what) {
 // ("edit FIXTURE": another program's file, given back as it wrote it).
 void expect_whole_files(const std::vector<fs::path>& roots, const FolderState& before,
                         const std::vector<fs::path>& runner_files, const std::vector<std::string>& script,
-                        const fs::path& start) {
+                        const fs::path& start, const QuotedTexts& quoted, std::vector<std::string>& faults) {
   std::vector<std::string> fixtures;
   for (const std::string& line : script)
     if (line.rfind("edit ", 0) == 0) fixtures.push_back(read_file(start / line.substr(5)));
@@ -274,11 +310,8 @@ void expect_whole_files(const std::vector<fs::path>& roots, const FolderState& b
       continue;
     const std::string bytes = read_file(path);
     if (std::find(fixtures.begin(), fixtures.end(), bytes) != fixtures.end()) continue;
-    const std::size_t at = broken_sjis_at(bytes);
-    if (at != std::string::npos)
-      ADD_FAILURE() << "the session " << (was == before.end() ? "created " : "changed ") << path.string()
-                    << ", which holds a broken Shift-JIS sequence at byte " << at << ": "
-                    << bytes_around(bytes, at);
+    expect_no_text_faults(
+        bytes, quoted, std::string(was == before.end() ? "file " : "changed file ") + path.string(), faults);
   }
 }
 
@@ -359,9 +392,14 @@ SessionResult run_session_in(const std::vector<std::string>& script, const fs::p
   r.transcript = sjis(read_file(transcript));
   r.stderr_text = read_file(err);
   r.pages = sjis(read_file(pages));
-  expect_whole_utf8(screen, "screen");
-  expect_whole_utf8(transcript, "transcript");
-  expect_whole_files(roots, before, {script_file, screen, transcript, err, pages}, script, start);
+  // The screen, the transcript, the printed pages and every text file the session left
+  // are held to whole characters and figures of the one rule.
+  const QuotedTexts quoted = given_texts(script, args, before, script_file, start);
+  expect_no_text_faults(program_bytes(read_file(screen)), quoted, "screen", r.text_faults);
+  expect_no_text_faults(program_bytes(read_file(transcript)), quoted, "transcript", r.text_faults);
+  expect_no_text_faults(program_bytes(read_file(pages)), quoted, "printed pages", r.text_faults);
+  expect_whole_files(roots, before, {script_file, screen, transcript, err, pages}, script, start, quoted,
+                     r.text_faults);
   return r;
 }
 

@@ -100,6 +100,8 @@ struct SessionResult {
   std::string transcript;  // the same
   std::string pages;       // the printed pages, one drawing call a line in mm; the same
   std::string stderr_text;
+  // The faults of the text checks (each a failure of the test too), as said.
+  std::vector<std::string> text_faults;
 };
 
 // Bounds on a run that could go on without end: after `seconds` of processor time the
@@ -126,14 +128,17 @@ std::size_t broken_sjis_at(std::string_view bytes);
 
 // Runs the kalvori binary headless on the script lines with `home` as KALVORI_HOME and
 // `start` as the working folder; extra arguments follow (a job file).
-// Every session is held to whole text: the test fails where the screen or the transcript
-// shows a broken character (the backend writes them in UTF-8, a broken sequence as
-// U+FFFD) or where a file the session created or changed in the home or the start folder
-// holds a broken Shift-JIS sequence (not a file an outside program of the script gave back,
-// "edit FIXTURE", holding the fixture's bytes). Files of other kinds are not read for it: pictures
-// (.BMP, .PNG, .JPG, .JPEG, .GIF), the printer's PDF and sound (.WAV) files, and the
-// runner's own files in the home (the script, the UTF-8 screen, transcript and pages, the
-// standard error).
+// Every session is held to whole characters and to figures of the one rule
+// (support/session_text.h): the test fails where the screen, the transcript or the printed
+// pages (the backend writes them in UTF-8, a broken sequence as U+FFFD), or a file the
+// session created or changed in the home or the start folder (PRINTR.DAT among them),
+// shows a figure in exponent form or marked "%", a broken character, a lone trail byte at a
+// column's start, "〓", or a mark in place of a character cut. What the script typed and the
+// files the test put there are quoted text, not the program's. Not read for it: a file
+// an outside program of the script gave back ("edit FIXTURE", holding the fixture's bytes),
+// files that hold no text (.BMP, .PNG, .JPG, .JPEG, .GIF, the printer's PDF and sound
+// (.WAV) files), and the runner's own files in the home (the script, the UTF-8 screen,
+// transcript and pages, the standard error).
 SessionResult run_session(const std::vector<std::string>& script, const TempDir& home,
                           const std::filesystem::path& start, const std::vector<std::string>& args = {},
                           SessionLimits limits = {});

@@ -87,6 +87,12 @@ void HeadlessBackend::attach(Platform& pf) {
     }
     transcript_ += sjis_to_utf8(text);
   };
+  // A serial port opened as a channel is noted with the name the program gives it, so
+  // that a session tells a failure of the device from others of the same number.
+  pf.files.open_device = [this, open = pf.files.open_device](const Sjis& name, std::source_location at) {
+    note("serial " + sjis_to_utf8(name));
+    return open(name, at);
+  };
 }
 
 void HeadlessBackend::note(const std::string& utf8_line) {

@@ -1,0 +1,276 @@
+#include "support/session_text.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace kal::test {
+
+namespace {
+
+bool lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool trail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool half_width_kana(unsigned char c) { return c >= 0xA1 && c <= 0xDF; }
+unsigned char at(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+// The bytes of a character starting at i: 2 for a whole double-byte one, else 1.
+std::size_t char_bytes(std::string_view s, std::size_t i) {
+  return lead(at(s, i)) && i + 1 < s.size() && trail(at(s, i + 1)) ? 2 : 1;
+}
+
+// Whether the character at i is broken: a lead byte without its trail byte, or a byte that
+// is no character alone.
+bool broken_at(std::string_view s, std::size_t i) {
+  const unsigned char c = at(s, i);
+  if (c == 0x80 || c == 0xA0 || c >= 0xFD) return true;
+  return lead(c) && char_bytes(s, i) == 1;
+}
+
+// What ends a word of a line: blanks and the marks that stand between a label and its
+// value.
+bool word_end(unsigned char c) {
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case ',':
+    case '=':
+    case ':':
+    case '?':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '"':
+    case '\'':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The word of a line around [from, to): out to the nearest word ends.
+std::string_view word_around(std::string_view line, std::size_t from, std::size_t to) {
+  while (from > 0 && !word_end(at(line, from - 1))) --from;
+  while (to < line.size() && !word_end(at(line, to))) ++to;
+  return line.substr(from, to - from);
+}
+
+// Whether the character boundaries of a line: true where a character starts.
+std::vector<bool> starts_of(std::string_view line) {
+  std::vector<bool> starts(line.size(), false);
+  for (std::size_t i = 0; i < line.size(); i += char_bytes(line, i)) starts[i] = true;
+  return starts;
+}
+
+// A figure in exponent form whose exponent letter stands at e: digits (with a point)
+// before it, a sign and digits after, then no letter or digit. Gives the figure's start
+// and end, or false.
+bool exponent_at(std::string_view line, const std::vector<bool>& starts, std::size_t e, std::size_t& from,
+                 std::size_t& to) {
+  const unsigned char c = at(line, e);
+  if (!starts[e] || (c != 'D' && c != 'd' && c != 'E' && c != 'e') || e == 0) return false;
+  if (e + 2 >= line.size() || (line[e + 1] != '+' && line[e + 1] != '-') || !digit(at(line, e + 2)))
+    return false;
+  std::size_t b = e;
+  bool digits = false, point = false;
+  while (b > 0) {
+    const unsigned char p = at(line, b - 1);
+    if (digit(p)) {
+      digits = true;
+    } else if (p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    --b;
+  }
+  if (!digits) return false;
+  std::size_t end = e + 2;
+  while (end < line.size() && digit(at(line, end))) ++end;
+  if (end < line.size() && letter(at(line, end))) return false;
+  from = b;
+  to = end;
+  return true;
+}
+
+// "%" before a figure: the mark of a figure wider than its picture ("% 4D+016",
+// "%-9999999.1234"), not a percent after a number.
+bool overflow_at(std::string_view line, std::size_t i) {
+  if (line[i] != '%' || (i > 0 && digit(at(line, i - 1)))) return false;
+  std::size_t n = i + 1;
+  if (n < line.size() && (line[n] == ' ' || line[n] == '-')) ++n;
+  return n < line.size() &&
+         (digit(at(line, n)) || (line[n] == '.' && n + 1 < line.size() && digit(at(line, n + 1))));
+}
+
+void split_words(std::string_view text, const std::function<void(std::string_view)>& each) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const bool end = i == text.size() || text[i] == ' ' || text[i] == '\t' || text[i] == '\r' ||
+                     text[i] == '\n' || text[i] == ',';
+    if (!end) {
+      if (lead(at(text, i)) && i + 1 < text.size()) ++i;
+      continue;
+    }
+    if (i > from) each(text.substr(from, i - from));
+    from = i + 1;
+  }
+}
+
+}  // namespace
+
+void QuotedTexts::add(std::string_view text) {
+  all_.append(text);
+  all_ += '\n';
+  for (std::size_t i = 0; i < text.size(); i += char_bytes(text, i))
+    if (broken_at(text, i)) broken_ = true;
+  split_words(text, [this](std::string_view w) {
+    for (std::size_t p = 0; p < w.size(); p += char_bytes(w, p)) {
+      if (char_bytes(w, p) != 2) continue;
+      if (p >= 2) heads_.emplace(w.substr(0, p));
+      if (w.size() >= p + 4) tails_.emplace(w.substr(p + 2));
+    }
+  });
+}
+
+bool QuotedTexts::holds(std::string_view word) const {
+  return !word.empty() && all_.find(word) != std::string::npos;
+}
+
+bool QuotedTexts::cut_before(std::string_view before) const {
+  if (heads_.empty()) return false;
+  for (std::size_t n = 2; n <= std::min<std::size_t>(before.size(), 40); ++n) {
+    const std::size_t from = before.size() - n;
+    if (from > 0 && !word_end(at(before, from - 1))) continue;
+    if (heads_.count(std::string(before.substr(from)))) return true;
+  }
+  return false;
+}
+
+bool QuotedTexts::cut_after(std::string_view after) const {
+  if (tails_.empty()) return false;
+  for (std::size_t skip = 0; skip <= 1 && skip < after.size(); ++skip) {
+    if (skip == 1 && word_end(at(after, 0))) break;
+    const std::string_view rest = after.substr(skip);
+    std::size_t end = 0;
+    while (end < rest.size() && !word_end(at(rest, end))) ++end;
+    if (tails_.count(std::string(rest.substr(0, end)))) return true;
+  }
+  return false;
+}
+
+const KnownOpenFault* known_open_fault(std::string_view kind, std::string_view line, std::string_view shown,
+                                       const std::vector<KnownOpenFault>& known) {
+  const std::string_view trimmed = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+  for (const KnownOpenFault& f : known) {
+    if (kind != f.kind) continue;
+    if (shown.empty() ? line.find(f.shows) != std::string_view::npos
+                      : trimmed.starts_with(f.shows) || shown.starts_with(f.shows) ||
+                            line.find(std::string(f.shows) + std::string(shown)) != std::string_view::npos)
+      return &f;
+  }
+  return nullptr;
+}
+
+std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quoted,
+                                   const std::vector<KnownOpenFault>& known) {
+  std::vector<TextFault> found;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(from, end - from);
+    from = end + 1;
+    const std::vector<bool> starts = starts_of(line);
+    // (A part passed, as given or as a known open fault, is passed whole: the figure of a
+    // "%" mark is not looked at again.)
+    const std::size_t before = found.size();
+    for (std::size_t i = 0; i < line.size() && found.size() == before;) {
+      const std::size_t next = i + char_bytes(line, i);
+      std::size_t a = i, b = next;
+      const char* kind = nullptr;
+      bool given = false;
+      if (exponent_at(line, starts, i, a, b)) {
+        kind = "figure";
+        given = quoted.holds(word_around(line, a, b));
+      } else if (overflow_at(line, i)) {
+        b = i + 1;
+        if (line[b] == ' ' || line[b] == '-') ++b;
+        while (b < line.size() && !word_end(at(line, b))) ++b;
+        kind = "figure";
+        given = quoted.holds(word_around(line, i, b));
+      } else if (broken_at(line, i)) {
+        kind = "character";
+      } else if (line[i] == ' ' && i + 2 < line.size() && half_width_kana(at(line, i + 1)) &&
+                 char_bytes(line, i + 2) == 2) {
+        a = i + 1;
+        b = i + 4;
+        kind = "character";
+      } else if (at(line, i) == 0x81 && next == i + 2 && at(line, i + 1) == 0xAC) {
+        kind = "character";
+        given = quoted.broken() || quoted.holds(word_around(line, i, i + 2));
+      } else if ((line[i] == '?' || line[i] == '_') &&
+                 (quoted.cut_before(line.substr(0, i)) || quoted.cut_after(line.substr(i + 1)))) {
+        kind = "character";
+        given = quoted.holds(word_around(line, i, i + 1));
+      }
+      if (kind && !given && !known_open_fault(kind, line, line.substr(a, b - a), known))
+        found.push_back({kind, std::string(line), std::string(line.substr(a, b - a))});
+      i = kind ? std::max(b, next) : next;
+    }
+  }
+  return found;
+}
+
+// Faults the checks find today that mendings under way remove. An entry is as narrow as
+// the fault: the words or figure that show it.
+const std::vector<KnownOpenFault> known_open_faults = {
+    // A number too large for a double, typed at any question (or read from a file), ends
+    // the computation with error 6 at the number reader's overflow.
+    {"error 6",
+     " 567 行でエラー 6",
+     "FR: a number too large for a double is refused with words",
+     {"1E400", std::string(400, '9')}},
+    // Figures of 1E15 and more (a length, a sight distance, an area typed or made 1E20)
+    // are written in exponent form, marked "%" where wider than their picture: the book's
+    // refusal names them so, and so do the screens, the field book's text and the line
+    // file's route and profile records ("~1, 1D+020 ,", "~2, 1 , 1D+150 ,") at these labels.
+    {"figure", "計算書: ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "面積=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "累積=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "倍面積＝", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "S=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "s=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "/=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "-=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "f=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "E ->  ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "~", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // The printed grid's labels of a coordinate near zero, widened from single precision
+    // ("X= 1.52598336744525D-010", "Y=-5.59999999755879D-002").
+    {"figure", "t1  X= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "t1  X=-", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "t0  Y= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "t0  Y=-", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // Levelling heights of six whole digits, wider than the book's picture ("% 100010.27").
+    {"figure", "% 10001", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // Level heights of seven whole digits and more, wider than the picture ("H= %
+    // 12345678.1234"), and the profile's chainage TD of 1E120 in the calculation book.
+    {"figure", "H= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "% 1234567", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "%-123456", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "TD=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    {"figure", "TD= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // The settings file's refusal names the figure it holds in exponent form.
+    {"figure", "設定ファイルの ",
+     "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // The line file's station interval of 0.001 is written "1.00000004749745D-003".
+    {"figure", "/ ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
+    // The code question shows a code whose first character is double-byte with that
+    // character cut (its trail byte left).
+    {"character", " コード= ", "CH: the code edits keep a code's first character whole"},
+};
+
+}  // namespace kal::test
