@@ -295,32 +295,42 @@ Sjis number_to_string(double v) {
   if (!fast_significant(std::fabs(v), 15, x)) x = round_significant(exact_digits(std::fabs(v)), 15);
   const int nd = static_cast<int>(x.d.size());
   const int e = x.e;
+  // Never an exponent: the fifteen significant digits held, with zeros up to the point
+  // for a figure beyond them and after the point for a figure far below 1.
   Sjis out(1, v < 0 ? '-' : ' ');
-  if (e >= 0 && e <= 14) {
+  if (e >= 0) {
     if (nd <= e + 1) {
       out += x.d;
-      out.append(e + 1 - nd, '0');
+      out.append(static_cast<std::size_t>(e + 1 - nd), '0');
     } else {
-      out += x.d.substr(0, e + 1);
+      out += x.d.substr(0, static_cast<std::size_t>(e + 1));
       out += '.';
-      out += x.d.substr(e + 1);
+      out += x.d.substr(static_cast<std::size_t>(e + 1));
     }
-  } else if (e < 0 && (-e - 1) + nd <= 15) {
-    out += '.';
-    out.append(-e - 1, '0');
-    out += x.d;
   } else {
-    out += x.d[0];
-    if (nd > 1) {
-      out += '.';
-      out += x.d.substr(1);
-    }
-    out += 'D';
-    out += e >= 0 ? '+' : '-';
-    const std::string ex = std::to_string(std::abs(e));
-    out.append(ex.size() < 3 ? 3 - ex.size() : 0, '0');
-    out += ex;
+    out += '.';
+    out.append(static_cast<std::size_t>(-e - 1), '0');
+    out += x.d;
   }
+  return out;
+}
+
+Sjis number_to_e_text(double v) {
+  check_finite(v, std::source_location::current());
+  if (v == 0) return " 0";
+  Digits x;
+  if (!fast_significant(std::fabs(v), 15, x)) x = round_significant(exact_digits(std::fabs(v)), 15);
+  Sjis out(1, v < 0 ? '-' : ' ');
+  out += x.d[0];
+  if (x.d.size() > 1) {
+    out += '.';
+    out += x.d.substr(1);
+  }
+  out += 'E';
+  out += x.e >= 0 ? '+' : '-';
+  const std::string ex = std::to_string(std::abs(x.e));
+  out.append(ex.size() < 3 ? 3 - ex.size() : 0, '0');
+  out += ex;
   return out;
 }
 
@@ -1074,32 +1084,6 @@ Sjis PictureFormat::text(std::string_view s, std::source_location at_) {
 Sjis PictureFormat::item(const UsingItem& it, std::source_location at_) {
   Sjis out;
   append_item(out, it, at_);
-  return out;
-}
-
-Sjis figure_text(double v) {
-  const Sjis text = number_to_string(v);
-  const std::size_t e = text.find_first_of("DE");
-  if (e == Sjis::npos) return text;
-  // The sign position, the digits with the point taken out, and where the point stood.
-  const char sign = text[0];
-  Sjis digits;
-  long point = -1;
-  for (std::size_t i = 1; i < e; ++i) {
-    if (text[i] == '.') point = static_cast<long>(digits.size());
-    else digits += text[i];
-  }
-  if (point < 0) point = static_cast<long>(digits.size());
-  point += std::strtol(text.c_str() + e + 1, nullptr, 10);
-  Sjis out(1, sign);
-  if (point <= 0) {
-    out += "." + Sjis(static_cast<std::size_t>(-point), '0') + digits;
-  } else if (static_cast<std::size_t>(point) >= digits.size()) {
-    out += digits + Sjis(static_cast<std::size_t>(point) - digits.size(), '0');
-  } else {
-    out += digits.substr(0, static_cast<std::size_t>(point)) + "." +
-           digits.substr(static_cast<std::size_t>(point));
-  }
   return out;
 }
 

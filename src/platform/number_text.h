@@ -23,13 +23,14 @@
 namespace kal {
 
 // Free-format text (15 significant digits, leading blank for values >= 0, no "0" before
-// the point, "D+015" exponent form). A value that is not finite is error 6 (infinite)
-// or 5 (not a number).
+// the point), never in an exponent form: a figure beyond fifteen whole digits is written
+// with zeros up to the point (" 5000000000000000000000"), one far below 1 with zeros
+// after it (" .00000015"). A value that is not finite is error 6 (infinite) or 5 (not a
+// number).
 Sjis number_to_string(double v);
-// The same figure for the screen: where the free format gives an exponent form, the
-// same digits written out in full ("1.5D-007" as " .00000015", "5D+021" as
-// " 5000000000000000000000").
-Sjis figure_text(double v);
+// The same fifteen digits in the exponent form a drawing exchange file takes for a figure
+// of more than fifteen whole digits (" 1.5E+021"); nothing else writes an exponent.
+Sjis number_to_e_text(double v);
 
 // A value held in single precision (a short typed answer) as the decimal it was typed as,
 // the shortest that single precision gives back (a typed 0.2 gives 0.2, not the 15 digits

@@ -31,8 +31,7 @@ struct Folders {
   Sjis work_passed_over;
 };
 
-Sjis number_to_string(double v);  // free-format number text (number_text.h)
-Sjis figure_text(double v);       // the same, never in exponent form (number_text.h)
+Sjis number_to_string(double v);  // free-format number text, never in exponent form (number_text.h)
 
 class Platform {
  public:
@@ -101,7 +100,7 @@ class Platform {
   void print_item(Nl) { screen.newline(); }
   template <class N, std::enable_if_t<std::is_arithmetic_v<N>, int> = 0>
   void print_item(N v) {
-    screen.put(figure_text(static_cast<double>(v)) + " ");
+    screen.put(number_to_string(static_cast<double>(v)) + " ");
   }
 
   void fprint_item(int ch, const char* s) { files.print(ch, s); }
@@ -111,7 +110,7 @@ class Platform {
   void fprint_item(int ch, Nl) { files.newline(ch); }
   template <class N, std::enable_if_t<std::is_arithmetic_v<N>, int> = 0>
   void fprint_item(int ch, N v) {
-    files.print(ch, figure_text(static_cast<double>(v)) + " ");
+    files.print(ch, number_to_string(static_cast<double>(v)) + " ");
   }
 
   Sjis key_character_;

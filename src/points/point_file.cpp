@@ -596,7 +596,7 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool 
       // A value that is no finite number fits no field, and is named as it is.
       if (!std::isfinite(v)) values += Sjis(" ") + "XYZ"[a] + "=" + value_text(v);
       else if (!(a == 2 ? z_field : xy_field).fits_number(fields.round(k, v)))
-        values += Sjis(" ") + "XYZ"[a] + "=" + sjis_trim(figure_text(v));
+        values += Sjis(" ") + "XYZ"[a] + "=" + sjis_trim(number_to_string(v));
     }
     if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names[i]) + values);
     ++e;
@@ -1272,7 +1272,7 @@ bool hold_read_figures(const Kalvori& k, const double (&xyz)[3], ReadReport& rep
     if (job_file_holds(k, a, xyz[a])) continue;
     if (!std::isnan(xyz[a])) {
       static constexpr const char* kAxis[] = {"X=", "Y=", "Z="};
-      report.bad(line, kPointNotTakenNote + Sjis(kAxis[a]) + sjis_trim(figure_text(xyz[a])));
+      report.bad(line, kPointNotTakenNote + Sjis(kAxis[a]) + sjis_trim(number_to_string(xyz[a])));
     }
     return false;
   }

@@ -88,7 +88,7 @@ void tell_point_table_full(Kalvori& k, const Sjis& ended) {
 Sjis value_text(double v) {
   if (std::isnan(v)) return "非数";
   if (std::isinf(v)) return v > 0 ? "∞" : "-∞";
-  return sjis_trim(figure_text(v));
+  return sjis_trim(number_to_string(v));
 }
 
 void refuse_unusable_point(Kalvori& k, double x, double y, double z) {

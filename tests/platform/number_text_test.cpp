@@ -28,7 +28,7 @@ namespace {
 TEST(NumberText, FreeFormText) {
   struct Case {
     double v;
-    const char* text;
+    std::string text;
   };
   const std::vector<Case> cases = {
       {5, " 5"},
@@ -44,17 +44,17 @@ TEST(NumberText, FreeFormText) {
       {123.456, " 123.456"},
       {-0.0004, "-.0004"},
       {1e-5, " .00001"},
-      {2.5e-14, " .000000000000025"},  // 13 zeros + 2 digits = 15: still fixed
-      {1.5e-15, " 1.5D-015"},          // 14 zeros + 2 digits: exponent form
-      {1e15, " 1D+015"},
-      {1e-16, " 1D-016"},
+      {2.5e-14, " .000000000000025"},   // 13 zeros + 2 digits = 15: still fixed
+      {1.5e-15, " .0000000000000015"},  // 14 zeros + 2 digits: never an exponent
+      {1e15, " 1000000000000000"},
+      {1e-16, " .0000000000000001"},
       {1e14, " 100000000000000"},
       {123456789012345.0, " 123456789012345"},
-      {1234567890123456.0, " 1.23456789012346D+015"},
-      {1234567890123445.0, " 1.23456789012345D+015"},  // 16th digit 5 goes up
-      {999999999999999.5, " 1D+015"},                  // carry through the nines
-      {1e300, " 1D+300"},
-      {-1.5e-300, "-1.5D-300"},
+      {1234567890123456.0, " 1234567890123460"},
+      {1234567890123445.0, " 1234567890123450"},  // 16th digit 5 goes up
+      {999999999999999.5, " 1000000000000000"},   // carry through the nines
+      {1e300, " 1" + std::string(300, '0')},
+      {-1.5e-300, "-." + std::string(299, '0') + "15"},
       {double(0.1f), " .100000001490116"},
       {double(0.3f), " .300000011920929"},
       {double(1.1f), " 1.10000002384186"},
@@ -898,7 +898,7 @@ TEST(NumberText, ScreenFiguresAreNeverInExponentForm) {
                                          {-1.27279220613579e22, "-12727922061357900000000"},
                                          {1e15, " 1000000000000000"},
                                          {1.5e15, " 1500000000000000"}})
-    EXPECT_EQ(figure_text(c.v), c.text) << c.v;
+    EXPECT_EQ(number_to_string(c.v), c.text) << c.v;
   // A field too narrow for its figure takes the figure whole, with the field's decimals;
   // a figure that fits is printed as the picture prints it.
   EXPECT_EQ(print_using(" ####.### x ####.### = ########.######", {1e14, 400.0, 4e16}),

@@ -518,7 +518,7 @@ TEST(ProfileRecordsSession, RecordsThatCannotBeReadGiveWayToTheFirstUseAndThePro
           << "~1 field " << i;
     }
     if (!first_whole) {
-      EXPECT_EQ(got_first[4], records.first[4] == "1E99" ? "1D+099" : records.first[4]);
+      EXPECT_EQ(got_first[4], records.first[4] == "1E99" ? "1" + std::string(99, '0') : records.first[4]);
     }
     for (std::size_t i = 0; i < 16; ++i) {
       if (i == 10 || i == 13) continue;  // worked out by the drawing

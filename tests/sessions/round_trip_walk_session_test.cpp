@@ -875,9 +875,7 @@ TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
 
 // Figures of eight significant digits, which single precision does not hold, typed into a
 // SIMA file as exponents by another program: each comes back whole.
-// DISABLED_ until the number reader reads an exponent in double precision (it reads
-// "1.2345678E+04" as 12345.677734375 today); enable it with that change.
-TEST(RoundTripWalk, DISABLED_AnExponentFigureOfEightDigitsComesBackWhole) {
+TEST(RoundTripWalk, AnExponentFigureOfEightDigitsComesBackWhole) {
   JobProgram q;
   q.k.work.point_index = 1;
   q.pf.files.open(q.home.str() + "kd", FileMode::Append, 4);

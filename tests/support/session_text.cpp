@@ -225,52 +225,7 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
 }
 
 // Faults the checks find today that mendings under way remove. An entry is as narrow as
-// the fault: the words or figure that show it.
-const std::vector<KnownOpenFault> known_open_faults = {
-    // A number too large for a double, typed at any question (or read from a file), ends
-    // the computation with error 6 at the number reader's overflow.
-    {"error 6",
-     " 567 行でエラー 6",
-     "FR: a number too large for a double is refused with words",
-     {"1E400", std::string(400, '9')}},
-    // Figures of 1E15 and more (a length, a sight distance, an area typed or made 1E20)
-    // are written in exponent form, marked "%" where wider than their picture: the book's
-    // refusal names them so, and so do the screens, the field book's text and the line
-    // file's route and profile records ("~1, 1D+020 ,", "~2, 1 , 1D+150 ,") at these labels.
-    {"figure", "計算書: ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "面積=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "累積=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "倍面積＝", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "S=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "s=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "/=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "-=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "f=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "E ->  ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "~", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    // The printed grid's labels of a coordinate near zero, widened from single precision
-    // ("X= 1.52598336744525D-010", "Y=-5.59999999755879D-002").
-    {"figure", "t1  X= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "t1  X=-", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "t0  Y= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "t0  Y=-", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    // Levelling heights of six whole digits, wider than the book's picture ("% 100010.27").
-    {"figure", "% 10001", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    // Level heights of seven whole digits and more, wider than the picture ("H= %
-    // 12345678.1234"), and the profile's chainage TD of 1E120 in the calculation book.
-    {"figure", "H= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "% 1234567", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "%-123456", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "TD=", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    {"figure", "TD= ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    // The settings file's refusal names the figure it holds in exponent form.
-    {"figure", "設定ファイルの ",
-     "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    // The line file's station interval of 0.001 is written "1.00000004749745D-003".
-    {"figure", "/ ", "FP: every figure is written whole, never in exponent form or marked \"%\""},
-    // The code question shows a code whose first character is double-byte with that
-    // character cut (its trail byte left).
-    {"character", " コード= ", "CH: the code edits keep a code's first character whole"},
-};
+// the fault: the words or figure that show it. None is open.
+const std::vector<KnownOpenFault> known_open_faults = {};
 
 }  // namespace kal::test
