@@ -307,11 +307,11 @@ void dxf_line(Kalvori& k, const Sjis& text) {
 void dxf_number(Kalvori& k, double v) { dxf_number_unrounded(k, round_6_decimals(v)); }
 
 void dxf_number_unrounded(Kalvori& k, double v) {
-  // A number item: its free-format text and one blank; a figure of more than fifteen
-  // whole digits in the exponent form with the letter E, the one DXF readers take.
+  // A number item: its free-format text and one blank, in the exponent form with the letter
+  // E (the one DXF readers take) where fifteen places do not hold it.
   Sjis& gathered = k.dxf.gathered_lines;
   if (!append_decimal_item(gathered, v)) {
-    Sjis text = std::fabs(v) >= 1e15 ? number_to_e_text(v) : number_to_string(v);
+    Sjis text = number_to_e_text(v);
     text = checked_dxf_number(v, text);
     if (std::fabs(v) >= 1e15) name_far_dxf_number(k, text);
     gathered += text;

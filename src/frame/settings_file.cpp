@@ -195,10 +195,10 @@ void read_settings(Kalvori& k) {
   if (!is_rounding_unit(s.TZ)) s.TZ = 1000;
   if (!is_rounding_unit(s.T)) s.T = 1000;
   if (s.GAMEN != 0 && s.GAMEN != 1 && s.GAMEN != 2) s.GAMEN = 0;
-  // A mouse correction the view cannot work with is named and left out: the screen's
-  // own factor stays.
+  // A mouse correction the view cannot work with is named as the file holds it and left
+  // out: the screen's own factor stays.
   if (s.MOX != 0 && !usable_mouse_factor(s.MOX)) {
-    notes.push_back(" 設定ファイルの MOX= は 0.5 から 2 までです（" + sjis_trim(number_to_string(s.MOX)) +
+    notes.push_back(" 設定ファイルの MOX= は 0.5 から 2 までです（" + sjis_shown(sjis_trim(value_of("MOX"))) +
                     " は使いません）");
     s.MOX = 0;
   }

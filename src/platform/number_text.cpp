@@ -317,9 +317,12 @@ Sjis number_to_string(double v) {
 
 Sjis number_to_e_text(double v) {
   check_finite(v, std::source_location::current());
-  if (v == 0) return " 0";
+  if (v == 0 || (std::fabs(v) < 1e15 && v == std::trunc(v))) return number_to_string(v);
   Digits x;
   if (!fast_significant(std::fabs(v), 15, x)) x = round_significant(exact_digits(std::fabs(v)), 15);
+  // Fifteen places hold the figure: the plain text.
+  const int places = x.e >= 0 ? x.e + 1 : -x.e - 1 + static_cast<int>(x.d.size());
+  if (places <= 15) return number_to_string(v);
   Sjis out(1, v < 0 ? '-' : ' ');
   out += x.d[0];
   if (x.d.size() > 1) {

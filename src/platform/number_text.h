@@ -28,8 +28,9 @@ namespace kal {
 // after it (" .00000015"). A value that is not finite is error 6 (infinite) or 5 (not a
 // number).
 Sjis number_to_string(double v);
-// The same fifteen digits in the exponent form a drawing exchange file takes for a figure
-// of more than fifteen whole digits (" 1.5E+021"); nothing else writes an exponent.
+// The same fifteen digits as a drawing exchange file takes them: in the exponent form with
+// the letter E where more than fifteen places would be needed (" 1.5E+021", " 6.66666666666667E-004");
+// nothing else writes an exponent.
 Sjis number_to_e_text(double v);
 
 // A value held in single precision (a short typed answer) as the decimal it was typed as,

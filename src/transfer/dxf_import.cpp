@@ -398,8 +398,7 @@ void DxfImport::complete_without_height() {
     else store_dxf_segment();
   } catch (const UnreadableNumber& bad) {
     drop_entity_points();
-    unread_.bad(bad.line, "大きすぎて扱えない座標になる " + entity_type_ +
-                              " を飛ばしました: " + left_whole_chars(bad.text, 20));
+    unread_.bad(bad.line, "大きすぎて扱えない座標になる " + entity_type_ + " を飛ばしました: " + bad.text);
   }
 }
 
@@ -457,7 +456,7 @@ void DxfImport::read_entities(DxfText& in) {
     } catch (const UnreadableNumber& bad) {
       drop_entity_points();
       const char* why = bad.scaled ? "大きすぎて扱えない座標になる " : "読めない数値のある ";
-      unread_.bad(bad.line, why + entity_type_ + " を飛ばしました: " + left_whole_chars(bad.text, 20));
+      unread_.bad(bad.line, why + entity_type_ + " を飛ばしました: " + bad.text);
       entity_type_.clear();
       coordinate_stage_ = 0;
     }
@@ -475,7 +474,7 @@ void DxfImport::read_entity_records(DxfText& in) {
     // By the drawing's one rule for numbers; one beyond what a double holds is beyond any
     // coordinate as well.
     const double v = records::dxf_number_value(line).value_or(HUGE_VAL);
-    if (!usable_coordinate(v)) throw UnreadableNumber{last_number_line_, sjis_trim(line)};
+    if (!usable_coordinate(v)) throw UnreadableNumber{last_number_line_, sjis_shown(sjis_trim(line))};
     return v;
   };
 A:

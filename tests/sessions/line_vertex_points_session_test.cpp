@@ -30,16 +30,6 @@ void write_points(const fs::path& path, const std::vector<std::string>& names) {
   test::write_file(path, text + "\x1a\r\n");
 }
 
-// The points each vertex of a line file is on: its number (columns 2 to 6).
-std::vector<int> vertex_numbers(const fs::path& sen) {
-  std::vector<int> out;
-  std::istringstream in(test::read_file(sen));
-  std::string line;
-  while (std::getline(in, line))
-    if (line.size() > 6 && line[0] == '\'') out.push_back(std::stoi(line.substr(1, 5)));
-  return out;
-}
-
 // Two names that share their first 16 bytes (8 double-byte characters), and a third.
 const std::string kName78 = "測点１２３４５６７８";
 const std::string kName79 = "測点１２３４５６７９";
@@ -120,7 +110,8 @@ TEST(LineVertexPointsSession, AVertexComesBackToItsPointThroughARenumberingOrIsT
           << read.transcript;
       continue;
     }
-    EXPECT_EQ(vertex_numbers(home.path() / "out.SEN"), c.want) << test::read_file(home.path() / "out.SEN");
+    EXPECT_EQ(test::vertex_points(home.path() / "out.SEN"), c.want)
+        << test::read_file(home.path() / "out.SEN");
     EXPECT_FALSE(test::contains(read.transcript, "に共通で")) << read.transcript;
   }
 }
@@ -141,7 +132,7 @@ TEST(LineVertexPointsSession, ALineReadAgainAfterAPointIsDeletedKeepsItsEnds) {
   for (const std::string& a : save_as(out.string())) script.push_back(a);
   auto r = test::run_session(script, home2, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-  EXPECT_EQ(vertex_numbers(home.path() / "out.SEN"), (std::vector<int>{1, 2, 3}))
+  EXPECT_EQ(test::vertex_points(home.path() / "out.SEN"), (std::vector<int>{1, 2, 3}))
       << test::read_file(home.path() / "out.SEN") << r.transcript;
 }
 

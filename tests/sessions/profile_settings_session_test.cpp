@@ -236,6 +236,7 @@ TEST(ProfileSettingsSession, TypedPositionIntervalAndTextPastTheirBoundsAreAsked
     const char *top, *start, *end, *aux, *size, *width;
     std::vector<std::string> second;  // the saved "~2," fields 2, 3, 8, 9, 10 and 13
   };
+  const std::string kE150 = "1" + std::string(150, '0');  // written whole, as every figure
   const Ends ends[] = {
       {"1E150",
        "-1E150",
@@ -243,14 +244,14 @@ TEST(ProfileSettingsSession, TypedPositionIntervalAndTextPastTheirBoundsAreAsked
        "-1E150",
        "594",
        "10000",
-       {"-1D+150", "1D+150", "594", "100", "1D+150", "-1D+150"}},
+       {"-" + kE150, kE150, "594", "100", kE150, "-" + kE150}},
       {"-1E150",
        "1E150",
        "-1E150",
        "1E150",
        ".5",
        "10",
-       {"1D+150", "-1D+150", ".5", ".1", "-1D+150", "1D+150"}},
+       {kE150, "-" + kE150, ".5", ".1", "-" + kE150, kE150}},
   };
   for (const Ends& e : ends) {
     SCOPED_TRACE(e.size);

@@ -629,16 +629,6 @@ std::vector<FilePoint> file_points(const std::filesystem::path& path) {
   return out;
 }
 
-// The point each vertex of a line file is on: its number (columns 2 to 6).
-std::vector<int> vertex_points(const std::filesystem::path& sen) {
-  std::vector<int> out;
-  std::istringstream in(test::read_file(sen));
-  std::string line;
-  while (std::getline(in, line))
-    if (line.size() > 6 && line[0] == '\'') out.push_back(std::stoi(line.substr(1, 5)));
-  return out;
-}
-
 // ---- a renumbering ----
 
 // A line through every hard point, saved with its job; a point before them deleted in the
@@ -676,7 +666,7 @@ TEST(RoundTripWalk, EveryVertexComesBackToItsPointThroughARenumbering) {
     EXPECT_EQ(looked_up(after[static_cast<std::size_t>(i - 1)].name),
               held(before[static_cast<std::size_t>(i)].name));
   }
-  const std::vector<int> vertices = vertex_points(home.path() / "out.SEN");
+  const std::vector<int> vertices = test::vertex_points(home.path() / "out.SEN");
   ASSERT_EQ(vertices.size(), static_cast<std::size_t>(n))
       << test::utf8(test::read_file(home.path() / "out.SEN"));
   for (long i = 1; i <= n; ++i) {

@@ -117,11 +117,11 @@ TEST(ViewSettingsSession, AStoredMouseCorrectionTheViewCannotCarryIsNamedAndNotT
     const char* mox;
     bool refused;
   };
-  // 4.9E-324, a short number text, is read in single precision: 0, no correction.
+  // An exponent figure is read in double precision: 4.9E-324 is no 0, and refused.
   const Case cases[] = {
       {"-1.7976931348623157D308", true},
       {"1D-310", true},
-      {"4.9E-324", false},
+      {"4.9E-324", true},
       {"1.7976931348623157D308", true},
       {"-1", true},
       {"1E-45", true},
@@ -141,7 +141,9 @@ TEST(ViewSettingsSession, AStoredMouseCorrectionTheViewCannotCarryIsNamedAndNotT
     EXPECT_EQ(r.status, 0) << c.mox << r.stderr_text << test::utf8(r.transcript);
     EXPECT_FALSE(test::contains(r.transcript, "エラー")) << c.mox << test::utf8(r.transcript);
     EXPECT_TRUE(test::contains(r.transcript, "終了します")) << c.mox << test::utf8(r.transcript);
-    EXPECT_EQ(test::contains(r.transcript, " MOX= は 0.5 から 2 までです"), c.refused)
+    EXPECT_EQ(test::contains(r.transcript,
+                             " MOX= は 0.5 から 2 までです（" + std::string(c.mox) + " は使いません）"),
+              c.refused)
         << c.mox << test::utf8(r.transcript);
     const std::string written = test::read_file(saved);
     EXPECT_EQ(test::contains(written, "MOX="), std::string(c.mox) == "1.25") << c.mox << test::utf8(written);

@@ -416,4 +416,13 @@ SavedPoints saved_points(const std::string& file) {
   return m;
 }
 
+std::vector<int> vertex_points(const std::filesystem::path& sen) {
+  std::vector<int> out;
+  std::istringstream in(read_file(sen));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.size() > 6 && line[0] == '\'') out.push_back(std::stoi(line.substr(1, 5)));
+  return out;
+}
+
 }  // namespace kal::test

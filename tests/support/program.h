@@ -154,5 +154,7 @@ struct SavedXyz {
 using SavedPoints = std::map<std::string, SavedXyz>;
 // The points of a saved point file: each line's name, then X, Y and Z.
 SavedPoints saved_points(const std::string& file);
+// The point each vertex of a saved line file is on: its number (columns 2 to 6).
+std::vector<int> vertex_points(const std::filesystem::path& sen);
 
 }  // namespace kal::test

@@ -194,7 +194,9 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
       bool given = false;
       if (exponent_at(line, starts, i, a, b)) {
         kind = "figure";
-        given = quoted.holds(word_around(line, a, b));
+        // Given where its word, or the figure alone (quoted in brackets of the program's
+        // words), stands in a text the session was given.
+        given = quoted.holds(word_around(line, a, b)) || quoted.holds(line.substr(a, b - a));
       } else if (overflow_at(line, i)) {
         b = i + 1;
         if (line[b] == ' ' || line[b] == '-') ++b;

@@ -355,13 +355,13 @@ TEST_F(DxfImport, AnEntityBeyondAnyCoordinateIsLeftOutAndNamed) {
   test::write_file(drawing, text + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
   EXPECT_EQ(import({"answer 1", "answer 2000", "answer", "answer", "answer"}), Entry::FinishComputation);
   expect_points({{"D1", 8, 6, 4}});
-  EXPECT_NE(
-      transcript().find(test::utf8(" 20行目: 読めない数値のある POINT を飛ばしました: 1.7976931348623157D3")),
-      std::string::npos)
+  EXPECT_NE(transcript().find(
+                test::utf8(" 20行目: 読めない数値のある POINT を飛ばしました: 1.7976931348623157D308")),
+            std::string::npos)
       << transcript();
-  EXPECT_NE(
-      transcript().find(test::utf8(" 34行目: 大きすぎて扱えない座標になる POINT を飛ばしました: 2D+150")),
-      std::string::npos)
+  EXPECT_NE(transcript().find(test::utf8(" 34行目: 大きすぎて扱えない座標になる POINT を飛ばしました: 2" +
+                                         std::string(150, '0'))),
+            std::string::npos)
       << transcript();
 }
 
