@@ -112,11 +112,8 @@ TEST(FiguresReadSession, AFieldBookStationWhoseHeightCannotBeReadIsLeftOutWithIt
                    "'  10.000  90.0000  90.0000  1.500 Q1\r\n"
                    "*ST1      BS1       1.500  \r\n"
                    "'  20.000  90.0000 180.0000  1.500 P3\r\n");
-  const test::SessionResult r =
-      test::run_session({"answer 10", "answer 6", "answer 2", "dialog hand.Y", "answer 2", "answer 2",
-                         "answer 1", "answer", "answer", "answer", "answer", "answer 5", "answer 4",
-                         "answer 1", "dialog out.PRN", "answer", "answer"},
-                        home, home.path(), {"job.PRN"}, {.seconds = 60});
+  const test::SessionResult r = test::run_session(test::field_book_read_and_saved("hand.Y"), home,
+                                                  home.path(), {"job.PRN"}, {.seconds = 60});
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
   EXPECT_TRUE(test::contains(r.transcript, "2行目: 読めない数値のある器械点とその観測を飛ばしました: 1E308"))

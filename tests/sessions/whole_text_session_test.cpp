@@ -95,11 +95,8 @@ TEST(WholeTextSession, AFieldBookLineCutInsideACharacterOrRunningOnIsLeftOutAndS
                    "'  10.000  90.0000  90.0000  1.500 ＡＢＣＤ測note\r\n"
                    "'12345.678 90.0000  91.0000  1.500 Q2\r\n"
                    "'  20.000  90.0000 180.0000  1.500 P3\r\n");
-  const test::SessionResult r =
-      test::run_session({"answer 10", "answer 6", "answer 2", "dialog hand.Y", "answer 2", "answer 2",
-                         "answer 1", "answer", "answer", "answer", "answer", "answer 5", "answer 4",
-                         "answer 1", "dialog out.PRN", "answer", "answer"},
-                        home, home.path(), {"job.PRN"}, {.seconds = 60});
+  const test::SessionResult r = test::run_session(test::field_book_read_and_saved("hand.Y"), home,
+                                                  home.path(), {"job.PRN"}, {.seconds = 60});
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   EXPECT_TRUE(test::contains(r.transcript,
                              "3行目: 記録の 44 バイト目が文字の途中なので観測を飛ばしました: ＡＢＣＤ測note"))

@@ -416,6 +416,12 @@ SavedPoints saved_points(const std::string& file) {
   return m;
 }
 
+std::vector<std::string> field_book_read_and_saved(const std::string& book) {
+  return {"answer 10", "answer 6", "answer 2",       "dialog " + book, "answer 2", "answer 2",
+          "answer 1",  "answer",   "answer",         "answer",         "answer",   "answer 5",
+          "answer 4",  "answer 1", "dialog out.PRN", "answer",         "answer"};
+}
+
 std::vector<int> vertex_points(const std::filesystem::path& sen) {
   std::vector<int> out;
   std::istringstream in(read_file(sen));

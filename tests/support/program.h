@@ -154,6 +154,9 @@ struct SavedXyz {
 using SavedPoints = std::map<std::string, SavedXyz>;
 // The points of a saved point file: each line's name, then X, Y and Z.
 SavedPoints saved_points(const std::string& file);
+// The answers that read a field book (電子野帳 6 → 2, the book chosen in the dialog) with the
+// station's settings as offered, then save the job's points as out.PRN.
+std::vector<std::string> field_book_read_and_saved(const std::string& book);
 // The point each vertex of a saved line file is on: its number (columns 2 to 6).
 std::vector<int> vertex_points(const std::filesystem::path& sen);
 
