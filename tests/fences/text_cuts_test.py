@@ -5,14 +5,14 @@ the check reads as a file of its own.
 
 Usage: text_cuts_test.py SOURCE_DIR
 """
-import importlib.util
 import pathlib
+import runpy
 import sys
+import types
 
-spec = importlib.util.spec_from_file_location(
-    "check_text_cuts", pathlib.Path(sys.argv[1]) / "scripts" / "check-text-cuts.py")
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+# The check's functions, loaded from its script (its name has a hyphen, so no import).
+check = types.SimpleNamespace(**runpy.run_path(
+    str(pathlib.Path(sys.argv[1]) / "scripts" / "check-text-cuts.py"), run_name="check_text_cuts"))
 
 FOUND = [
     "Sjis shown = left(code, 8);",
