@@ -286,9 +286,32 @@ QuotedTexts given_texts(const std::vector<std::string>& script, const std::vecto
     if (fs::is_regular_file(start / arg, ec) && !before.count(start / arg))
       quoted.add(read_file(start / arg));
   }
-  for (const auto& [path, state] : before)
-    if (path != script_file && !holds_no_text(path)) quoted.add(read_file(path));
+  // (What the backend wrote for an earlier session in the same folders is UTF-8.)
+  for (const auto& [path, state] : before) {
+    if (path == script_file || holds_no_text(path)) continue;
+    const std::string name = path.filename().string();
+    const bool backend_output = path.parent_path() == script_file.parent_path() &&
+                                (name == "screen.out" || name == "transcript.out" || name == "pages.out");
+    quoted.add(backend_output ? program_bytes(read_file(path)) : read_file(path));
+  }
   return quoted;
+}
+
+// The text files the session created or changed under the folders taken before it ran (up
+// to a size a job's files reach), as texts the program stored.
+void add_stored_texts(const std::vector<fs::path>& roots, const FolderState& before,
+                      const std::vector<fs::path>& runner_files, QuotedTexts& quoted) {
+  FolderState after;
+  for (const fs::path& root : roots) take_folder_state(root, after);
+  for (const auto& [path, state] : after) {
+    const auto was = before.find(path);
+    if (was != before.end() && was->second == state) continue;
+    std::error_code ec;
+    if (holds_no_text(path) || fs::file_size(path, ec) > (1u << 20) ||
+        std::find(runner_files.begin(), runner_files.end(), path) != runner_files.end())
+      continue;
+    quoted.add_stored(read_file(path));
+  }
 }
 
 // Every text file the session created or changed under the folders taken before it ran,
@@ -394,7 +417,9 @@ SessionResult run_session_in(const std::vector<std::string>& script, const fs::p
   r.pages = sjis(read_file(pages));
   // The screen, the transcript, the printed pages and every text file the session left
   // are held to whole characters and figures of the one rule.
-  const QuotedTexts quoted = given_texts(script, args, before, script_file, start);
+  QuotedTexts quoted = given_texts(script, args, before, script_file, start);
+  // (The names and codes the program stored in the files it left are looked for cut too.)
+  add_stored_texts(roots, before, {script_file, screen, transcript, err, pages}, quoted);
   expect_no_text_faults(program_bytes(read_file(screen)), quoted, "screen", r.text_faults);
   expect_no_text_faults(program_bytes(read_file(transcript)), quoted, "transcript", r.text_faults);
   expect_no_text_faults(program_bytes(read_file(pages)), quoted, "printed pages", r.text_faults);

@@ -122,22 +122,69 @@ void split_words(std::string_view text, const std::function<void(std::string_vie
 
 }  // namespace
 
+// (A word longer than a name or code of a job is no text a list or an edit cuts: its
+// pieces are not kept.)
+constexpr std::size_t kLongestWord = 64;
+
 void QuotedTexts::add(std::string_view text) {
   all_.append(text);
   all_ += '\n';
-  for (std::size_t i = 0; i < text.size(); i += char_bytes(text, i))
+  starts_.resize(all_.size(), false);
+  const std::size_t base = all_.size() - text.size() - 1;
+  for (std::size_t i = 0; i < text.size(); i += char_bytes(text, i)) {
+    starts_[base + i] = true;
     if (broken_at(text, i)) broken_ = true;
+  }
+  starts_[all_.size() - 1] = true;
+  add_words(text);
+}
+
+void QuotedTexts::add_stored(std::string_view text) { add_words(text); }
+
+// Whether a text is UTF-8 with characters beyond ASCII (an editor's or a spreadsheet's file
+// in that encoding): its bytes read as Shift-JIS are no words of it.
+static bool utf8_beyond_ascii(std::string_view text) {
+  bool beyond = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = at(text, i);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((at(text, i + k) & 0xC0) != 0x80) return false;
+    beyond = beyond || n > 1;
+    i += n;
+  }
+  return beyond;
+}
+
+void QuotedTexts::add_words(std::string_view text) {
+  if (utf8_beyond_ascii(text)) return;
   split_words(text, [this](std::string_view w) {
+    if (w.size() > kLongestWord) return;
     for (std::size_t p = 0; p < w.size(); p += char_bytes(w, p)) {
       if (char_bytes(w, p) != 2) continue;
       if (p >= 2) heads_.emplace(w.substr(0, p));
       if (w.size() >= p + 4) tails_.emplace(w.substr(p + 2));
+      if (w.size() >= p + 4) strays_.emplace(w.substr(p + 1, 4));
     }
   });
 }
 
 bool QuotedTexts::holds(std::string_view word) const {
   return !word.empty() && all_.find(word) != std::string::npos;
+}
+
+bool QuotedTexts::holds_whole(std::string_view word) const {
+  if (word.empty()) return false;
+  for (std::size_t at = all_.find(word); at != std::string::npos; at = all_.find(word, at + 1))
+    if (starts_[at]) return true;
+  return false;
+}
+
+std::size_t QuotedTexts::stray_rest(std::string_view from) const {
+  for (std::size_t n = 4; n >= 3; --n)
+    if (from.size() >= n && strays_.count(std::string(from.substr(0, n)))) return n;
+  return 0;
 }
 
 bool QuotedTexts::cut_before(std::string_view before) const {
@@ -210,6 +257,13 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
         a = i + 1;
         b = i + 4;
         kind = "character";
+      } else if (starts[i] && (i == 0 || word_end(at(line, i - 1))) &&
+                 quoted.stray_rest(line.substr(i)) > 0) {
+        // A known word's rest from a trail byte on, read as other characters.
+        while (b < line.size() && !word_end(at(line, b))) b += char_bytes(line, b);
+        b = std::min(b, line.size());
+        kind = "character";
+        given = quoted.holds_whole(word_around(line, a, b));
       } else if (at(line, i) == 0x81 && next == i + 2 && at(line, i + 1) == 0xAC) {
         kind = "character";
         given = quoted.broken() || quoted.holds(word_around(line, i, i + 2));

@@ -4,9 +4,12 @@
 //   exponent form ("1D+016", "1.5e-20"), after any character, a double-byte one too;
 // - a character: a broken Shift-JIS sequence (a lone lead byte), a lone trail byte that
 //   starts a column (a blank, then one half-width kana byte, then a double-byte
-//   character: the second half of a character cut in two), the mark "〓", and a "?" or
-//   "_" where a text the session was given has a double-byte character at that place
-//   (the program cut the character and showed a mark for it).
+//   character: the second half of a character cut in two; or, at a word's start, the
+//   trail byte of a known text's character read with the byte after it as another
+//   character, "黷`Ｂ" for the end of "場ＡＢ"), the mark "〓", and a "?" or "_" where a
+//   known text has a double-byte character at that place (the program cut the character
+//   and showed a mark for it). The known texts are the ones the session was given and
+//   the ones the program stored in the files it left (the names and codes of its job).
 // Text the program did not make is told apart: what the script typed (the echo after
 // "?", a name typed and shown again) and what the files the test put in place hold (a
 // fixture's line quoted, a name read from it). A word of a line that such a text holds is
@@ -24,8 +27,14 @@ namespace kal::test {
 class QuotedTexts {
  public:
   void add(std::string_view text);
-  // Whether a word of a line is in one of the texts.
+  // A text the program stored (a file the session left): its words are looked for cut,
+  // never taken as given.
+  void add_stored(std::string_view text);
+  // Whether a word of a line is in one of the given texts.
   bool holds(std::string_view word) const;
+  // The same, but only where the word starts at a character of the text (not at a trail
+  // byte inside one).
+  bool holds_whole(std::string_view word) const;
   // Whether one of the texts holds a broken Shift-JIS sequence (another program's bytes,
   // which the program may show with a mark).
   bool broken() const { return broken_; }
@@ -34,11 +43,16 @@ class QuotedTexts {
   // right after the mark) starts with what in a given word follows one.
   bool cut_before(std::string_view before) const;
   bool cut_after(std::string_view after) const;
+  // The length of the start of `from` that is a known word's rest from the trail byte of
+  // one of its double-byte characters on (at least three bytes of it); 0 when none.
+  std::size_t stray_rest(std::string_view from) const;
 
  private:
+  void add_words(std::string_view text);
   std::string all_;
+  std::vector<bool> starts_;  // where a character of all_ starts
   bool broken_ = false;
-  std::unordered_set<std::string> heads_, tails_;
+  std::unordered_set<std::string> heads_, tails_, strays_;
 };
 
 // A fault the checks find that waits for a mending under way. A figure or character fault

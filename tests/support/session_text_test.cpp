@@ -22,6 +22,7 @@ QuotedTexts given() {
   q.add("1  K1E-2        100.0000   0.0000 90境界杭石\r\n2  AＢＣＤＥＦＧ1   0.0000   0.0000 測量杭\r\n");
   q.add("1.5E+20");
   q.add("A_1");
+  q.add("A測量現場ＡＢ アB12 AB12");
   return q;
 }
 
@@ -73,6 +74,8 @@ TEST(SessionTextCheck, FailsCharactersCutOrMarked) {
       // 0xA2 shows as "｢").
       {" A測点あ ｢うえお", "character", "｢う"},
       {" A測量現 ｹＢ", "character", "ｹＢ"},
+      // The trail byte of "場" (0xEA) read with the lead byte of "Ａ" after it as "黷".
+      {" A測量現 黷`Ｂ", "character", "黷`Ｂ"},
       // The mark of a half character.
       {" ｼﾞｮﾌﾞ 測量現場〓", "character", "〓"},
       // A mark where the given text has a double-byte character.
@@ -86,6 +89,8 @@ TEST(SessionTextCheck, FailsCharactersCutOrMarked) {
       {" [M,L,J,I,Q] NO.? 90境界杭石", "", ""},
       {" A_1 T_2 ?", "", ""},
       {" 測量杭 90境界杭石 AＢＣＤＥＦＧ1", "", ""},
+      // The rest of "アB12" from its trail byte on, where a given word spells it whole.
+      {"  7 AB12      100.000", "", ""},
   };
   expect_cases(cases);
 }
