@@ -145,8 +145,10 @@ void correct_point(Kalvori& k) {
   pf.locate(0, -1);
   const Answer corrected_mark_answer =
       ask_labelled(k, kCorrectedMark, [&] { pf.print(kCorrectedMark.label, code.mark); });
+  // The answer goes in as the mark; what it holds past its first character comes before
+  // the code proper, which the code question then shows and a typed code replaces.
   if (!corrected_mark_answer.word().empty()) {
-    code.mark = corrected_mark_answer.word();
+    code = code_parts(code.head + corrected_mark_answer.word() + code.proper);
     typed = true;
   }
   const Answer corrected_code_answer =

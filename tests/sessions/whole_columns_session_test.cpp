@@ -110,6 +110,14 @@ TEST_F(WholeColumns, TheMarkAndCodeEditsKeepACodesFirstCharacterWhole) {
       {"mark 5", {"answer 6", "answer 4", "answer 2", "answer 5", "answer", "answer Q"}, "測5杭"},
       {"code ABC", {"answer 6", "answer 4", "answer 2", "answer", "answer ABC", "answer Q"}, "測8ABC"},
       {"mark change", {"answer 7", "answer 2", "answer", "answer"}, "測1杭"},
+      // A mark answer of several characters: the first is the mark, the rest comes before
+      // the code proper, which the code question shows and a typed code replaces.
+      {"mark ABC, code P",
+       {"answer 6", "answer 4", "answer 2", "answer ABC", "answer P", "answer Q"},
+       "測AP"},
+      {"mark ABC, Enter",
+       {"answer 6", "answer 4", "answer 2", "answer ABC", "answer", "answer Q"},
+       "測ABC杭"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
