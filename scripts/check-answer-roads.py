@@ -154,7 +154,7 @@ WORD_FOR_WORD = {
         'const double h = string_to_number(field_columns(layout[""], reply)) / 10000;',
     ],
     "src/transfer/digitizer.cpp": ["std::optional<double> v = field_number(text);",
-                                   "v = full_value(text);"],
+                                   "v = full_value_or_infinite(text);"],
     "src/transfer/dxf_import.cpp": [
         "return records::dxf_group_code(line).value_or(-1);",
         "const double v = records::dxf_number_value(line).value_or(HUGE_VAL);",

@@ -231,6 +231,13 @@ void round_fixed(const Digits& x, int q, std::string& whole, std::string& frac) 
   whole = nz == std::string::npos ? std::string() : whole.substr(nz);
 }
 
+// The fifteen significant digits of a magnitude that the free-format texts write.
+Digits fifteen_digits(double mag) {
+  Digits x;
+  if (!fast_significant(mag, 15, x)) x = round_significant(exact_digits(mag), 15);
+  return x;
+}
+
 void check_finite(double v, std::source_location at) {
   if (std::isnan(v)) throw_error(5, at);
   if (std::isinf(v)) throw_error(6, at);
@@ -291,8 +298,7 @@ Sjis number_to_string(double v) {
     const auto r = std::to_chars(buf + 1, buf + sizeof buf, static_cast<std::uint64_t>(std::fabs(v)));
     return Sjis(buf, static_cast<std::size_t>(r.ptr - buf));
   }
-  Digits x;
-  if (!fast_significant(std::fabs(v), 15, x)) x = round_significant(exact_digits(std::fabs(v)), 15);
+  const Digits x = fifteen_digits(std::fabs(v));
   const int nd = static_cast<int>(x.d.size());
   const int e = x.e;
   // Never an exponent: the fifteen significant digits held, with zeros up to the point
@@ -318,8 +324,7 @@ Sjis number_to_string(double v) {
 Sjis number_to_e_text(double v) {
   check_finite(v, std::source_location::current());
   if (v == 0 || (std::fabs(v) < 1e15 && v == std::trunc(v))) return number_to_string(v);
-  Digits x;
-  if (!fast_significant(std::fabs(v), 15, x)) x = round_significant(exact_digits(std::fabs(v)), 15);
+  const Digits x = fifteen_digits(std::fabs(v));
   // Fifteen places hold the figure: the plain text.
   const int places = x.e >= 0 ? x.e + 1 : -x.e - 1 + static_cast<int>(x.d.size());
   if (places <= 15) return number_to_string(v);

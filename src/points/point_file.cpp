@@ -437,8 +437,7 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
     if (!usable_coordinate(xyz[j]) || (!lead.empty() && !spells_number(lead))) {
       // A number no coordinate may hold, or beyond what a double holds (alone or before
       // other text): the point is not taken, its figure named as the file holds it.
-      report.bad(n, kPointNotTakenNote + Sjis(v));
-      xyz[j] = std::numeric_limits<double>::quiet_NaN();
+      xyz[j] = figure_not_taken(v, report, n);
     } else if (!v.empty() && !spells_number(v)) {
       report.bad(n, bad_number_note(v, xyz[j]));
     }
@@ -1279,10 +1278,17 @@ bool hold_read_figures(const Kalvori& k, const double (&xyz)[3], ReadReport& rep
   return true;
 }
 
+double figure_not_taken(std::string_view text, ReadReport& report, long line) {
+  report.bad(line, kPointNotTakenNote + Sjis(sjis_trim_view(text)));
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
 double received_coordinate(std::string_view t, ReadReport& report, long line) {
   const std::string_view s = sjis_trim_view(t);
+  const double v = full_value_or_infinite(s);
+  if (!usable_coordinate(v)) return figure_not_taken(s, report, line);
   if (!s.empty() && number_end(s, 0) != s.size()) report.bad(line, kNotANumberNote + Sjis(s));
-  return received_number(t, report, line);
+  return v;
 }
 
 double full_value(std::string_view t) {

@@ -260,8 +260,8 @@ bool read_point_words(std::string_view line, bool blanks, long n, ReadReport& re
 // pass; false for any other line, which read_point_line then takes.
 bool read_written_point_line(std::string_view line, PointLineFields& f);
 
-// The note of a reader for a number it cannot take (beyond what a double or a coordinate
-// holds), followed by the text as written; the value is taken as 0.
+// The note of the line file's reader for a number it cannot take (beyond what a double or
+// a coordinate holds), followed by the text as written; the value is taken as 0.
 inline constexpr const char* kTooLargeNote = "大きすぎて扱えない数値を0にしました: ";
 // True when the text (blanks around it allowed) is one whole number.
 bool spells_number(std::string_view t);
@@ -273,7 +273,7 @@ double full_value(std::string_view t);
 double full_value_or_infinite(std::string_view t);
 // The numeric value of a text (VAL); 0 for a value out of range.
 double value_or_zero(std::string_view t);
-// A number field of a received line: its leading number with every digit it holds
+// A number field of a line of the line file: its leading number with every digit it holds
 // (full_value), so "12.5 m" is 12.5 and a text without a number 0. Only a number beyond
 // what the program can hold as a coordinate is named in the report, with its line, and
 // taken as 0.
@@ -281,14 +281,20 @@ double received_number(std::string_view t, ReadReport& report, long line);
 // The note of a reader for a number field holding more than a number ("12.5 m", "abc"),
 // followed by the text as written.
 inline constexpr const char* kNotANumberNote = "数値でない欄があります: ";
-// A coordinate field of a received record (the D, SIMA and SD receives): read as
-// received_number reads it, and a field holding more than its number is named in the
-// report with its line, as the readers of the files of those records name it.
-double received_coordinate(std::string_view t, ReadReport& report, long line);
-// The note of a file's reader for a point it does not take: a figure of it is beyond what a
+// The note of a reader for a point it does not take: a figure of it is beyond what a
 // coordinate or the job's own file holds (it is never taken as 0); the figure follows as
-// the file holds it.
+// the file holds it or as it was received.
 inline constexpr const char* kPointNotTakenNote = "大きすぎて扱えない数値のある点を読みませんでした: ";
+// A figure no coordinate can hold, read from `text`: the text is named with its line as the
+// figure of a point not taken, and NaN is given back, which hold_read_figures refuses
+// without naming it again.
+double figure_not_taken(std::string_view text, ReadReport& report, long line);
+// A coordinate field of a received record (the D, SIMA and SD receives): its leading
+// number with every digit it holds, so "12.5 m" is 12.5 and a text without a number 0; a
+// field holding more than its number is named in the report with its line, as the readers
+// of the files of those records name it. A number beyond what a coordinate holds is no
+// figure of the point (figure_not_taken).
+double received_coordinate(std::string_view t, ReadReport& report, long line);
 // Whether a read point's figures can be held by its job's file (job_file_holds). A figure
 // that cannot is named with its line and false is given back: the point is not taken, never
 // taken with 0 in its place. A figure a reader has already named so (NaN) gives false alone.

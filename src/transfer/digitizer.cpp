@@ -30,20 +30,21 @@ bool x_line(const Sjis& item) {
 }
 
 // The value of a coordinate line by the reply's table: its number from column 3, read
-// whole by the one number rule (an exponent as the number it spells, as the device's
-// numbers have always been taken); none when it is no number (the caller tells the line).
-// One that no coordinate can hold is named and taken as 0, as the readers take it.
-std::optional<double> item_value(Kalvori& k, const Sjis& item, int axis) {
+// whole by the one number rule; a text that spells one number the rule does not take (an
+// exponent, as the device's numbers have always been taken, or more whole digits than a
+// field holds) is the number it spells. None when it is no number (the caller tells the
+// line). One that no coordinate can hold is named in the report under `line`, and the
+// point is not taken (figure_not_taken), as the readers leave such a point out.
+std::optional<double> item_value(const Sjis& item, ReadReport& report, long line) {
   const RecordLayout& reply = records::kDigitizerReply;
-  const Sjis text = field_text(reply, reply["座標"], item);
+  const Sjis field = field_text(reply, reply["座標"], item);
+  const std::string_view text = sjis_trim_view(field);
   std::optional<double> v = field_number(text);
-  if (!v && text.find_first_of("eE") != Sjis::npos && text.find_first_not_of("0123456789+-.eE") == Sjis::npos)
-    v = full_value(text);
-  if (!v) return std::nullopt;
-  // A figure the job's file could not hold is taken so too.
-  if (usable_coordinate(*v) && job_file_holds(k, axis, *v)) return v;
-  k.pf.print(" ", kTooLargeNote, text, nl);
-  return 0.0;
+  if (!v && !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string_view::npos &&
+      number_end(text, 0) == text.size())
+    v = full_value_or_infinite(text);
+  if (v && !usable_coordinate(*v)) return figure_not_taken(text, report, line);
+  return v;
 }
 
 }  // namespace
@@ -69,6 +70,9 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
   const int port = float_to_int16(k.settings.COX) - 1;
   pf.serial.set_speed(port, 1200);
   pf.files.open("COM" + std::to_string(port) + ":(f8n2X8)", FileMode::Append, kChannel);
+  // The replies are counted as lines from the opening of the port: a point left out is
+  // named by the line of its X.
+  long received = 0;
   for (;;) {
     // The naming step: the first name and the start number of a series.
     next_point_name(k);
@@ -85,6 +89,7 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
     pf.print("読取り可能（EXIT=F0)", nl);
     for (;;) {
       Sjis item = pf.files.input_text_field(kChannel);
+      ++received;
       // A line that has gone (the device unplugged) is reported, not read again and again.
       handle_com_failure(k);
       if (item == "F0") break;
@@ -92,7 +97,9 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
         pf.print(item, nl);
         continue;
       }
+      const long x_at = received;
       Sjis y_item = pf.files.input_text_field(kChannel);
+      ++received;
       handle_com_failure(k);
       const double i = w.point_index;
       if (i > p.point_capacity) {
@@ -100,12 +107,16 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
         tell_table_full(k);
         go_to(Entry::FinishComputation);
       }
-      const std::optional<double> x = item_value(k, item, 0);
-      const std::optional<double> y = x ? item_value(k, y_item, 1) : std::nullopt;
-      if (!y) {
-        // A reply the table cannot read is shown, and no point is stored for it.
+      ReadReport report;
+      const std::optional<double> x = item_value(item, report, x_at);
+      const std::optional<double> y = x ? item_value(y_item, report, x_at) : std::nullopt;
+      // A reply the table cannot read, or a figure beyond a coordinate or the job's file:
+      // it is shown, no point is stored for it, and the next point takes its name.
+      const double xyz[3] = {x.value_or(0), y.value_or(0), 0};
+      if (!y || !hold_read_figures(k, xyz, report, x_at)) {
         pf.color(2);
-        pf.print(" 読めない応答なので、この点は読みませんでした: ", x ? y_item : item, nl);
+        for (const Sjis& note : report.notes) pf.print(note, nl);
+        if (!y) pf.print(" 読めない応答なので、この点は読みませんでした: ", x ? y_item : item, nl);
         pf.color(7);
         continue;
       }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -560,8 +559,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         const std::string_view s = sjis_trim_view(t);
         const std::string_view lead = s.substr(0, number_end(s, 0));
         if (!usable_coordinate(xyz[j]) || (!lead.empty() && !spells_number(lead))) {
-          report.bad(at, kPointNotTakenNote + Sjis(sjis_trim_view(t)));
-          xyz[j] = std::numeric_limits<double>::quiet_NaN();
+          xyz[j] = figure_not_taken(t, report, at);
         }
       }
       double i = w.point_index;

@@ -646,50 +646,103 @@ TEST_F(SerialTransfer, SdCoordinateLineWithoutANameCommaIsReportedAndLeftOut) {
   EXPECT_TRUE(shown(" 2行目: ")) << transcript();
 }
 
-// A value no number the program can hold (beyond the largest double) is named with its
-// line and taken as 0, as the file readers do; the other values of the record are kept
-// and the program goes on to its main menu.
-TEST_F(SerialTransfer, ReceivesNameAValueTheProgramCannotHoldAndGoOn) {
-  const std::string huge = "1.8e308";
-  struct Case {
+// A received figure beyond what a coordinate holds (beyond the largest double, 400 digits)
+// or beyond what the job's point file holds (1E20, nine whole digits) is no figure of its
+// point: the point is named with its line and the figure, and left out; the
+// points before and after it are taken whole, nothing stored as 0, and the program goes on
+// to its main menu. The digitizer's next point takes the name of the one left out.
+TEST_F(SerialTransfer, ReceivesLeaveOutAPointWithAFigureTheJobCannotHoldAndNameIt) {
+  const std::string nines(400, '9');
+  // A figure beyond a double is named as received; one a double holds, with its axis and
+  // all its digits, as the file readers name it.
+  struct Figure {
+    std::string sent, named;
+  };
+  const Figure figures[] = {{"1.8e308", "1.8e308"},
+                            {"1E20", "X=1" + std::string(20, '0')},
+                            {nines, nines},
+                            {"100000000", "X=100000000"}};
+  // A D line: the name's 8 columns, then X, Y and Z in columns of 11 with a blank
+  // between; a figure too long for the X column (which the receive refuses by its
+  // columns) stands as Z, the last, read whole.
+  auto d_line = [](const std::string& name, const std::string& x, const std::string& y,
+                   const std::string& z) {
+    auto column = [](const std::string& v) {
+      return std::string(v.size() < 11 ? 11 - v.size() : 0, ' ') + v;
+    };
+    return name + std::string(8 - name.size(), ' ') + column(x) + " " + column(y) + " " + column(z) + "\r\n";
+  };
+  struct Road {
     const char* what;
     std::vector<std::string> script;
-    std::string bytes;
-    const char* line;
+    std::function<std::string(const std::string&)> bytes;  // P1, P2 with the figure as X, P3
+    const char* line;                                      // the line of P2
+    const char* names[2];                                  // the names P1 and P3 are stored under
+    bool heights;                                          // the road takes Z
   };
-  const Case cases[] = {
+  const Road roads[] = {
       {"SIMA",
        {"answer 3", "answer 2", "answer", "answer", "answer", "answer"},
-       "A00,\r\nA01,1,P1,1,2,3,\r\nA01,2,T-1,-35070.0," + huge + ",24.5,\r\nA99,\x1a",
-       " 3行目: "},
+       [](const std::string& x) {
+         return "A00,\r\nA01,1,P1,1,2,3,\r\nA01,2,P2," + x + ",5,6,\r\nA01,3,P3,7,8,9,\r\nA99,\x1a";
+       },
+       " 3行目: ",
+       {"P1", "P3"},
+       true},
       {"SD",
        {"answer 6", "answer 3", "answer", "answer", "answer", "answer"},
-       "E30SO,P1,1,2,3,,\r\nE30SO,T-1,-35070.0," + huge + ",24.5,,\r\n\x03\r\n",
-       " 2行目: "},
+       [](const std::string& x) {
+         return "E30SO,P1,1,2,3,,\r\nE30SO,P2," + x + ",5,6,,\r\nE30SO,P3,7,8,9,,\r\n\x03\r\n";
+       },
+       " 2行目: ",
+       {"P1", "P3"},
+       true},
       {"D",
        {"answer 2", "answer 2", "answer", "answer", "answer", "answer"},
-       "P1         1.000       2.000       3.000\r\nT-1     -35070.0     1.8E308        24.5\r\n\x12\r\n",
-       " 2行目: "},
+       [&](const std::string& x) {
+         const bool fits = x.size() <= 11;
+         return d_line("P1", "1", "2", "3") + d_line("P2", fits ? x : "4", "5", fits ? "6" : x) +
+                d_line("P3", "7", "8", "9") + "\x12\r\n";
+       },
+       " 2行目: ",
+       {"P1", "P3"},
+       true},
+      {"digitizer",
+       {"answer 7", "answer", "answer", "answer", "answer q"},
+       [](const std::string& x) { return "X=1\r\nY=2\r\nX=" + x + "\r\nY=5\r\nX=7\r\nY=8\r\nF0\r\n"; },
+       " 3行目: ",
+       {"T.1", "T.2"},
+       false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Kalvori& k = begin(c.script);
-    device_sends(c.bytes);
-    EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
-    const PointTable& t = k.points;
-    EXPECT_EQ(t.point_count, 2);
-    EXPECT_DOUBLE_EQ(t.point_y.at(1), 2);
-    EXPECT_DOUBLE_EQ(t.point_x.at(2), -35070);
-    EXPECT_EQ(t.point_y.at(2), 0);
-    EXPECT_DOUBLE_EQ(t.point_z.at(2), 24.5);
-    EXPECT_TRUE(shown(c.line)) << transcript();
-    EXPECT_TRUE(shown("大きすぎて扱えない数値を0にしました")) << transcript();
-    // The main menu draws the job with the received points.
-    try {
-      main_menu(k);
-    } catch (const EndProgram&) {
-    } catch (const ProgramError& e) {
-      ADD_FAILURE() << "error " << e.number << " at " << e.line;
+  for (const Road& road : roads) {
+    for (const Figure& figure : figures) {
+      SCOPED_TRACE(std::string(road.what) + " " + figure.sent.substr(0, 12));
+      Kalvori& k = begin(road.script);
+      k.work.name_prefix = "T.";
+      k.work.name_number = 0;
+      device_sends(road.bytes(figure.sent));
+      EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+      const PointTable& t = k.points;
+      EXPECT_EQ(t.point_count, 2) << transcript();
+      EXPECT_EQ(t.point_names.at(1), road.names[0]);
+      EXPECT_EQ(t.point_names.at(2), road.names[1]);
+      EXPECT_EQ(t.point_x.at(1), 1);
+      EXPECT_EQ(t.point_y.at(1), 2);
+      EXPECT_EQ(t.point_z.at(1), road.heights ? 3 : 0);
+      EXPECT_EQ(t.point_x.at(2), 7);
+      EXPECT_EQ(t.point_y.at(2), 8);
+      EXPECT_EQ(t.point_z.at(2), road.heights ? 9 : 0);
+      EXPECT_TRUE(
+          shown(road.line + std::string("大きすぎて扱えない数値のある点を読みませんでした: ") + figure.named))
+          << transcript();
+      EXPECT_FALSE(shown("0にしました")) << transcript();
+      // The main menu draws the job with the received points.
+      try {
+        main_menu(k);
+      } catch (const EndProgram&) {
+      } catch (const ProgramError& e) {
+        ADD_FAILURE() << "error " << e.number << " at " << e.line;
+      }
     }
   }
 }
