@@ -305,6 +305,7 @@ std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const T
       if (!whole || v < 0 || v > 9999) return UnusableRouteValue{"最初のIP番号は 0 から 9999 までです", 1};
       return std::nullopt;
     case 3:
+      if (!std::isfinite(v)) return UnusableRouteValue{"中心+縦勾が大きすぎます", 0};
       return std::nullopt;
     case 4:
       // 0 only in an empty header (interval 0), which the series menu fills with defaults.
@@ -1109,13 +1110,22 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       Table<double>& table = mark == '/' ? t.route_data : t.vertical_alignment;
       if (count > table.bound()) {
         report.bad(at, "表の上限を超えた行を飛ばしました");
+        n.not_kept_at(at);
         continue;
       }
       std::size_t end = number_end(line, 1);
-      if (end == 1) report.bad(at, "数値がないので 0 にしました");
+      if (end == 1) {
+        report.bad(at, "数値がないので 0 にしました");
+        n.not_kept_at(at);
+      }
       const std::string_view number = line.substr(1, end - 1);
-      // A change point's chainage, height and curve length are held as a coordinate is.
-      double value = end == 1 ? 0 : mark == '^' ? received_number(number, report, at) : full_value(number);
+      // A change point's chainage, height and curve length are held as a coordinate is; a
+      // route value beyond what a double holds is none of the route's and is told below.
+      const std::size_t notes_before = report.notes.size();
+      double value = end == 1      ? 0
+                     : mark == '^' ? received_number(number, report, at)
+                                   : full_value_or_infinite(number);
+      if (report.notes.size() != notes_before) n.not_kept_at(at);
       if (mark == '/' && route_lines_left_out > 0) {
         --route_lines_left_out;
         continue;
@@ -1124,6 +1134,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         auto bad = unusable_route_value(count, value, table);
         if (bad && bad->record_left_out) {
           report.bad(at, bad->why + "。この記録(4行)を飛ばしました");
+          n.not_kept_at(at);
           route_lines_left_out = 3;
           continue;
         }
@@ -1133,6 +1144,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         if (auto bad = unusable_route_value(s, value, table)) {
           report.bad(at, bad->why + "。" + sjis_trim(number_to_string(bad->instead)) +
                              " にしました: " + Sjis(sjis_trim_view(line.substr(1, end - 1))));
+          n.not_kept_at(at);
           value = bad->instead;
         }
         route_ended = s >= 7 && (s - 7) % 4 == 0 && value == 9999;
@@ -1222,6 +1234,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       }
     } else if (relink || (!code_line && !is_record(records::kLineVertex, line))) {
       report.bad(at, "知らない記録を飛ばしました");
+      n.not_kept_at(at);
     }
   }
   runs.end(k, n, last_line, report);
@@ -1238,6 +1251,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   for (const SharedRouteLabel& shared : relink_route_points(k, route_slots, relink)) {
     const Sjis names = listed_point_names(p, shared.points);
     const std::size_t slot = static_cast<std::size_t>(shared.slot);
+    if (!shared.kept) n.not_kept_at(slot < route_line.size() ? route_line[slot] : last_line);
     report.bad(slot < route_line.size() ? route_line[slot] : last_line,
                "路線のラベル " + t.route_labels[shared.slot] + " の点名 " + shared.name + " は " + names +
                    (shared.kept ? " の頭に共通です。ファイルの点番号 " +

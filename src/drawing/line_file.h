@@ -56,6 +56,13 @@ bool route_or_alignment_unsaved(Kalvori& k);
 struct LineFileCounts {
   long codes = 0, vertices = 0, route = 0, vertical = 0;
   bool end_line = false;
+  // Route and alignment records the tables do not hold as the file wrote them (a value
+  // put in place of one that could not be taken, a record passed over), each told in the
+  // report: how many, and the line of the first.
+  long not_kept = 0, first_not_kept = 0;
+  void not_kept_at(long line) {
+    if (not_kept++ == 0 || line < first_not_kept) first_not_kept = line;
+  }
 };
 // The lines (runs of vertices from a line type 9 on) as the reader stores them, where a
 // vertex is left out: the line is broken there, and a line left with one vertex dropped.

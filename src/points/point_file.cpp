@@ -1159,6 +1159,39 @@ Sjis lines_from(long line, TextCursor& rest) {
          sjis_trim(number_to_string(static_cast<double>(count))) + " 行";
 }
 
+namespace {
+
+// A byte of a figure's text: digits, point, signs, exponent letters.
+bool figure_byte(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e' || c == 'D' ||
+         c == 'd';
+}
+
+}  // namespace
+
+Sjis quoted_line(std::string_view text, const char* unit) {
+  // The bytes of a long line quoted: with the note's words, a note stays within two rows.
+  constexpr std::size_t kQuoted = 32;
+  // The longest figure quoted whole: a double's widest text with its decimals, and more.
+  constexpr std::size_t kWholeFigure = 512;
+  if (text.size() <= kQuoted) return Sjis(text);
+  std::size_t cut = left_whole_chars(text, kQuoted).size();
+  if (figure_byte(text[cut - 1]) && figure_byte(text[cut])) {
+    std::size_t from = cut - 1, to = cut;
+    while (from > 0 && figure_byte(text[from - 1])) --from;
+    // A trail byte that looks like an exponent letter belongs to the character before it.
+    if (is_trail_position(text, from)) ++from;
+    while (to < text.size() && figure_byte(text[to])) ++to;
+    bool digit = false;
+    for (std::size_t i = from; i < to && !digit; ++i) digit = text[i] >= '0' && text[i] <= '9';
+    if (digit) cut = from > 0 ? from : to;
+  }
+  const Sjis length = sjis_trim(number_to_string(static_cast<double>(text.size()))) + " バイトの" + unit;
+  if (cut > kWholeFigure) return "数字で始まる " + length;
+  if (cut >= text.size()) return Sjis(text);
+  return "「" + sjis_rtrim(left_whole_chars(text, cut)) + "」で始まる " + length;
+}
+
 void ReadReport::bad(long line, const Sjis& what) {
   notes.push_back(" " + sjis_trim(number_to_string(static_cast<double>(line))) + "行目: " + what);
 }

@@ -230,6 +230,12 @@ struct ReadReport {
 Sjis lines_from(long line, TextCursor& rest);
 // Prints the notes and waits for Enter; nothing when there are none.
 void show_read_report(Kalvori& k, const ReadReport& r);
+// A line of a file (or a field of it, `unit` "欄") as a note quotes it: whole when short;
+// else its start, cut by whole characters, in words that say so and give its length
+// ("「ABC」で始まる 1048576 バイトの行"). A figure across the cut is never cut: the quote
+// ends before it, or takes it whole where the text begins with it; a text that begins
+// with a figure too long for any note is told by its length alone.
+Sjis quoted_line(std::string_view text, const char* unit = "行");
 
 // One point line as read_point_text reads it: the name, X, Y, Z and code, the texts as
 // views into the line (or into the buffers below).

@@ -299,7 +299,7 @@ void read_result_point_file(Kalvori& k) {
       const std::string_view number = field.substr(0, end);
       const double n = end == 0 || !spells_number(number) ? -1 : full_value(number);
       if (n < 0 || n > p.point_capacity || n != std::floor(n)) {
-        report.bad(at, "点番号でないので飛ばしました: " + left_whole_chars(field, 20));
+        report.bad(at, "点番号でないので飛ばしました: " + quoted_line(field, "欄"));
         continue;
       }
       if (w.selection_last + 1 > p.point_selection.bound()) {
@@ -311,7 +311,7 @@ void read_result_point_file(Kalvori& k) {
       Sjis why;
       long held = static_cast<long>(n);
       if (!name.empty()) held = listed_point(k, {n, Sjis(name)}, listed, why);
-      else if (held == 0) why = "点番号でないので飛ばしました: " + left_whole_chars(field, 20);
+      else if (held == 0) why = "点番号でないので飛ばしました: " + quoted_line(field, "欄");
       if (held == 0) {
         report.bad(at, why);
         continue;

@@ -7,6 +7,7 @@
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/kalvori.h"
+#include "platform/number_text.h"
 #include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -100,13 +101,21 @@ bool may_replace_route(Kalvori& k) {
   t.vertical_alignment.redim(999);
   ReadReport report;
   report.file = k.settings.ZA + w.file_extension;
+  LineFileCounts read;
   try {
-    read_line_records(k, std::move(bytes), false, report);
+    read = read_line_records(k, std::move(bytes), false, report);
   } catch (const ProgramError&) {
     t = std::move(before);
     throw;
   }
   k.pf.files.close({1});
+  // A write over the file would lose what the tables did not take as written: it asks first.
+  k.pf.files.forget_partly_read(w.file_path);
+  if (read.not_kept > 0)
+    k.pf.files.note_partly_read(w.file_path,
+                                sjis_trim(number_to_string(static_cast<double>(read.first_not_kept))) +
+                                    "行目からの取り込めなかった値 " +
+                                    sjis_trim(number_to_string(static_cast<double>(read.not_kept))) + " 件");
   show_read_report(k, report);
   go_to(Entry::RouteMenu);
 }

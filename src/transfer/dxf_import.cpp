@@ -474,7 +474,8 @@ void DxfImport::read_entity_records(DxfText& in) {
     // By the drawing's one rule for numbers; one beyond what a double holds is beyond any
     // coordinate as well.
     const double v = records::dxf_number_value(line).value_or(HUGE_VAL);
-    if (!usable_coordinate(v)) throw UnreadableNumber{last_number_line_, sjis_shown(sjis_trim(line))};
+    if (!usable_coordinate(v))
+      throw UnreadableNumber{last_number_line_, quoted_line(sjis_shown(sjis_trim(line)))};
     return v;
   };
 A:

@@ -168,6 +168,16 @@ TEST_F(PointList, DamagedResultPointFiles) {
        " 3  A2\r\n1234567890123\r\n 1  BM1\r\n",
        {3, 1},
        " 2行目: 点番号でないので飛ばしました: 1234567890123\r\n"},
+      // A figure is named whole; a long text by its start, cut before a character.
+      {"a number of forty digits",
+       "1234567890123456789012345678901234567890\r\n 3\r\n",
+       {3},
+       " 1行目: 点番号でないので飛ばしました: 1234567890123456789012345678901234567890\r\n"},
+      {"a long name",
+       "A境界杭境界杭境界杭境界杭境界杭境界杭境界杭\r\n 3\r\n",
+       {3},
+       " 1行目: 点番号でないので飛ばしました: 「A境界杭境界杭境界杭境界杭境界杭」で始まる 43 "
+       "バイトの欄\r\n"},
       {"a single blank", " ", {}, nullptr},
       {"no number", "A2\r\n 3\r\n", {3}, " 1行目: 点番号でないので飛ばしました: A2\r\n"},
       {"numbers that are no point",

@@ -863,6 +863,39 @@ TEST(RoundTripWalk, EveryRouteValueAndLabelComesBackFromTheRouteFile) {
   expect_hard_route_back(h, written, q.k.route);
 }
 
+// A route file of another hand whose header and first IP hold figures no route takes: a
+// start chainage and a radius of eight whole digits, a centre-grade value beyond what a
+// double holds; the second IP figures of eight digits the route takes. Each figure not
+// taken is told as the file holds it, the others come back whole, and a write over the
+// file asks first: Cancel (then no other name) leaves it as it was.
+TEST(RoundTripWalk, ARouteFileFigureNoRouteTakesIsToldAndTheFileKept) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "eight.RSN";
+  const std::string text =
+      "/ 12345678.9\r\n/ 20\r\n/ 1\r\n/ 1E400\r\n/ 1000\r\n/ 1\r\n"
+      "/ 2\r\n/ 12345678.9\r\n/ 0\r\n/ 0\r\n"
+      "/ 3\r\n/ 12345.678\r\n/ 1234.5678\r\n/ -9876.5432\r\n"
+      "/ 4\r\n/ 9999\r\n\x03\r\n";
+  test::write_file(file, text);
+  JobProgram q({"dialog " + file, "answer", "dialog " + file, "msgbox cancel", "dialog cancel"});
+  type_hard_job(q);
+  q.run([&] { read_route_file(q.k); });
+  const std::string said = q.backend.transcript();
+  for (const char* note : {" 1行目: 始点追加距離が大きすぎます。0 にしました: 12345678.9",
+                           " 4行目: 中心+縦勾が大きすぎます。0 にしました: 1E400",
+                           " 8行目: 半径が大きすぎます。0 にしました: 12345678.9"})
+    EXPECT_TRUE(test::contains(said, test::utf8(note))) << test::utf8(note) << "\n" << said;
+  const RouteTables& r = q.k.route;
+  EXPECT_EQ(r.route_data[11], 12345.678);
+  EXPECT_EQ(r.route_data[12], 1234.5678);
+  EXPECT_EQ(r.route_data[13], -9876.5432);
+  q.run([&] { write_route_file(q.k); });
+  const std::string asked = q.backend.transcript();
+  EXPECT_TRUE(test::contains(asked, test::utf8("eight.RSN は全部は読込んでいないファイルです"))) << asked;
+  EXPECT_TRUE(test::contains(asked, test::utf8("1行目からの取り込めなかった値 3 件"))) << asked;
+  EXPECT_EQ(test::read_file(file), text);
+}
+
 // Figures of eight significant digits, which single precision does not hold, typed into a
 // SIMA file as exponents by another program: each comes back whole.
 TEST(RoundTripWalk, AnExponentFigureOfEightDigitsComesBackWhole) {

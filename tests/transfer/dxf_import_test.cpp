@@ -365,6 +365,66 @@ TEST_F(DxfImport, AnEntityBeyondAnyCoordinateIsLeftOutAndNamed) {
       << transcript();
 }
 
+// A whole session reading a drawing of POINTs by hand whose X lines no number can be read
+// from (the first on line 10, each 10 lines after the one before), and a last POINT at
+// X 4, Y 3, Z 2 (DXF x is Y). A short line is quoted whole; a long one, up to the longest
+// a file may hold (32767 bytes), by its first 32 bytes or less, cut before a character and
+// never inside a figure, in words that say it is the line's start and give its length; a
+// figure that begins the line is quoted whole, and a line of digits too long for any note
+// is told by its length.
+TEST(DxfImportSession, AnUnreadableLineIsQuotedByItsStartAndAFigureWhole) {
+  const auto start_of = [](const std::string& start, std::size_t bytes) {
+    return "「" + start + "」で始まる " + std::to_string(bytes) + " バイトの行";
+  };
+  const std::string survey = "測量";
+  // 9 bytes a word pair: the 4th "測" takes bytes 32 and 33.
+  std::string pairs;
+  for (int i = 0; i < 3640; ++i) pairs += "ABC " + survey + " ";
+  pairs += "ABC 測X";
+  std::string kanjis;  // 20 kanji after "A": the 16th takes bytes 32 and 33
+  for (int i = 0; i < 20; ++i) kanjis += "測";
+  const std::string nines(400, '9');
+  struct Case {
+    std::string line, quoted;
+  };
+  const Case cases[] = {
+      {pairs, start_of("ABC " + survey + " ABC " + survey + " ABC " + survey + " ABC", 32767)},
+      {"A" + kanjis, start_of("A" + kanjis.substr(0, 30), 41)},
+      {"X= 1234567890123456789012345678901234567890 m", start_of("X=", 45)},
+      {"12345678901234567890123456789012345 abc", start_of("12345678901234567890123456789012345", 39)},
+      {nines, nines},
+      {"1" + std::string(32766, '0'), "数字で始まる 32767 バイトの行"},
+  };
+  test::TempDir home;
+  const fs::path dxf = fs::path(home.str()) / "long.dxf";
+  std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  for (const Case& c : cases)
+    text += "  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n" + c.line + "\r\n 20\r\n4.0\r\n 30\r\n2.0\r\n";
+  text += "  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n3.0\r\n 20\r\n4.0\r\n 30\r\n2.0\r\n";
+  test::write_file(dxf, text + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  const std::string prn = home.str() + "job.PRN";
+  const test::SessionResult r =
+      test::run_session({"answer 8", "answer 9", "dialog " + dxf.string(), "answer 1", "answer", "answer",
+                         "answer", "answer", "answer 5", "answer 4", "answer 1", "dialog " + prn},
+                        home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(r.text_faults.empty());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const std::string note = " " + std::to_string(10 + 10 * i) +
+                             "行目: 読めない数値のある POINT を飛ばしました: " + cases[i].quoted;
+    const std::size_t at = r.transcript.find(note);
+    ASSERT_NE(at, std::string::npos) << test::utf8(r.transcript.substr(0, 4000));
+    // The whole note: its line ends there.
+    EXPECT_TRUE(r.transcript.compare(at + note.size(), 1, "\r") == 0 ||
+                r.transcript.compare(at + note.size(), 1, "\n") == 0);
+    // Two rows of the window at most, but for the figure quoted whole.
+    if (cases[i].quoted != nines) EXPECT_LE(note.size(), 2u * 63);
+  }
+  EXPECT_LT(r.transcript.size(), std::size_t{100000});
+  EXPECT_EQ(test::read_file(prn), "D1                      4.0000        3.0000        2.0000 \r\n\x1a\r\n");
+}
+
 // A scale that no coordinate could be multiplied by is asked again with its reason.
 TEST_F(DxfImport, AScaleBeyondAnyCoordinateIsAskedAgain) {
   test::write_file(
