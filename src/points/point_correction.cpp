@@ -106,8 +106,12 @@ void correct_point(Kalvori& k) {
   w.direction_angle = n;
 
   if (kind != 4) {
-    const Answer corrected_name_answer = ask_labelled(
-        k, kCorrectedName, [&] { pf.print(" NO.", n, kCorrectedName.label, p.point_names.at(n)); });
+    // A name the job's file could not hold is asked again.
+    Answer corrected_name_answer;
+    do
+      corrected_name_answer = ask_labelled(
+          k, kCorrectedName, [&] { pf.print(" NO.", n, kCorrectedName.label, p.point_names.at(n)); });
+    while (refuse_typed_name(k, corrected_name_answer.word()));
     if (!corrected_name_answer.word().empty()) {
       // The lines and route points drawn to the point stay on it under its new name.
       rename_point(k, n, corrected_name_answer.word());

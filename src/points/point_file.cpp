@@ -445,9 +445,11 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
   return true;
 }
 
-// The comma-separated fields of a spreadsheet line from `at` on: the next field, trimmed,
-// a field in double quotes without them (a doubled quote is one); `at` moves past the
-// comma after it (to the end when there is none).
+// The comma-separated fields of a spreadsheet line from `at` on: the next field without
+// the blanks before it and the blanks of either width after it (a full-width blank that
+// begins it is its text: a name may begin with one), a field in double quotes without
+// them (a doubled quote is one); `at` moves past the comma after it (to the end when
+// there is none).
 Sjis next_sheet_field(std::string_view line, std::size_t& at) {
   while (at < line.size() && line[at] == ' ') ++at;
   Sjis field;
@@ -471,7 +473,7 @@ Sjis next_sheet_field(std::string_view line, std::size_t& at) {
   }
   const std::size_t comma = line.find(',', at);
   const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-  field = sjis_trim(Sjis(line.substr(at, end - at)));
+  field = sjis_rtrim(line.substr(at, end - at));
   at = comma == std::string_view::npos ? line.size() : comma + 1;
   return field;
 }
@@ -536,16 +538,41 @@ CoordinateFields sima_file_fields() {
   return {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }};
 }
 
+namespace {
+
+// Whether the job is kept in a SIMA file (the table's figures_file), else in a point file.
+bool job_kept_in_sima(const Kalvori& k) {
+  const Sjis& file = k.points.figures_file;
+  return file.size() >= 4 && sjis_upper(file.substr(file.size() - 4)) == ".SIM";
+}
+
+}  // namespace
+
 bool job_file_holds(const Kalvori& k, int axis, double v) {
   // Both files' fields hold eight whole digits, or seven and a sign (the SIMA file's Z one
   // fewer): a value short of that always fits, whichever file the job is kept in.
   if (axis == 2 ? (v > -999999.99 && v < 9999999.99) : (v > -9999999.99 && v < 99999999.99)) return true;
   if (!std::isfinite(v)) return false;
-  const Sjis& file = k.points.figures_file;
-  const bool sima = file.size() >= 4 && sjis_upper(file.substr(file.size() - 4)) == ".SIM";
+  const bool sima = job_kept_in_sima(k);
   const CoordinateFields fields = sima ? sima_file_fields() : point_file_fields();
   PictureFormat field(axis == 2 ? fields.z_picture : fields.xy_picture);
   return field.fits_number(fields.round(k, v));
+}
+
+std::optional<FieldMisfit> job_file_name_misfit(const Kalvori& k, std::string_view name) {
+  // The save writes a name no longer than it is held (a byte its file's reader would cut
+  // at written as another byte): a name within both files' room always fits.
+  static const long room =
+      std::min(records::kPointFileLine["点名"].bytes(), records::kSimaPoint["点名"].bytes());
+  if (static_cast<long>(name.size()) <= room) return std::nullopt;
+  const bool sima = job_kept_in_sima(k);
+  const RecordLayout& layout = sima ? records::kSimaPoint : records::kPointFileLine;
+  const LayoutField& field = layout["点名"];
+  const Sjis instead =
+      name_to_write_instead(name_file_kind(sima ? NameFile::Sima : NameFile::PointFile), name, 0);
+  auto misfit = check_field(layout, field, instead.empty() ? written_name(name) : std::string_view(instead));
+  if (misfit) misfit->value = sjis_trim(name);
+  return misfit;
 }
 
 // (What a save tells about its points before it goes on or stops.)
@@ -786,6 +813,7 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   // Points not taken for a figure beyond what their job's file holds: how many, and the
   // line of the first.
   long points_not_taken = 0, first_not_taken = 0;
+  long names_not_taken = 0, first_name_not_taken = 0;
   // Buffers kept from line to line: a line with its commas and tabs made blanks, and
   // the words of the general reading.
   Sjis converted;
@@ -834,7 +862,7 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
         // value too long for its column was written whole after a "%".
         converted = "N";
         for (int j = 0; j < 3; ++j) {
-          Sjis value = next_sheet_field(line, at);
+          Sjis value = sjis_ltrim(next_sheet_field(line, at));
           if (!value.empty() && value[0] == '%') value.erase(0, 1);
           converted += " " + value;
         }
@@ -893,6 +921,10 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
       if (points_not_taken++ == 0) first_not_taken = n;
       continue;
     }
+    if (!hold_read_name(k, name, report, n)) {
+      if (names_not_taken++ == 0) first_name_not_taken = n;
+      continue;
+    }
     store_point(k, i, Sjis(name), xyz[0], xyz[1], xyz[2]);
     Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') {
@@ -932,10 +964,15 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   pf.files.close_all();
   p.point_count = w.point_index - 1;
   // A save over the file would lose the points not taken: it asks first.
-  if (points_not_taken > 0 && !sheet) {
+  if ((points_not_taken > 0 || names_not_taken > 0) && !sheet) {
     auto count_of = [](long v) { return sjis_trim(number_to_string(static_cast<double>(v))); };
-    const Sjis words = count_of(first_not_taken) + "行目からの大きすぎて扱えない数値のある点 " +
-                       count_of(points_not_taken) + " 件";
+    Sjis words;
+    if (points_not_taken > 0)
+      words = count_of(first_not_taken) + "行目からの大きすぎて扱えない数値のある点 " +
+              count_of(points_not_taken) + " 件";
+    if (names_not_taken > 0)
+      words += (words.empty() ? "" : "、") + count_of(first_name_not_taken) + "行目からの点名が長すぎる点 " +
+               count_of(names_not_taken) + " 件";
     const auto before = pf.files.not_read_whole(w.file_path);
     if (!before) pf.files.note_partly_read(w.file_path, words);
   }
@@ -1314,6 +1351,13 @@ bool hold_read_figures(const Kalvori& k, const double (&xyz)[3], ReadReport& rep
 double figure_not_taken(std::string_view text, ReadReport& report, long line) {
   report.bad(line, kPointNotTakenNote + Sjis(sjis_trim_view(text)));
   return std::numeric_limits<double>::quiet_NaN();
+}
+
+bool hold_read_name(const Kalvori& k, std::string_view name, ReadReport& report, long line) {
+  const auto misfit = job_file_name_misfit(k, name);
+  if (!misfit) return true;
+  report.bad(line, kLongNameNotTakenNote + misfit->message());
+  return false;
 }
 
 double received_coordinate(std::string_view t, ReadReport& report, long line) {

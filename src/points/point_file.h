@@ -2,6 +2,7 @@
 // and the reading helpers every job-file reader shares.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,10 @@ CoordinateFields sima_file_fields();
 // when the job was last read from or saved to one (or is being read whole from one: the
 // table's figures_file), else the point file.
 bool job_file_holds(const Kalvori& k, int axis, double v);
+// Whether the job's own file (the one job_file_holds bounds the figures by) holds the
+// point name `name` in its name field as its save writes it: none when it does, else the
+// misfit that names the name and the field's room ("点名 … は 115 バイトの欄に入りません").
+std::optional<FieldMisfit> job_file_name_misfit(const Kalvori& k, std::string_view name);
 // A value too long for its field would shift the columns of its line and read back as
 // other values. When a point of point_selection 0..selection_last has one, the points
 // are named, the save is refused (the job files being written are abandoned, so the
@@ -305,6 +310,12 @@ double received_coordinate(std::string_view t, ReadReport& report, long line);
 // that cannot is named with its line and false is given back: the point is not taken, never
 // taken with 0 in its place. A figure a reader has already named so (NaN) gives false alone.
 bool hold_read_figures(const Kalvori& k, const double (&xyz)[3], ReadReport& report, long line);
+// The note of a file's reader for a point it does not take because its job's file could
+// not hold its name; the misfit's words follow.
+inline constexpr const char* kLongNameNotTakenNote = "点名が長すぎてファイルに書けない点を読みませんでした: ";
+// Whether a read point's name can be held by its job's file (job_file_name_misfit). A name
+// that cannot is named with its line and false is given back: the point is not taken.
+bool hold_read_name(const Kalvori& k, std::string_view name, ReadReport& report, long line);
 // The position (0-based) just after the number that starts at `from` (blanks before it
 // skipped); `from` itself when there is none.
 std::size_t number_end(std::string_view t, std::size_t from);

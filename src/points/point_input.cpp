@@ -67,9 +67,11 @@ const Question kAutoName{.label = " ｵｰﾄﾃﾝﾒｲ= ",
                          .takes = Question::Takes::Text,
                          .enter = Question::Enter::Default};
 
+// A name the job's file could not hold is asked again.
 void ask_entry_name(Kalvori& k) {
   k.coordinates.entry_name.clear();
-  k.coordinates.entry_name = ask(k, kEntryName).word();
+  do k.coordinates.entry_name = ask(k, kEntryName).word();
+  while (refuse_typed_name(k, k.coordinates.entry_name));
 }
 
 // The automatic name of modes 2 and 4, then X and Y. cur_x = tiny_value when X was
@@ -83,7 +85,9 @@ void ask_entry_xy(Kalvori& k, int mode) {
     auto_names_asked = 1;
     next_point_name(k);
     const Sjis proposed = w.cur_name;
-    const Answer name = ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
+    Answer name = ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
+    while (refuse_typed_name(k, name.word()))
+      name = ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
     if (!name.word().empty()) {
       k.coordinates.entry_name = name.word();
       w.cur_name = name.word();

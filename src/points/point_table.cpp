@@ -418,9 +418,20 @@ void name_point(Kalvori& k, double n, const Sjis& name, bool held) {
   follow_rename(k, links);
 }
 
+// A name its job's file could not hold is refused as such a figure is: named with the
+// room of the file's name field, and the computation ends, nothing of the point changed.
+// A point keeps the name it bears.
+void refuse_name_the_file_cannot_hold(Kalvori& k, double n, const Sjis& name) {
+  if (k.points.point_names.at(n) == name) return;
+  if (const auto misfit = job_file_name_misfit(k, name)) refuse_unsaveable_name(k, *misfit);
+}
+
 }  // namespace
 
-void rename_point(Kalvori& k, double n, const Sjis& name) { name_point(k, n, name, point_slot_used(k, n)); }
+void rename_point(Kalvori& k, double n, const Sjis& name) {
+  refuse_name_the_file_cannot_hold(k, n, name);
+  name_point(k, n, name, point_slot_used(k, n));
+}
 
 void hold_name_form(Kalvori& k, double n, const Sjis& held) {
   PointTable& p = k.points;
@@ -432,6 +443,7 @@ void hold_name_form(Kalvori& k, double n, const Sjis& held) {
 }
 
 void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, double z) {
+  refuse_name_the_file_cannot_hold(k, n, name);
   const bool held = point_slot_used(k, n);
   set_xyz(k, n, &name, x, y, z);
   name_point(k, n, name, held);
@@ -460,6 +472,7 @@ void PointRenames::give_name(double n, const Sjis& name) {
     return;
   }
   if (k_.points.point_names.at(n) == name) return;
+  refuse_name_the_file_cannot_hold(k_, n, name);
   take_links();
   NameWrites::set(k_.points.point_names, slot, name);
 }

@@ -165,12 +165,14 @@ prompt:  // step 5
     plot_point_at(k);
   }
   offered = w.cur_name;
-ask_name:  // a recorded sight's name asked again
+ask_name:  // a name asked again
   const Answer name_answer = ask_labelled(
       k, kPointName, [&] { pf.print(number_to_string(w.point_index), kPointName.label, offered, " "); });
   w.cur_name = name_answer.is_enter() ? offered : name_answer.word();
   leading_caret_to_blank(w);
   last_answer = w.cur_name;
+  // A name the job's file could not hold is asked again.
+  if (refuse_typed_name(k, w.cur_name)) goto ask_name;
 
   if (w.recorded_traverse_kind != 0 && w.station_setup_flag != 1) {
     // The point is registered by the calculation of its record, under the name the record

@@ -3,10 +3,12 @@
 // and the results print-out. The end-of-computation point is in finish.h.
 #pragma once
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "frame/kalvori.h"
 #include "platform/book_forms.h"
+#include "platform/record_layout.h"
 
 namespace kal {
 
@@ -88,6 +90,14 @@ void refuse_unusable_point(Kalvori& k, double x, double y, double z);
 // after Enter the computation ends as for a point beyond any coordinate.
 [[noreturn]] void refuse_unsaveable_point(Kalvori& k, const Sjis& name, double x, double y, double z,
                                           bool with_xy, bool with_z);
+// A point name its job's file cannot hold (`misfit`, job_file_name_misfit), which no save
+// could write: named with the room of the file's name field and not stored; after Enter
+// the computation ends as for a point beyond any coordinate.
+[[noreturn]] void refuse_unsaveable_name(Kalvori& k, const FieldMisfit& misfit);
+// A name typed for a point that its job's file could not hold: named with the room of the
+// file's name field, as every question names a name too long for its field, and true
+// given back, so that the name is asked again. Any other name passes (false).
+bool refuse_typed_name(Kalvori& k, std::string_view name);
 // Points changed in place as one (PointMoves) of which some would hold a value beyond any
 // coordinate (`no_number`: or no number) or a figure the job's file cannot hold: each is
 // named with those figures (`refused`, a line each), the words say that no point was

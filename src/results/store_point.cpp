@@ -125,6 +125,28 @@ void refuse_unsaveable_point(Kalvori& k, const Sjis& name, double x, double y, d
   go_to(Entry::FinishComputation);
 }
 
+void refuse_unsaveable_name(Kalvori& k, const FieldMisfit& misfit) {
+  Platform& pf = k.pf;
+  play_sound(k, "chord.wav");
+  pf.color(6);
+  pf.print(nl, " 点名が長すぎてファイルに書けない点は登録しません", nl);
+  pf.color(7);
+  pf.print(" ", misfit.message(), nl);
+  ask(k, kUnusablePointEnd);
+  go_to(Entry::FinishComputation);
+}
+
+bool refuse_typed_name(Kalvori& k, std::string_view name) {
+  const auto misfit = job_file_name_misfit(k, name);
+  if (!misfit) return false;
+  Platform& pf = k.pf;
+  pf.color(2);
+  pf.print(misfit->message(), nl);
+  pf.color(7);
+  play_sound(k, "chord.wav");
+  return true;
+}
+
 void refuse_point_moves(Kalvori& k, const std::vector<Sjis>& refused, bool no_number) {
   play_sound(k, "chord.wav");
   list_points_for_save(

@@ -103,6 +103,7 @@ bool store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
     xyz[j] = received_coordinate(f[static_cast<std::size_t>(&layout[labels[j]] - layout.fields.data())],
                                  report, line_number);
   if (!hold_read_figures(k, xyz, report, line_number)) return false;
+  if (!hold_read_name(k, f[1], report, line_number)) return false;
   store_point(k, i, f[1], xyz[0], xyz[1], xyz[2]);
   k.points.point_codes.at(i) = f[5];
   return true;

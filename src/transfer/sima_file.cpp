@@ -572,6 +572,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         not_read(at);
         continue;
       }
+      if (!hold_read_name(k, name, report, at)) {
+        not_read(at);
+        continue;
+      }
       store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
       w.point_index += 1;
     } else if (f == records::kSimaProfileEnd.code) {

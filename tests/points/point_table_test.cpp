@@ -1,5 +1,7 @@
 // Emptying the point table: every slot as start-up leaves it, whatever it held and
 // whether the capacity changed since.
+#include <functional>
+
 #include "point_table_raw.h"
 #include "points/auto_names.h"
 #include "points/job_fixture.h"
@@ -140,6 +142,50 @@ TEST(PointCount, AutomaticNamesCountUpTheWholeName) {
     split_point_name(p.k);
     next_point_name(p.k);
     EXPECT_EQ(p.k.work.cur_name, Sjis(c.next));
+  }
+}
+
+// A name the job's file cannot hold (116 bytes; 114 and a double-byte character across the
+// 115th byte of the name field, in a point-file job and a SIMA job alike) is refused by
+// every road of the store, named with the field's room, and the point is left as it was;
+// the widest name the field holds (113 bytes and 終) is taken.
+TEST(PointStore, ANameTheJobsFileCannotHoldIsRefusedByEveryRoad) {
+  const std::string widest = std::string(113, 'A') + "終";
+  const std::string too_long[] = {std::string(116, 'A'), std::string(114, 'A') + "終"};
+  const struct {
+    const char* what;
+    std::function<void(Kalvori&, const Sjis&)> name;
+  } roads[] = {
+      {"the store", [](Kalvori& k, const Sjis& n) { store_point(k, 2, n, 5, 6, 7); }},
+      {"the rename", [](Kalvori& k, const Sjis& n) { rename_point(k, 2, n); }},
+      {"many renamed at once",
+       [](Kalvori& k, const Sjis& n) {
+         PointRenames renames(k, 2);
+         renames.give_name(2, n);
+         renames.finish();
+       }},
+  };
+  for (const char* job : {"", "/jobs/J.SIM"}) {
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(road.what) + " " + job);
+      for (const std::string& name : too_long) {
+        JobProgram p({"answer"});
+        p.k.points.figures_file = job;
+        p.set_point(1, "A", 1, 2, 3, "");
+        p.set_point(2, "B", 3, 4, 5, "");
+        p.k.points.point_count = 2;
+        EXPECT_EQ(p.run([&] { road.name(p.k, name); }), Entry::FinishComputation);
+        EXPECT_EQ(p.k.points.point_names[2], "B");
+        EXPECT_EQ(p.k.points.point_x[2], 3);
+        EXPECT_TRUE(contains(sjis(p.screen_text()), " 点名 " + name + " は 115 バイトの欄に入りません"))
+            << p.screen_text();
+      }
+      JobProgram p;
+      p.k.points.figures_file = job;
+      p.set_point(2, "B", 3, 4, 5, "");
+      road.name(p.k, widest);
+      EXPECT_EQ(p.k.points.point_names[2], widest);
+    }
   }
 }
 

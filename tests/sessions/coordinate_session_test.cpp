@@ -370,6 +370,48 @@ TEST_F(CoordinateSession, AFigureThePointFileCannotHoldIsAskedAgainNamedAsTyped)
   }
 }
 
+// A name typed for a point that the point file's name field cannot hold (400 nines; the
+// field holds 115 bytes) is named with the field's room, as a question names a name too
+// long for its field, and the name is asked again: the point input (ﾃﾝﾒｲ= and ｵｰﾄﾃﾝﾒｲ=) and
+// the correction go on, and the job saves with the name typed after it.
+TEST_F(CoordinateSession, ANameThePointFileCannotHoldIsAskedAgain) {
+  const std::string job = point_line("A", 0, 0, 0) + point_line("B", 0, 100, 0);
+  const std::string nines(400, '9');
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    std::string saved;
+  } cases[] = {
+      {"the name of the point input",
+       {"answer 1", "answer 0", "answer", "answer " + nines, "answer NEWP", "answer 600", "answer 700",
+        "answer"},
+       job + point_line("NEWP", 600, 700, 0)},
+      {"the automatic name",
+       {"answer 1", "answer 2", "answer", "answer " + nines, "answer NEWP", "answer 600", "answer 700",
+        "answer"},
+       job + point_line("NEWP", 600, 700, 0)},
+      {"the name of a correction",
+       {"answer 1", "answer 6", "answer 1", "answer 2", "answer " + nines, "answer BB", "answer", "answer",
+        "answer", "answer", "answer"},
+       point_line("A", 0, 0, 0) + point_line("BB", 0, 100, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(prn(), job + "\x1a\r\n");
+    const std::string saved = (home.path() / "out.PRN").string();
+    std::vector<std::string> script = {"answer 5"};
+    script.insert(script.end(), c.answers.begin(), c.answers.end());
+    for (const char* a : {"answer Q", "answer 4", "answer 1"}) script.push_back(a);
+    script.push_back("dialog " + saved);
+    auto r = run_session(script, home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_TRUE(contains(r.transcript, "点名 " + nines + " は 115 バイトの欄に入りません\r\n"))
+        << test::utf8(r.transcript);
+    EXPECT_FALSE(contains(r.transcript, "計算をここで終えます")) << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(saved), c.saved + "\x1a\r\n") << test::utf8(r.transcript);
+  }
+}
+
 // Typing on a job of 9,998 points: the point typed as number 9,999 fills the table, and
 // the input ends with the full-table message instead of running on past the last number.
 // Every mode that asks X and Y stores the point before it says so.

@@ -1,11 +1,12 @@
 // The point file's names and numbers in the program itself: a name longer than its 16
-// columns runs on to its 115th byte and moves the columns after it, a longer one refuses
-// the save and is named; a number of another form than the file's (an exponent) is read
+// columns runs on to its 115th byte and moves the columns after it, a longer one is not
+// read and is named; a number of another form than the file's (an exponent) is read
 // as 0 and told, in a point file and in a SIMA file alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/program.h"
 
@@ -18,11 +19,11 @@ std::string value13(const std::string& v) { return std::string(13 - v.size(), ' 
 // A field of `width` columns holding `v` right-aligned.
 std::string right(const std::string& v, std::size_t width) { return std::string(width - v.size(), ' ') + v; }
 
-TEST(PointFileRecordsSession, ALongNameRunsOnToItsRoomAndALongerOneRefusesTheSave) {
+TEST(PointFileRecordsSession, ALongNameRunsOnToItsRoomAndALongerOneIsNotRead) {
   // A 115-byte name (113 A and 終) is written whole: in the point file X moves 99 columns
   // right, in SIMA the name's slot runs past its 16 bytes. 116 A, and 114 A and 終 (終
-  // ending one byte past the room) have no field: the save is refused naming the point,
-  // and no file is left.
+  // ending one byte past the room) have no field: the read leaves the point out, naming it
+  // with the field's room, and the save writes P1 alone.
   struct Case {
     const char* what;
     std::string name;
@@ -37,42 +38,68 @@ TEST(PointFileRecordsSession, ALongNameRunsOnToItsRoomAndALongerOneRefusesTheSav
   struct Format {
     const char* item;
     const char* file;
-    std::string saved;
+    std::string head, p1, widest, end;
   };
   const Format formats[] = {
-      {"answer 4", "out.PRN",
+      {"answer 4", "out.PRN", "",
        "P1" + std::string(14, ' ') + " " + value13("1.5000") + " " + value13("-2.2500") + " " +
-           value13("3.0000") + " 1\r\n" + widest + " " + value13("10.0000") + " " + value13("20.0000") + " " +
-           value13("0.5000") + " 1X\r\n\x1a\r\n"},
-      {"answer 5", "out.SIM",
-       "G00,1,out,\r\nA00,\r\nA01,    1 ,P1" + std::string(14, ' ') + "," + right("1.500000", 15) + " ," +
-           right("-2.250000", 15) + " ," + right("3.0000", 12) + " ,\r\nA01,    2 ," + widest + "," +
-           right("10.000000", 15) + " ," + right("20.000000", 15) + " ," + right("0.5000", 12) +
-           " ,\r\nA99,\r\n"},
+           value13("3.0000") + " 1\r\n",
+       widest + " " + value13("10.0000") + " " + value13("20.0000") + " " + value13("0.5000") + " 1X\r\n",
+       "\x1a\r\n"},
+      {"answer 5", "out.SIM", "G00,1,out,\r\nA00,\r\n",
+       "A01,    1 ,P1" + std::string(14, ' ') + "," + right("1.500000", 15) + " ," + right("-2.250000", 15) +
+           " ," + right("3.0000", 12) + " ,\r\n",
+       "A01,    2 ," + widest + "," + right("10.000000", 15) + " ," + right("20.000000", 15) + " ," +
+           right("0.5000", 12) + " ,\r\n",
+       "A99,\r\n"},
   };
   for (const Format& f : formats) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(f.file) + ": " + c.what);
       test::TempDir home;
       test::write_file(home.path() / "job.PRN", "P1 1.5 -2.25 3 1\r\n" + c.name + " 10 20 0.5 1X\r\n");
-      const test::SessionResult r = test::run_session(
-          {"answer 5", f.item, "answer 1", std::string("dialog ") + f.file, "answer", "answer", "answer"},
-          home, home.path(), {(home.path() / "job.PRN").string()});
+      std::vector<std::string> script = {"answer 5", f.item,   "answer 1", std::string("dialog ") + f.file,
+                                         "answer",   "answer", "answer"};
+      // The read's report first.
+      if (!c.saved) script.insert(script.begin(), "answer");
+      const test::SessionResult r =
+          test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
       ASSERT_EQ(r.status, 0) << r.stderr_text;
-      if (c.saved) {
-        EXPECT_EQ(test::read_file(home.path() / f.file), f.saved);
-        continue;
-      }
-      EXPECT_FALSE(std::filesystem::exists(home.path() / f.file));
-      EXPECT_TRUE(test::contains(r.transcript, " 点名が長すぎてファイルに書けない点があります\r\n"))
-          << r.transcript;
-      EXPECT_TRUE(test::contains(r.transcript, " 点名 " + c.name + " は 115 バイトの欄に入りません\r\n"))
-          << r.transcript;
+      EXPECT_EQ(test::read_file(home.path() / f.file), f.head + f.p1 + (c.saved ? f.widest : "") + f.end);
+      if (c.saved) continue;
       EXPECT_TRUE(
-          test::contains(r.transcript, " 保存しませんでした。点名を直してから保存してください [Enter] "))
+          test::contains(r.transcript, " 2行目: 点名が長すぎてファイルに書けない点を読みませんでした: 点名 " +
+                                           c.name + " は 115 バイトの欄に入りません\r\n"))
+          << r.transcript;
+      EXPECT_FALSE(test::contains(r.transcript, "点名が長すぎてファイルに書けない点があります"))
           << r.transcript;
     }
   }
+}
+
+// A SIMA file appended to a point-file job (coordinate menu 5, SIMA, append) holds L with a
+// name of 116 bytes, which the point file's name field cannot hold: L is not taken, named
+// with the field's room; A and W1 are saved.
+TEST(PointFileRecordsSession, ALongNameOfASimaFileAppendedToAPointFileJobIsNotTaken) {
+  test::TempDir home;
+  const std::string name(116, 'L');
+  const std::string a = "A" + std::string(15, ' ') + " " + value13("1.0000") + " " + value13("2.0000") + " " +
+                        value13("3.0000") + " 90\r\n";
+  test::write_file(home.path() / "J.PRN", a + "\x1a\r\n");
+  test::write_file(home.path() / "S.SIM", "G00,1,S,\r\nA00,\r\nA01,1,W1,10.0,20.0,1.0,\r\nA01,2," + name +
+                                              ",30.0,40.0,2.0,\r\nA99,\r\n");
+  const test::SessionResult r =
+      test::run_session({"answer 5", "answer 5", "answer 4", "dialog S.SIM", "answer", "answer 5", "answer 4",
+                         "answer 1", "dialog out.PRN"},
+                        home, home.path(), {(home.path() / "J.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(
+      test::contains(r.transcript, " 4行目: 点名が長すぎてファイルに書けない点を読みませんでした: 点名 " +
+                                       name + " は 115 バイトの欄に入りません\r\n"))
+      << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(home.path() / "out.PRN"), a + "W1" + std::string(15, ' ') + value13("10.0000") +
+                                                          " " + value13("20.0000") + " " + value13("1.0000") +
+                                                          " \r\n\x1a\r\n");
 }
 
 TEST(PointFileRecordsSession, AnExponentAndAFieldWithoutAPointAreTheNumbersTheySpell) {

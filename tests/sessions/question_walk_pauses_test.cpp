@@ -31,9 +31,12 @@ const char* const kFarJob =
     "A                     100.0000        0.0000       10.0000 \r\n"
     "F                50000000.0000      100.0000 -5000000.0000 \r\n"
     "\x1a\r\n";
-// A job with a name longer than the point file's name field takes (116 bytes).
-const std::string kLongNameJob = "A                     100.0000        0.0000       10.0000 \r\n" +
-                                 std::string(116, 'N') + " 1.0000 2.0000 3.0000 \r\n\x1a\r\n";
+// A SIMA file of two names of 115 bytes, the point file's room, one with a blank where the
+// other has "_": appended to the job, the point file writes the first as the second is
+// named, which is taken, and so with "_1" after it, two bytes past the room.
+const std::string kNamesakesSima = "G00,1,S,\r\nA00,\r\nA01,1," + std::string(113, 'N') +
+                                   " B,10.0,20.0,1.0,\r\nA01,2," + std::string(113, 'N') +
+                                   "_B,30.0,40.0,2.0,\r\nA99,\r\n";
 // The parcel P1 P2 P3 P4 with a point B beside it.
 const char* const kSquareJob =
     "P1                      0.0000        0.0000        0.0000 \r\n"
@@ -60,9 +63,11 @@ const test::QuestionRoutes kRoutes{{
      kFarJob},
     {" 保存しませんでした。点名を直してから保存してください [Enter] ",
      -1,
-     {"answer 5", "answer 4", "answer 1", "dialog out.PRN"},
+     {"answer 5", "answer 5", "answer 4", "dialog S.SIM", "answer 5", "answer 4", "answer 1",
+      "dialog out.PRN", "answer"},
      "",
-     kLongNameJob},
+     "",
+     {{"S.SIM", kNamesakesSima}}},
     {" 何も送信しませんでした。座標を直してから送信してください [Enter] ",
      -1,
      {"answer 8", "answer 2", "answer 1", "answer 2", "answer"},

@@ -473,10 +473,7 @@ std::string walk_road(const WalkJob& job, std::uint64_t seed, const std::vector<
   problems += way_out_problems(r, home.path());
   // The job left saves, unless the road ended the program (or ran out of window answers).
   const bool ended = r.status == 0 && !fs::exists(home.path() / "work" / "PRINTR.DAT");
-  // A name typed longer than the point file's field (400 nines at a name question) is held
-  // by the job and its save refused in words that name it: told, not lost.
-  const bool refused_long_name = test::contains(r.transcript, "点名が長すぎてファイルに書けない点があります");
-  if (r.status == 0 && !ended && !fs::exists(saved) && !refused_long_name)
+  if (r.status == 0 && !ended && !fs::exists(saved))
     problems += "the job the road left was not saved as a point file; the session ends with:\n" +
                 test::utf8(r.transcript.substr(r.transcript.size() > 1500 ? r.transcript.size() - 1500 : 0)) +
                 "\n";
