@@ -848,6 +848,10 @@ void read_job_line_file(Kalvori& k, bool replace_route_tables) {
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
   LineFileCounts n = read_line_records(k, pf.files.take_input(1), true, report);
   pf.files.close({1});
+  // The job's save writes its line file again: it asks first where that would lose what
+  // the tables did not take as the file wrote it.
+  pf.files.forget_partly_read(path);
+  if (n.not_kept > 0) pf.files.note_partly_read(path, values_not_kept(n));
   l.line_vertex_count = static_cast<double>(n.vertices);
   l.line_count_saved = static_cast<double>(n.vertices);
   w.point_index = static_cast<double>(n.vertices);
@@ -1009,6 +1013,12 @@ void VertexRuns::end(const Kalvori& k, LineFileCounts& n, long at, ReadReport& r
   }
   first = 0;
   cut = false;
+}
+
+Sjis values_not_kept(const LineFileCounts& n) {
+  return sjis_trim(number_to_string(static_cast<double>(n.first_not_kept))) +
+         "行目からの取り込めなかった値 " + sjis_trim(number_to_string(static_cast<double>(n.not_kept))) +
+         " 件";
 }
 
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report) {

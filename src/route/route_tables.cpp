@@ -111,11 +111,7 @@ bool may_replace_route(Kalvori& k) {
   k.pf.files.close({1});
   // A write over the file would lose what the tables did not take as written: it asks first.
   k.pf.files.forget_partly_read(w.file_path);
-  if (read.not_kept > 0)
-    k.pf.files.note_partly_read(w.file_path,
-                                sjis_trim(number_to_string(static_cast<double>(read.first_not_kept))) +
-                                    "行目からの取り込めなかった値 " +
-                                    sjis_trim(number_to_string(static_cast<double>(read.not_kept))) + " 件");
+  if (read.not_kept > 0) k.pf.files.note_partly_read(w.file_path, values_not_kept(read));
   show_read_report(k, report);
   go_to(Entry::RouteMenu);
 }
