@@ -202,7 +202,7 @@ void compute_triangle(Kalvori& k, double a_point, double b_point, double c_point
   if (lots.lot_file_mode == 1) {
     std::array<LotPointRef, 3> corners;
     const double at[3] = {a_point, b_point, c_point};
-    for (std::size_t i = 0; i < 3; ++i) corners[i] = {at[i], sjis_ltrim(p.point_names.at(at[i]))};
+    for (std::size_t i = 0; i < 3; ++i) corners[i] = {at[i], p.point_names.at(at[i])};
     pf.fprint(4, lot_triangle_record(corners), nl);
   }
   w.calculation_mode = w.calculation_mode + 1;

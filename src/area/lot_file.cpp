@@ -126,7 +126,7 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
       for (const RecordPointFields& r :
            record_point_fields(lot_record_rest(line), code == records::kLotTriangle.code)) {
         f.push_back(sjis_trim(r.number));
-        f.push_back(sjis_trim(r.name));
+        f.push_back(lot_record_name(r.name));
       }
     } else if (code == records::kLotHead.code && has_fields) {
       // The head record by its table: the parcel's number, its name and its type. A number
@@ -248,7 +248,7 @@ void rename_lot_records(Kalvori& k, double point, const Sjis& old_name) {
   if (same_name(now, old_name)) return;
   rewrite_lot_records(k, [&](const LotPointRef& ref, Sjis&, Sjis& name) {
     if (ref.number != point || !same_name(ref.name, old_name)) return false;
-    name = sjis_ltrim(now);
+    name = written_name_keeping_wide_blank(now);
     return true;
   });
 }
@@ -258,6 +258,8 @@ std::vector<LotBlock> parse_lot_blocks(std::string_view bytes) { return parse_bl
 std::vector<LotBlock> lone_record_block(std::string_view line) {
   return parse_blocks(Sjis(records::kLotHead.code) + ",0,,,\r\n" + Sjis(line) + "\r\n", -1, nullptr);
 }
+
+Sjis lot_record_name(std::string_view field) { return Sjis(name_field_keeping_wide_blank(field)); }
 
 Sjis lot_record_code(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
@@ -337,23 +339,23 @@ Sjis head_record(double serial, const Sjis& name, const Sjis& type) {
   return record_line(records::kLotHead, values, "K.D");
 }
 
-// The B01 record of point n on channel 4: its number and its name without leading blanks.
+// The B01 record of point n on channel 4.
 void print_boundary_record(Kalvori& k, double n) {
-  k.pf.fprint(4, lot_boundary_record(n, sjis_ltrim(k.points.point_names.at(n))), nl);
+  k.pf.fprint(4, lot_boundary_record(n, k.points.point_names.at(n)), nl);
 }
 
 }  // namespace
 
 Sjis lot_boundary_record(double number, std::string_view name) {
-  return lot_record(records::kLotBoundary,
-                    {records::kLotBoundary.code, number_to_string(number) + " ", Sjis(name)});
+  return lot_record(records::kLotBoundary, {records::kLotBoundary.code, number_to_string(number) + " ",
+                                            Sjis(written_name_keeping_wide_blank(name))});
 }
 
 Sjis lot_triangle_record(const std::array<LotPointRef, 3>& corners) {
   std::vector<Sjis> values{records::kLotTriangle.code};
   for (const LotPointRef& c : corners) {
     values.push_back(number_to_string(c.number) + " ");
-    values.push_back(c.name);
+    values.push_back(Sjis(written_name_keeping_wide_blank(c.name)));
   }
   return lot_record(records::kLotTriangle, values);
 }

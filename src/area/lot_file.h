@@ -60,12 +60,17 @@ std::vector<RecordPointFields> record_point_fields(
 
 // The records of a block through their tables: a boundary point's (B01), a triangle's
 // (E01) and a mark's (E00, E99, D99). A number is written as the print of a number gives
-// it (" 12 "), a name as given; a name holds no control byte (the point table keeps none).
+// it (" 12 "), a name as held without the half-width blank before it (a full-width blank
+// that begins it is its text, read back with it: lot_record_name); a name holds no control
+// byte (the point table keeps none).
 Sjis lot_boundary_record(double number, std::string_view name);
 Sjis lot_triangle_record(const std::array<LotPointRef, 3>& corners);
 // A mark record of a block by its table's code (E00, E99, D99: records::kLotTrianglesStart,
 // kLotTrianglesEnd, kLotEnd); another code is a fault of the program (throws).
 Sjis lot_mark_record(std::string_view code);
+// A point's name in a boundary or triangle record as read: the field without the
+// half-width blanks before it and the blanks of either width after it.
+Sjis lot_record_name(std::string_view field);
 // The code of a line of K.D: its first field whole, without the blanks about it and the
 // line end. A record is known by it alone, as its table's code ("B01"), never by a
 // name or a number after it that spells a code.

@@ -54,6 +54,14 @@ std::string_view written_name(std::string_view held) {
   return sjis_ltrim_view(held);
 }
 
+std::string_view written_name_keeping_wide_blank(std::string_view held) {
+  return held.substr(std::min(held.find_first_not_of(' '), held.size()));
+}
+
+std::string_view name_field_keeping_wide_blank(std::string_view field) {
+  return sjis_rtrim_view(written_name_keeping_wide_blank(field));
+}
+
 bool cuts_name(NameCuts cuts, unsigned char c, std::size_t at) {
   if (c < 32) return true;
   switch (cuts) {
@@ -107,8 +115,9 @@ Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number, st
       left_whole_chars(Sjis(kept) + " ", kept.size()).size() < kept.size())
     b = kept.size() - 1;
   const bool too_long = width > 0 && kept.size() > width;
-  // A full-width blank at the head of a held name is written as no file's reader gives it
-  // back (each takes the blanks off a name's ends): the name is written without it, and said.
+  // A full-width blank at the head of a held name is written as no reader of these files
+  // gives it back (each takes the blanks off a name's ends; the parcel file's keeps it):
+  // the name is written without it, and said.
   std::size_t from = 0;
   while (from < held.size() && held[from] == ' ') ++from;
   const bool wide_blank_first = held.substr(from, 2) == "\x81\x40";

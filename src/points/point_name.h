@@ -83,6 +83,13 @@ bool is_held_form(std::string_view name);
 bool held_behind_blank(std::string_view text);
 // The name a file is given for a held name: without its leading blanks.
 std::string_view written_name(std::string_view held);
+// The name a file whose reader keeps a full-width blank at a name's head (the parcel
+// file) is given for a held name: without its half-width blanks before it, the
+// full-width blank kept.
+std::string_view written_name_keeping_wide_blank(std::string_view held);
+// A name field of such a file as read: without the half-width blanks before it and the
+// blanks of either width after it.
+std::string_view name_field_keeping_wide_blank(std::string_view field);
 // True when `c`, standing at byte `at` of a written name, ends the name for a reader
 // that cuts at `cuts` (a lead byte's partner is never looked at).
 bool cuts_name(NameCuts cuts, unsigned char c, std::size_t at);

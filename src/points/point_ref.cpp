@@ -29,7 +29,7 @@ bool point_bears(const Kalvori& k, double n, std::string_view name) {
 long held_point(const Kalvori& k, const PointRef& ref, Namesake which) {
   const std::string_view bare = sjis_trim_view(ref.name);
   if (bare.empty()) return in_table(k, ref.number) ? static_cast<long>(ref.number) : 0;
-  if (point_bears(k, ref.number, bare)) return static_cast<long>(ref.number);
+  if (point_bears(k, ref.number, ref.name)) return static_cast<long>(ref.number);
   if (ref.number == 0) return 0;
   const std::vector<long> found = points_named(k.points, ref.name, NameLookup::Record);
   if (found.empty()) return 0;

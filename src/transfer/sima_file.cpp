@@ -303,9 +303,9 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
         // a comma stays whole.
         Sjis number;
         if (!rec.ended_line()) number = rec.field();
-        Sjis name(rec.ended_line() ? std::string_view() : sjis_trim_view(rec.line_view()));
+        Sjis name(rec.ended_line() ? Sjis() : lot_record_name(rec.line_view()));
         if (!name.empty() && name.back() == ',') name.pop_back();
-        name = sjis_trim(name);
+        name = lot_record_name(name);
         ++count;
         if (name == previous || name == first || name == before) {
           pf.color(7);
@@ -339,7 +339,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
         std::vector<Sjis> values{records::kSimaTriangle.code};
         bool whole = true;
         for (const RecordPointFields& r : v) {
-          const Sjis name = sjis_trim(r.name);
+          const Sjis name = lot_record_name(r.name);
           long pt = recorded_point(sjis_trim(r.number), name);
           if (pt == 0) {
             unknown(name);

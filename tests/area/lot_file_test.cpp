@@ -150,6 +150,35 @@ TEST(LotFile, RecordsAreWrittenByTheirTablesAndReadBack) {
   EXPECT_TRUE(b[0].ended);
 }
 
+// A point's name is written as held but for the blank a name led by a digit stands
+// behind; read back without the half-width blanks before it and the blanks of either
+// width after it, so a full-width blank that begins it comes back, and the records the
+// build before wrote (which never began a name with a blank) read as they did.
+TEST(LotFile, ARecordNameKeepsAFullWidthBlankThatBeginsIt) {
+  EXPECT_EQ(lot_boundary_record(12, " 12"), "B01, 12 ,12,");
+  EXPECT_EQ(lot_boundary_record(61, "　FW"), "B01, 61 ,　FW,");
+  EXPECT_EQ(lot_triangle_record({LotPointRef{61, "　FW"}, LotPointRef{12, " 12"}, LotPointRef{7, "A"}}),
+            "E01, 61 ,　FW, 12 ,12, 7 ,A,");
+  const struct {
+    std::string line, name;
+  } cases[] = {
+      {"B01, 61 ,　FW,", "　FW"},
+      {"B01, 61 ,FW,", "FW"},
+      {"B01, 5 , K-5 ,", "K-5"},
+      {"B01, 5 ,　FW　 ,", "　FW"},
+      {"B01, 12 ,12,", "12"},
+      {"B01, 3 ,P,1,", "P,1"},
+      {"E01, 61 ,　FW, 12 ,12, 7 ,A,", "　FW"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::vector<LotBlock> b = lone_record_block(c.line);
+    ASSERT_EQ(b.size(), 1u);
+    const LotPointRef& r = b[0].boundary.empty() ? b[0].triangles.at(0)[0] : b[0].boundary[0];
+    EXPECT_EQ(r.name, c.name);
+  }
+}
+
 TEST(LotFile, ParcelNamesFromAnswersAreCutAt20BytesOnACharacterBoundary) {
   EXPECT_EQ(lot_name_of_answer("@12-1"), "12-1");
   EXPECT_EQ(lot_name_of_answer("@123456789012345678901234"), "12345678901234567890");

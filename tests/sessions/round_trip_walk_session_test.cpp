@@ -482,7 +482,7 @@ TEST(RoundTripWalk, AnSdFileNamedAfterARecordCodeReadsBackWhole) {
 // as written (the name itself, or the name it was renamed to and told).
 TEST(RoundTripWalk, EveryParcelPointComesBackFromTheSimaFileOrIsTold) {
   const std::string names[] = {"P,1", "P\"1", "\"Q", "ABCDEFGHIJKLMNO境", " LB", "A99", "D00", "D99", "B01",
-                               "E01", "1,2",  "E,1", "ABCDEFG境"};
+                               "E01", "1,2",  "E,1", "ABCDEFG境",         "　FW"};
   const std::size_t count = std::size(names);
   test::TempDir dir;
   const std::string sim = dir.str() + "lots.SIM";
@@ -490,15 +490,15 @@ TEST(RoundTripWalk, EveryParcelPointComesBackFromTheSimaFileOrIsTold) {
   std::string kd = "D00, 1 ,LOT1,宅地,\r\n";
   for (std::size_t i = 1; i <= count; ++i) {
     p.set_point(static_cast<long>(i), names[i - 1], static_cast<double>(i), 2.0 * i, 0, "");
-    kd += lot_boundary_record(static_cast<double>(i), sjis_ltrim(names[i - 1])) + "\r\n";
+    kd += lot_boundary_record(static_cast<double>(i), names[i - 1]) + "\r\n";
   }
   p.k.points.point_count = static_cast<double>(count);
   kd += "E00,\r\n";
   // Triangles whose names hold commas and numbers, in each corner.
   for (std::size_t i = 1; i + 2 <= count; i += 3) {
-    kd += lot_triangle_record({LotPointRef{static_cast<double>(i), sjis_ltrim(names[i - 1])},
-                               LotPointRef{static_cast<double>(i + 1), sjis_ltrim(names[i])},
-                               LotPointRef{static_cast<double>(i + 2), sjis_ltrim(names[i + 1])}}) +
+    kd += lot_triangle_record({LotPointRef{static_cast<double>(i), names[i - 1]},
+                               LotPointRef{static_cast<double>(i + 1), names[i]},
+                               LotPointRef{static_cast<double>(i + 2), names[i + 1]}}) +
           "\r\n";
   }
   kd += lot_triangle_record({LotPointRef{11, "1,2"}, LotPointRef{12, "E,1"}, LotPointRef{1, "P,1"}}) + "\r\n";
@@ -1209,7 +1209,7 @@ TEST(RoundTripWalk, EveryParcelAndBoundaryPointComesBackFromTheParcelFile) {
   k.pf.fprint(4, lot_mark_record("E00"), nl);
   for (const auto& t : triangles) {
     std::array<LotPointRef, 3> corners;
-    for (std::size_t c = 0; c < 3; ++c) corners[c] = {t[c], sjis_ltrim(k.points.point_names.at(t[c]))};
+    for (std::size_t c = 0; c < 3; ++c) corners[c] = {t[c], k.points.point_names.at(t[c])};
     k.pf.fprint(4, lot_triangle_record(corners), nl);
   }
   k.pf.fprint(4, lot_mark_record("E99"), nl);
@@ -1219,16 +1219,19 @@ TEST(RoundTripWalk, EveryParcelAndBoundaryPointComesBackFromTheParcelFile) {
   const std::vector<LotBlock> blocks = read_lot_blocks(p.k);
   ASSERT_EQ(blocks.size(), recorded.size()) << test::utf8(read_lot_file_text(p.k));
   ASSERT_EQ(blocks.back().triangles.size(), triangles.size()) << test::utf8(read_lot_file_text(p.k));
-  // A point whose name begins with a full-width blank is not walked here: K.D writes the
-  // name without that blank, without a word, and its records then find no point by it.
-  auto walked = [](const std::string& name) { return name.rfind("　", 0) != 0; };
+  // A record's name is the name held, without the blank a name led by a digit stands
+  // behind: a full-width blank that begins it comes back with it.
+  auto recorded_name = [](const std::string& name) {
+    const Sjis h = held(name);
+    return h.substr(std::min(h.find_first_not_of(' '), h.size()));
+  };
   for (std::size_t t = 0; t < triangles.size(); ++t)
     for (std::size_t c = 0; c < 3; ++c) {
       const LotPointRef& r = blocks.back().triangles[t][c];
-      if (!walked(kHard[static_cast<std::size_t>(triangles[t][c]) - 1].name)) continue;
-      SCOPED_TRACE(test::utf8(kHard[static_cast<std::size_t>(triangles[t][c]) - 1].name));
+      const std::string& name = kHard[static_cast<std::size_t>(triangles[t][c]) - 1].name;
+      SCOPED_TRACE(test::utf8(name));
       EXPECT_EQ(r.number, triangles[t][c]);
-      EXPECT_EQ(sjis_trim(r.name), sjis_trim(kHard[static_cast<std::size_t>(triangles[t][c]) - 1].name));
+      EXPECT_EQ(r.name, recorded_name(name));
       EXPECT_EQ(lot_record_point(p.k, r), triangles[t][c]);
     }
   for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -1239,9 +1242,8 @@ TEST(RoundTripWalk, EveryParcelAndBoundaryPointComesBackFromTheParcelFile) {
     ASSERT_EQ(blocks[b].boundary.size(), all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
       const LotPointRef& r = blocks[b].boundary[i];
-      if (!walked(kHard[i].name)) continue;
       EXPECT_EQ(r.number, all[i]);
-      EXPECT_EQ(sjis_trim(r.name), sjis_trim(kHard[i].name));
+      EXPECT_EQ(r.name, recorded_name(kHard[i].name));
       EXPECT_EQ(lot_record_point(p.k, r), all[i]);
     }
   }
