@@ -321,8 +321,12 @@ TEST_F(CoordinateSession, PAtAListSlotPastTheNextFreeNumberIsRefused) {
 // digits; 99999999.99995 rounds to 100000000.0000 in four decimals) is named with the
 // point's name and the figure as typed, and the figure is asked again: the point input
 // and the correction go on, and what was typed before is kept. (a)-(c): point 4 named
-// NEWP at the point input; (d) point 2 (B) corrected.
-TEST_F(CoordinateSession, AFigureThePointFileCannotHoldIsAskedAgainNamedAsTyped) {
+// NEWP at the point input; (d) point 2 (B) corrected. So is a name the point file's name
+// field cannot hold (400 nines; the field holds 115 bytes), named with the field's room as
+// a question names a name too long for its field (ﾃﾝﾒｲ=, ｵｰﾄﾃﾝﾒｲ= and the correction).
+TEST_F(CoordinateSession, AFigureOrNameThePointFileCannotHoldIsAskedAgainNamedAsTyped) {
+  const std::string nines(400, '9');
+  const std::string too_many = " 桁数が多すぎてファイルに書けません。入れ直してください\r\n";
   const std::string job =
       point_line("A", 0, 0, 0) + point_line("B", 0, 100, 0) + point_line("C", 100, 100, 1);
   struct Case {
@@ -334,66 +338,38 @@ TEST_F(CoordinateSession, AFigureThePointFileCannotHoldIsAskedAgainNamedAsTyped)
       {"X past eight digits",
        {"answer 1", "answer 0", "answer", "answer NEWP", "answer 123456789", "answer 600", "answer 700",
         "answer"},
-       " NEWP  X=123456789",
+       too_many + " NEWP  X=123456789",
        job + point_line("NEWP", 600, 700, 0)},
       {"X that rounds past eight digits",
        {"answer 1", "answer 0", "answer", "answer NEWP", "answer 99999999.99995", "answer 600", "answer 700",
         "answer"},
-       " NEWP  X=99999999.99995",
+       too_many + " NEWP  X=99999999.99995",
        job + point_line("NEWP", 600, 700, 0)},
       {"Y past eight digits",
        {"answer 1", "answer 0", "answer", "answer NEWP", "answer 600", "answer -123456789", "answer 700",
         "answer"},
-       " NEWP  Y=-123456789",
+       too_many + " NEWP  Y=-123456789",
        job + point_line("NEWP", 600, 700, 0)},
       {"X of a correction",
        {"answer 1", "answer 6", "answer 1", "answer 2", "answer", "answer 123456789", "answer 5", "answer",
         "answer", "answer", "answer"},
-       " B  X=123456789",
+       too_many + " B  X=123456789",
        point_line("A", 0, 0, 0) + point_line("B", 5, 100, 0) + point_line("C", 100, 100, 1)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    test::write_file(prn(), job + "\x1a\r\n");
-    const std::string saved = (home.path() / "out.PRN").string();
-    std::vector<std::string> script = {"answer 5"};
-    script.insert(script.end(), c.answers.begin(), c.answers.end());
-    for (const char* a : {"answer Q", "answer 4", "answer 1"}) script.push_back(a);
-    script.push_back("dialog " + saved);
-    auto r = run_session(script, home, home.path(), {prn()});
-    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    EXPECT_TRUE(
-        contains(r.transcript, " 桁数が多すぎてファイルに書けません。入れ直してください\r\n" + c.told))
-        << test::utf8(r.transcript);
-    EXPECT_FALSE(contains(r.transcript, "計算をここで終えます")) << test::utf8(r.transcript);
-    EXPECT_EQ(test::read_file(saved), c.saved + "\x1a\r\n") << test::utf8(r.transcript);
-  }
-}
-
-// A name typed for a point that the point file's name field cannot hold (400 nines; the
-// field holds 115 bytes) is named with the field's room, as a question names a name too
-// long for its field, and the name is asked again: the point input (ﾃﾝﾒｲ= and ｵｰﾄﾃﾝﾒｲ=) and
-// the correction go on, and the job saves with the name typed after it.
-TEST_F(CoordinateSession, ANameThePointFileCannotHoldIsAskedAgain) {
-  const std::string job = point_line("A", 0, 0, 0) + point_line("B", 0, 100, 0);
-  const std::string nines(400, '9');
-  struct Case {
-    const char* what;
-    std::vector<std::string> answers;
-    std::string saved;
-  } cases[] = {
       {"the name of the point input",
        {"answer 1", "answer 0", "answer", "answer " + nines, "answer NEWP", "answer 600", "answer 700",
         "answer"},
+       "点名 " + nines + " は 115 バイトの欄に入りません\r\n",
        job + point_line("NEWP", 600, 700, 0)},
       {"the automatic name",
        {"answer 1", "answer 2", "answer", "answer " + nines, "answer NEWP", "answer 600", "answer 700",
         "answer"},
+       "点名 " + nines + " は 115 バイトの欄に入りません\r\n",
        job + point_line("NEWP", 600, 700, 0)},
       {"the name of a correction",
        {"answer 1", "answer 6", "answer 1", "answer 2", "answer " + nines, "answer BB", "answer", "answer",
         "answer", "answer", "answer"},
-       point_line("A", 0, 0, 0) + point_line("BB", 0, 100, 0)},
+       "点名 " + nines + " は 115 バイトの欄に入りません\r\n",
+       point_line("A", 0, 0, 0) + point_line("BB", 0, 100, 0) + point_line("C", 100, 100, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -405,8 +381,7 @@ TEST_F(CoordinateSession, ANameThePointFileCannotHoldIsAskedAgain) {
     script.push_back("dialog " + saved);
     auto r = run_session(script, home, home.path(), {prn()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    EXPECT_TRUE(contains(r.transcript, "点名 " + nines + " は 115 バイトの欄に入りません\r\n"))
-        << test::utf8(r.transcript);
+    EXPECT_TRUE(contains(r.transcript, c.told)) << test::utf8(r.transcript);
     EXPECT_FALSE(contains(r.transcript, "計算をここで終えます")) << test::utf8(r.transcript);
     EXPECT_EQ(test::read_file(saved), c.saved + "\x1a\r\n") << test::utf8(r.transcript);
   }
