@@ -1180,6 +1180,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       const char record = line[1];
       const int slot = record - '0';
       profile.present = true;
+      // A value told below (left out, or given another in its place) is not kept as written.
+      const std::size_t notes_before = report.notes.size();
       std::vector<Sjis> f = split_fields(line);
       // A type name holding a comma or a colon is read whole, as written (a record that
       // only ends in a comma is read as before).
@@ -1206,6 +1208,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       }
       if (!ok) {
         report.bad(at, "読めない縦断設定を飛ばしました");
+        n.not_kept_at(at);
         continue;
       }
       profile.taken[slot] = true;
@@ -1242,6 +1245,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
                                                    : t.profile_row_items;
         for (long j = 0; j < want; ++j) row[j] = store_int16(v[j + 1]);
       }
+      if (report.notes.size() != notes_before) n.not_kept_at(at);
     } else if (relink || (!code_line && !is_record(records::kLineVertex, line))) {
       report.bad(at, "知らない記録を飛ばしました");
       n.not_kept_at(at);
