@@ -897,25 +897,35 @@ TEST(RoundTripWalk, ARouteFileFigureNoRouteTakesIsToldAndTheFileKept) {
   EXPECT_EQ(test::read_file(file), text);
 }
 
-// The same route record in the job's own line file: the job's save, which writes the line
-// file again, asks first; Cancel (then no other name) leaves both files as they were.
+// The same route record in the job's own line file, and a profile datum beyond any
+// coordinate there: the job's save, which writes the line file again, asks first; Cancel
+// (then no other name) leaves both files as they were.
 TEST(RoundTripWalk, AJobLineFileFigureNoRouteTakesIsKeptUntilTheSaveIsAnswered) {
-  test::TempDir home;
-  const std::string prn = "P1              100.0000        200.0000          0.0000 \r\n\x1a\r\n";
-  const std::string sen = "/ 12345678.9\r\n/ 20\r\n\x03\r\n";
-  test::write_file(home.path() / "J.PRN", prn);
-  test::write_file(home.path() / "J.SEN", sen);
-  auto r = test::run_session(
-      {"answer", "answer 5", "answer 4", "answer 1", "dialog " + (home.path() / "J.PRN").string(),
-       "msgbox cancel", "dialog cancel", "answer"},
-      home, home.path(), {(home.path() / "J.PRN").string()});
-  ASSERT_EQ(r.status, 0) << r.stderr_text;
-  EXPECT_TRUE(test::contains(r.transcript, "始点追加距離が大きすぎます。0 にしました: 12345678.9"))
-      << test::utf8(r.transcript);
-  EXPECT_TRUE(test::contains(r.transcript, "J.SEN は全部は読込んでいないファイルです"))
-      << test::utf8(r.transcript);
-  EXPECT_EQ(test::read_file(home.path() / "J.SEN"), sen);
-  EXPECT_EQ(test::read_file(home.path() / "J.PRN"), prn);
+  struct Case {
+    const char* sen;
+    const char* told;
+  } cases[] = {
+      {"/ 12345678.9\r\n/ 20\r\n\x03\r\n", "始点追加距離が大きすぎます。0 にしました: 12345678.9"},
+      {"~1, 1E200 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路, 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n\x03\r\n",
+       "大きすぎて扱えない数値を0にしました: 1E200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    test::TempDir home;
+    const std::string prn = "P1              100.0000        200.0000          0.0000 \r\n\x1a\r\n";
+    test::write_file(home.path() / "J.PRN", prn);
+    test::write_file(home.path() / "J.SEN", c.sen);
+    auto r = test::run_session(
+        {"answer", "answer 5", "answer 4", "answer 1", "dialog " + (home.path() / "J.PRN").string(),
+         "msgbox cancel", "dialog cancel", "answer"},
+        home, home.path(), {(home.path() / "J.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_TRUE(test::contains(r.transcript, c.told)) << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(r.transcript, "J.SEN は全部は読込んでいないファイルです"))
+        << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(home.path() / "J.SEN"), c.sen);
+    EXPECT_EQ(test::read_file(home.path() / "J.PRN"), prn);
+  }
 }
 
 // Figures of eight significant digits, which single precision does not hold, typed into a
