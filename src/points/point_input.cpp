@@ -85,9 +85,9 @@ void ask_entry_xy(Kalvori& k, int mode) {
     auto_names_asked = 1;
     next_point_name(k);
     const Sjis proposed = w.cur_name;
-    Answer name = ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
-    while (refuse_typed_name(k, name.word()))
-      name = ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
+    Answer name;
+    do name = ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
+    while (refuse_typed_name(k, name.word()));
     if (!name.word().empty()) {
       k.coordinates.entry_name = name.word();
       w.cur_name = name.word();
