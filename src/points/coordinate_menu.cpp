@@ -143,13 +143,16 @@ const Question kClearJob = yes_or_no_question("メモリーをクリアします
 [[noreturn]] void clear_job_memory(Kalvori& k) {
   Work& w = k.work;
   if (!ask_yes_or_no(k, kClearJob)) go_to(Entry::RepeatLastProgram);
-  // The land-survey table is the job's too: one changed since it was last saved or read is
-  // offered for saving first, as before the program ends; the new job starts without it.
-  if (survey_table_unsaved(k) &&
-      !save_parcels_before_leaving_job(
-          k, "土地調査表が保存されていません。座標+画地で保存してからクリアしますか",
-          "保存しないでクリアしますか", "測量カルボ", true))
-    go_to(Entry::RepeatLastProgram);
+  // Points, lines, a route, parcels or a land-survey table not saved are offered their save
+  // first, as before the program ends; the new job starts without them. The save takes the
+  // file menu's working values: the menu's own are kept.
+  {
+    const FileMenuValues kept(w);
+    const bool go_on = save_unsaved_job_first(k, "クリアしますか", "保存しないでクリアしますか", "測量カルボ")
+                           .value_or(true);
+    kept.put_back(w);
+    if (!go_on) go_to(Entry::RepeatLastProgram);
+  }
   delete_work_file(k, survey_csv_path(k));
   k.lots.survey_table_kept.clear();
   for (Table<Sjis>& column : k.lots.survey_table) column.redim(column.bound());
