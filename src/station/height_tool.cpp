@@ -225,8 +225,9 @@ void height_tool(Kalvori& k) {
         w.setout_length = 0;
         w.cur_z = tool_value(z);
         if (w.cur_z == 0) {
+          // 0 takes the height of a point; with none taken (Enter) the height typed stands.
           get_point_by_number(k);
-          w.cur_z = w.found_z;
+          w.cur_z = pick_ended(k) ? 0 : w.found_z;
         }
         w.setout_start_z = w.cur_z;
         break;
