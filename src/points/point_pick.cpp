@@ -118,8 +118,12 @@ void pick(Kalvori& k, Path path) {
       w.lookup_retry = 0;
       w.local_mode = 1;
       if (w.pick_list_from != kNoPickList && w.selection_pos <= w.selection_last) {
-        w.cur_y = k.points.point_selection.at(w.selection_pos);
+        const double n = k.points.point_selection.at(w.selection_pos);
         w.selection_pos += 1;
+        // An entry that holds no point of the job (0, or a number past the last point) is
+        // passed over: no point is taken without the user's word.
+        if (n < 1 || n > k.points.point_count) continue;
+        w.cur_y = n;
         take_point(k);
         return;
       }
