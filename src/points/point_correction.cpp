@@ -38,11 +38,23 @@ const Question kCorrectedZ{.label = " Z= ",
                            .above_high = " 座標が大きすぎます"};
 
 // A figure the job's file could not hold is named with the point's `name` and asked again.
-void correct_coordinate(Kalvori& k, const Question& q, const Sjis& name, int axis, double shown,
+// True when a value was typed.
+bool correct_coordinate(Kalvori& k, const Question& q, const Sjis& name, int axis, double shown,
                         double& value) {
   Answer answered = ask(k, q, shown);
   while (refuse_typed_figure(k, name, axis, answered)) answered = ask(k, q, shown);
   if (answered.is_value()) value = answered.value;
+  return answered.is_value();
+}
+
+// A point entered by the correction at the free number after the last point is the job's
+// at once, as one entered by the point input is: counted, so that the lists, the status
+// line and a save see it. `changed`: some answer of the pass changed the slot.
+void count_corrected_point(Kalvori& k, double n, bool changed) {
+  PointTable& p = k.points;
+  if (n <= p.point_count || !(changed || point_slot_used(k, n))) return;
+  mark_point_stored(k, n);
+  p.point_count = n;
 }
 
 // What is corrected: Enter takes the whole point (1) and is asked again next time.
@@ -104,6 +116,8 @@ void correct_point(Kalvori& k) {
   if (w.lookup_failed == w.tiny_value) return;
   const double n = w.cur_y;
   w.direction_angle = n;
+  // Whether an answer of this pass changed the point.
+  bool changed = false;
 
   if (kind != 4) {
     // A name the job's file could not hold is asked again.
@@ -115,19 +129,22 @@ void correct_point(Kalvori& k) {
     if (!corrected_name_answer.word().empty()) {
       // The lines and route points drawn to the point stay on it under its new name.
       rename_point(k, n, corrected_name_answer.word());
+      changed = true;
     }
     if (kind == 2) {
+      count_corrected_point(k, n, changed);
       play_sound(k, "ding.wav");
       return;
     }
     double x = p.point_x.at(n), y = p.point_y.at(n), z = p.point_z.at(n);
-    correct_coordinate(k, kCorrectedX, p.point_names.at(n), 0, round_coordinate(k, x), x);
+    changed |= correct_coordinate(k, kCorrectedX, p.point_names.at(n), 0, round_coordinate(k, x), x);
     set_point_coordinates(k, n, x, y);
-    correct_coordinate(k, kCorrectedY, p.point_names.at(n), 1, round_coordinate(k, y), y);
+    changed |= correct_coordinate(k, kCorrectedY, p.point_names.at(n), 1, round_coordinate(k, y), y);
     set_point_coordinates(k, n, x, y);
-    correct_coordinate(k, kCorrectedZ, p.point_names.at(n), 2, round_height(k, z), z);
+    changed |= correct_coordinate(k, kCorrectedZ, p.point_names.at(n), 2, round_height(k, z), z);
     set_point_height(k, n, z);
     if (kind == 3) {
+      count_corrected_point(k, n, changed);
       play_sound(k, "ding.wav");
       return;
     }
@@ -162,6 +179,7 @@ void correct_point(Kalvori& k) {
     typed = true;
   }
   if (typed) stored_code = code.head + code.mark + code.proper;
+  count_corrected_point(k, n, typed || changed);
   play_sound(k, "ding.wav");
 }
 
