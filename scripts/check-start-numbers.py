@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a prompt that asks the number a point, or a series of points, is stored
-under does not refuse a number past the next free one by the one rule for it.
+under does not refuse a number past the next free one by the one rule for it; or when a
+prompt that asks where a series of points begins does not ask before storing over the
+job's points.
 
 A number past the next free one leaves the numbers between without points, which are then
 saved and found as points at (0, 0). The one rule is refuse_number_past_table
@@ -19,6 +21,13 @@ The store-number prompts (the label's words; a new prompt of this kind is added 
   ｲﾝ NO.      the number of a point typed in or corrected
   ﾘｽﾄ NO.     the coordinate list, whose "P" enters a point at the slot shown
 
+A series of points stored from a start number replaces the job's points at that number
+and after it, which the user did not name one by one: the store's rule for it is
+may_replace_points (src/points/point_table.h), which names them and asks. It bans, in the
+same way, a source that declares a Question whose label is one of the series-start prompts
+below without a call of may_replace_points for each:
+  始点登録  登録開始  ｼｮﾃﾝﾄｳﾛｸ
+
 Usage: scripts/check-start-numbers.py [SOURCE_DIR]   (default: src)
 """
 import pathlib
@@ -27,6 +36,8 @@ import sys
 
 STORE_NUMBER_LABELS = ["始点登録", "登録開始", "ｼｮﾃﾝﾄｳﾛｸ", "ﾃﾝﾊﾞﾝ=", "ｲﾝ NO.", "ﾘｽﾄ NO."]
 THE_RULE = re.compile(r"\b(?:refuse_number_past_table|find_point_or_free_number)\s*\(")
+SERIES_START_LABELS = ["始点登録", "登録開始", "ｼｮﾃﾝﾄｳﾛｸ"]
+THE_WORD = re.compile(r"\bmay_replace_points\s*\(")
 QUESTION = re.compile(r"\bQuestion\s+\w+\s*=?\s*\{\s*\.label\s*=\s*\"([^\"]*)\"")
 
 
@@ -70,13 +81,20 @@ def main() -> int:
                 failures.append(f"{path}: the prompt \"{label}\" stores points from a number "
                                 "but does not refuse one past the next free number "
                                 "(refuse_number_past_table)")
+        starts = [label for label in labels if any(word in label for word in SERIES_START_LABELS)]
+        if len(THE_WORD.findall(text)) < len(starts):
+            for label in starts:
+                failures.append(f"{path}: the prompt \"{label}\" stores a series of points from a "
+                                "number but does not ask before storing over the job's points "
+                                "(may_replace_points)")
     for failure in failures:
         print(f"check-start-numbers: {failure}", file=sys.stderr)
     if failures:
         print("check-start-numbers: failed; see the list of what is banned at the top of "
               "scripts/check-start-numbers.py", file=sys.stderr)
         return 1
-    print("check-start-numbers: every store-number prompt refuses a number past the next free one")
+    print("check-start-numbers: every store-number prompt refuses a number past the next free one, "
+          "and every series start asks before storing over the job's points")
     return 0
 
 

@@ -202,8 +202,12 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
         w.next_point_no = a.value;
       }
       // Enter keeps the proposal (the one after the last point: on a full table the end
-      // below).
-      if (reply == "U" || reply.empty() || !refuse_number_past_table(k, w.next_point_no)) break;
+      // below). "U" stores each point over itself; any other number over the job's points
+      // only with the user's word.
+      if (reply == "U") break;
+      if ((reply.empty() || !refuse_number_past_table(k, w.next_point_no)) &&
+          may_replace_points(k, w.next_point_no))
+        break;
     }
     // A number outside the table would store into no point (or into slot 0).
     if (reply != "U" && w.next_point_no > p.point_capacity && p.point_count >= p.point_capacity)

@@ -58,8 +58,9 @@ void ask_start_number(Kalvori& k) {
     } else {
       w.point_index = a.value;
     }
-    // None past the next free number: the numbers between would be points at 0, 0.
-    if (!refuse_number_past_table(k, w.point_index)) return;
+    // None past the next free number: the numbers between would be points at 0, 0. One
+    // over the job's points only with the user's word.
+    if (!refuse_number_past_table(k, w.point_index) && may_replace_points(k, w.point_index)) return;
   }
 }
 

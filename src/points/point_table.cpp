@@ -8,6 +8,9 @@
 #include <type_traits>
 
 #include "area/lot_file.h"
+#include "console/prompt.h"
+#include "console/question.h"
+#include "frame/frame.h"
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
 #include "point_table_raw.h"
@@ -447,6 +450,36 @@ void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, dou
   const bool held = point_slot_used(k, n);
   set_xyz(k, n, &name, x, y, z);
   name_point(k, n, name, held);
+}
+
+namespace {
+
+// Only Y replaces them; N and Enter keep them.
+const Question kReplacePoints = yes_or_no_question(" 上書きしますか [Y,N] N", 17, Question::Enter::Leaves);
+
+}  // namespace
+
+bool may_replace_points(Kalvori& k, double first, double last) {
+  const PointTable& p = k.points;
+  const double end = std::min(last > 0 ? std::min(last, p.point_count) : p.point_count,
+                              static_cast<double>(p.point_capacity));
+  std::vector<long> standing;
+  for (double i = std::max(std::ceil(first), 1.0); i <= end; ++i)
+    if (point_slot_used(k, i)) standing.push_back(std::lround(i));
+  if (standing.empty()) return true;
+  auto number = [](long i) { return sjis_trim(number_to_string(static_cast<double>(i))); };
+  auto name = [&p](long i) { return sjis_trim(p.point_names[i]); };
+  Platform& pf = k.pf;
+  play_sound(k, "chord.wav");
+  pf.color(6);
+  if (standing.size() == 1)
+    pf.print(" 点番 ", number(standing.front()), " には点 ", name(standing.front()), " があります", nl);
+  else
+    pf.print(" 点番 ", number(standing.front()), " から ", number(standing.back()), " までには点が ",
+             number(static_cast<long>(standing.size())), " 点あります（", name(standing.front()), " … ",
+             name(standing.back()), "）", nl);
+  pf.color(7);
+  return ask_yes_or_no(k, kReplacePoints);
 }
 
 PointRenames::PointRenames(Kalvori& k, long last) : k_(k), last_(std::max(last, 0L)) {}

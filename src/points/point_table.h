@@ -296,6 +296,15 @@ void hold_name_form(Kalvori& k, double n, const Sjis& held);
 // set_point_xyz refuses it, before anything changes) and the name, as rename_point names it.
 void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, double z);
 
+// The user's word before points of the job are replaced where the user did not name them
+// as the ones to replace (a series of points stored from a start number on, a name the
+// program proposed): the points standing at the numbers first..last (last 0: up to the
+// last point) are named and " 上書きしますか [Y,N] N" asked. True when no point stands
+// there or the answer is Y; false (the caller stores nothing there) for N or Enter. A
+// point named by the user (its number typed at a point's own number prompt, its name typed
+// and its number taken, its row edited) is replaced without it.
+bool may_replace_points(Kalvori& k, double first, double last = 0);
+
 // Many points renamed at once (the records on every point 1..last taken once, before the
 // first): each renamed point's records take its new name at finish(), and a copy that is
 // to go (keep_on) hands its records to the point kept in its place, whatever name it was

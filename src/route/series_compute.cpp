@@ -285,9 +285,10 @@ void compute_series_route(Kalvori& k) {
         } else if (!answer.empty()) {
           start = a.value;
         }
-        // The stations are stored from this number on.
+        // The stations are stored from this number on; over the job's points only with the
+        // user's word.
         if (start >= 1 && start <= k.points.point_capacity && start == std::floor(start) &&
-            !refuse_number_past_table(k, start)) {
+            !refuse_number_past_table(k, start) && may_replace_points(k, start)) {
           w.point_index = start;
           break;
         }

@@ -122,6 +122,11 @@ void register_converted_point(Kalvori& k) {
       mode = start.kind == Answer::Kind::Command ? start.command : Sjis();
       // None past the next free number: the numbers between would be points at 0, 0.
       if (start.is_value() && refuse_number_past_table(k, std::nearbyint(start.value))) continue;
+      // "U" stores each point over itself; any other number over the job's points only
+      // with the user's word.
+      if (mode != "U" && !may_replace_points(k, start.is_value() ? std::nearbyint(start.value)
+                                                                 : std::nearbyint(w.next_point_no)))
+        continue;
       if (start.is_value()) w.next_point_no = start.value;
       break;
     }

@@ -126,7 +126,8 @@ void write_profile_pair(Kalvori& k, const Sjis& line_file) {
   // The read drops the job's points and empties the parcel file K.D: points and parcels
   // no file keeps are offered their save first (under the job's own name), and declining
   // it keeps the job as above. The job's own points and lines are those before the
-  // profile's, which its file just written keeps.
+  // profile's, which its file just written keeps: every point the job had, also where the
+  // profile was stored over some of them (with the user's word at its start number).
   const Sjis profile_name = s.ZA;
   s.ZA = w.work_text_g;
   {
@@ -134,7 +135,7 @@ void write_profile_pair(Kalvori& k, const Sjis& line_file) {
     const double count = p.point_count;
     const FileMenuValues kept(w);
     const double vertices = k.lines.line_vertex_count;
-    p.point_count = std::min(own_points, kept.first_point - 1);
+    p.point_count = own_points;
     k.lines.line_vertex_count = std::min(vertices, kept.first_line);
     const bool go_on =
         save_unsaved_job_first(k, "読み込みますか", "保存しないで読み込みますか", "測量カルボ", false)

@@ -40,15 +40,19 @@ void ask_start_point_number(Kalvori& k) {
         w.reg_start_no = w.direction_angle;
         w.direction_angle = kept_direction;
       } else if (!a.is_value()) {
-        break;
+        // The number shown: the points already there are not replaced without a word.
+        if (may_replace_points(k, w.reg_start_no)) break;
+        continue;
       } else {
         w.reg_start_no = a.value;
       }
-      // The points are stored from this number on: it must be a number of the table, and
-      // none past the next free one (the numbers between would be points at 0, 0).
+      // The points are stored from this number on: it must be a number of the table, none
+      // past the next free one (the numbers between would be points at 0, 0), and one
+      // over the job's points only with the user's word.
       if (w.reg_start_no >= 1 && w.reg_start_no <= capacity &&
           w.reg_start_no == float_floor(w.reg_start_no)) {
         if (refuse_number_past_table(k, w.reg_start_no)) continue;
+        if (!may_replace_points(k, w.reg_start_no)) continue;
         break;
       }
       k.pf.print("点番が許容範囲を超えています", nl);

@@ -420,6 +420,13 @@ TEXT_BYPASSES = [
         "refuse_number_past_table",
     ),
     (
+        "start numbers: a series start that refuses a number past the table but stores over the job's points unasked",
+        '  const Question kStart{.label = "ｼｮﾃﾝﾄｳﾛｸ No."};\n'
+        "  refuse_number_past_table(k, 1);\n",
+        "scripts/check-start-numbers.py",
+        "may_replace_points",
+    ),
+    (
         "point table: a name written through a C cast",
         '  Sjis& s = (Sjis&)k.points.point_names.at(1);\n  s = Sjis("X");\n',
         "scripts/check-point-writes.sh",

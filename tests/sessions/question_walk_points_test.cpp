@@ -74,6 +74,8 @@ const test::QuestionRoutes kPointRoutes{{
     {"NO. ", -1, {"answer 5", "answer 2", "answer L", "type P"}},
     // The start number of points received, and the choice at points on one spot.
     {"登録開始[L] No. ", 255, {"answer 8", "answer 2", "answer 2"}, "登録開始[L] No.  4 "},
+    // The points received stored from 2 on, over B and C: the user is asked first.
+    {" 上書きしますか [Y,N] N", 17, {"answer 8", "answer 2", "answer 2", "answer 2"}},
     {"1:同点削除  2:同名変更  3:１＋２ ", 260, then(kInput, {"answer 9"}), "", kTwoNamedA},
     // The pick of a point: its number, or its coordinates.
     {"NO.", 3, {"answer 12"}},
