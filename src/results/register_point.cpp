@@ -121,6 +121,9 @@ void register_point(Kalvori& k) {
   Platform& pf = k.pf;
   const double zd = k.settings.ZD;
   Sjis last_answer, offered, name, answer;
+  // Whether the name stored under was typed (not the one offered, taken with Enter), and
+  // whether the number was typed; a point of the job found under an offered name.
+  bool name_typed = false, number_typed = false, offered_namesake = false;
 
   w.registration_offset = 0;
   w.height_offset = 0;
@@ -169,6 +172,8 @@ ask_name:  // a name asked again
   const Answer name_answer = ask_labelled(
       k, kPointName, [&] { pf.print(number_to_string(w.point_index), kPointName.label, offered, " "); });
   w.cur_name = name_answer.is_enter() ? offered : name_answer.word();
+  name_typed = !name_answer.is_enter();
+  number_typed = false;
   leading_caret_to_blank(w);
   last_answer = w.cur_name;
   // A name the job's file could not hold is asked again.
@@ -212,6 +217,7 @@ answer:  // step 12
       found = true;
     }
     if (!found) w.point_index = p.point_count + 1;
+    offered_namesake = found && !name_typed;
     if (w.reg_point_no != 0) w.point_index = w.reg_point_no;
 
     // The view: the offered name in the foreground colour, then the answer in red.
@@ -301,8 +307,10 @@ answer:  // step 12
       w.cur_name = answer;
       w.point_index = w.next_point_no;
       last_answer = answer;
+      name_typed = true;
       goto answer;
     }
+    number_typed = !answer.empty();
   }
   // With every number of the table in use the number after the last one is no number: only
   // a stored point can be replaced.
@@ -313,6 +321,12 @@ answer:  // step 12
     goto prompt;
   }
   if (refuse_number_past_table(k, w.point_index)) goto prompt;
+  // The point of the job bearing the name the program offered is not replaced by Enter
+  // alone: the user is asked, and N (or Enter) asks the name again. A name or a number
+  // typed, or a number chosen in the list, names the point to replace.
+  if (offered_namesake && !number_typed && w.reg_point_no == 0 &&
+      !may_replace_points(k, w.point_index, w.point_index))
+    goto prompt;
   if (w.palette_mode == 2) append_vertex_pair(k);
   store_point_at(k);
 }
