@@ -846,12 +846,11 @@ void read_job_line_file(Kalvori& k, bool replace_route_tables) {
   ReadReport report;
   std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
-  LineFileCounts n = read_line_records(k, pf.files.take_input(1), true, report);
-  pf.files.close({1});
   // The job's save writes its line file again: it asks first where that would lose what
   // the tables did not take as the file wrote it.
-  pf.files.forget_partly_read(path);
-  if (n.not_kept > 0) pf.files.note_partly_read(path, values_not_kept(n));
+  report.of_file(pf.files, path);
+  LineFileCounts n = read_line_records(k, pf.files.take_input(1), true, report);
+  pf.files.close({1});
   l.line_vertex_count = static_cast<double>(n.vertices);
   l.line_count_saved = static_cast<double>(n.vertices);
   w.point_index = static_cast<double>(n.vertices);
@@ -1015,12 +1014,6 @@ void VertexRuns::end(const Kalvori& k, LineFileCounts& n, long at, ReadReport& r
   cut = false;
 }
 
-Sjis values_not_kept(const LineFileCounts& n) {
-  return sjis_trim(number_to_string(static_cast<double>(n.first_not_kept))) +
-         "行目からの取り込めなかった値 " + sjis_trim(number_to_string(static_cast<double>(n.not_kept))) +
-         " 件";
-}
-
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report) {
   PointTable& p = k.points;
   LineStore& l = k.lines;
@@ -1114,7 +1107,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
       l.line_vertex_arc[v] = arc;
       if (v > 1 && type != 9 && arc_short_of_chord(k, static_cast<double>(v)))
-        report.bad(at, "円弧の半径が弦の半分より小さいので直線で描きます");
+        report.told(at, "円弧の半径が弦の半分より小さいので直線で描きます");
     } else if (is_record(records::kLineRoute, line) || is_record(records::kLineVertical, line)) {
       long& count = mark == '/' ? n.route : n.vertical;
       Table<double>& table = mark == '/' ? t.route_data : t.vertical_alignment;
@@ -1164,7 +1157,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         // Change points are triples TD, Z, VCL up to the VCL of 9999 that ends them; two
         // at one chainage leave the grade between them without a run.
         if (s >= 3 && s % 3 == 0 && value == table[s - 3])
-          report.bad(at, "変化点の追加距離が前の変化点と同じなので縦断の計画高は計算できません");
+          report.told(at, "変化点の追加距離が前の変化点と同じなので縦断の計画高は計算できません");
         vertical_ended = s % 3 == 2 && value == 9999;
       }
       if (mark == '/') {
@@ -1266,13 +1259,15 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
     const Sjis names = listed_point_names(p, shared.points);
     const std::size_t slot = static_cast<std::size_t>(shared.slot);
     if (!shared.kept) n.not_kept_at(slot < route_line.size() ? route_line[slot] : last_line);
-    report.bad(slot < route_line.size() ? route_line[slot] : last_line,
-               "路線のラベル " + t.route_labels[shared.slot] + " の点名 " + shared.name + " は " + names +
-                   (shared.kept ? " の頭に共通です。ファイルの点番号 " +
-                                      sjis_trim(number_to_string(k.route.route_data[shared.slot])) +
-                                      " のままにしました。路線の点を確かめてください"
-                                : Sjis(" の頭に共通で、どの点か決まらないので点なしにしました。"
-                                       "路線の点を入れ直してください")));
+    // (A label kept on the file's number is written back as it was.)
+    std::invoke(shared.kept ? &ReadReport::told : &ReadReport::bad, report,
+                slot < route_line.size() ? route_line[slot] : last_line,
+                "路線のラベル " + t.route_labels[shared.slot] + " の点名 " + shared.name + " は " + names +
+                    (shared.kept ? " の頭に共通です。ファイルの点番号 " +
+                                       sjis_trim(number_to_string(k.route.route_data[shared.slot])) +
+                                       " のままにしました。路線の点を確かめてください"
+                                 : Sjis(" の頭に共通で、どの点か決まらないので点なしにしました。"
+                                        "路線の点を入れ直してください")));
   }
   return n;
 }

@@ -77,9 +77,6 @@ struct VertexRuns {
   void end(const Kalvori& k, LineFileCounts& n, long at, ReadReport& report);
 };
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report);
-// What a write over the file would lose of what the tables did not take (n.not_kept > 0),
-// in words: from which line, how many.
-Sjis values_not_kept(const LineFileCounts& n);
 
 // One vertex record ("'") as read_line_records reads it, before its point is looked up:
 // the point number, the name (a view into the record), line type, layer and arc text.

@@ -400,8 +400,10 @@ void read_field_book_file(Kalvori& k) {
   ReadReport report;
   std::size_t slash = w.file_path.rfind('/');
   report.file = slash == Sjis::npos ? w.file_path : w.file_path.substr(slash + 1);
+  // A save over the file would lose what the memory did not take.
+  report.of_file(k.pf.files, w.file_path);
   double count = start;
-  long left_out = 0, first_left_out = 0, skipped = 0;
+  long left_out = 0, first_left_out = 0;
   bool first = true, station_left_out = false;
   while (!in.eof()) {
     Sjis line = in.line();
@@ -422,11 +424,10 @@ void read_field_book_file(Kalvori& k) {
     if (const auto bad = unreadable_station_height(line)) {
       report.bad(in.line_number(), "読めない数値のある器械点とその観測を飛ばしました: " + *bad);
       station_left_out = true;
-      ++skipped;
       continue;
     }
     if (station_left_out && !line.empty() && line[0] != '*') {
-      ++skipped;
+      report.passed_over(in.line_number());
       continue;
     }
     station_left_out = false;
@@ -434,12 +435,10 @@ void read_field_book_file(Kalvori& k) {
     if (moves_fields(line)) {
       if (const auto bad = unreadable_observation_value(line)) {
         report.bad(in.line_number(), "読めない数値のある観測を飛ばしました: " + *bad);
-        ++skipped;
         continue;
       }
       if (const auto cut = sight_cut_inside_character(line)) {
         report.bad(in.line_number(), *cut);
-        ++skipped;
         continue;
       }
     }
@@ -448,20 +447,11 @@ void read_field_book_file(Kalvori& k) {
   }
   w.field_book_count = count;
   report.take_ctrl_z(in);
-  if (left_out > 0)
-    report.bad(first_left_out, "ここから後の " + number_to_string(static_cast<double>(left_out)).substr(1) +
-                                   " 行は野帳メモリーに入らないので読みませんでした");
-  // A save over the file would lose what the memory did not take.
-  k.pf.files.forget_partly_read(w.file_path);
-  if (left_out > 0 || skipped > 0)
-    k.pf.files.note_partly_read(w.file_path,
-                                (left_out > 0 ? sjis_trim(number_to_string(static_cast<double>(left_out))) +
-                                                    " 行（野帳メモリーに入らない観測）"
-                                              : Sjis()) +
-                                    (left_out > 0 && skipped > 0 ? "と" : "") +
-                                    (skipped > 0 ? sjis_trim(number_to_string(static_cast<double>(skipped))) +
-                                                       " 行（読めない数値のある観測）"
-                                                 : Sjis()));
+  if (left_out > 0) {
+    report.told(first_left_out, "ここから後の " + number_to_string(static_cast<double>(left_out)).substr(1) +
+                                    " 行は野帳メモリーに入らないので読みませんでした");
+    report.passed_over(first_left_out, left_out);
+  }
   play_sound(k, "notify.wav");
   show_read_report(k, report);
 }

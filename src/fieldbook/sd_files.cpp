@@ -219,12 +219,26 @@ void choose_file(Kalvori& k, const char* extension, double topic, bool save) {
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
 }
 
-// A read that stopped early: why, shown until Enter.
-void report_stop(Kalvori& k, long line, const Sjis& what) {
+// A read that stopped early: why, shown until Enter. The file read is noted as not read
+// whole from `line` on (`rest` more records after it left unread).
+void report_stop(Kalvori& k, long line, const Sjis& what, long rest = 0) {
   ReadReport report;
   report.file = file_name_of(k.work.file_path);
+  report.files = &k.pf.files;
+  report.path = k.work.file_path;
   report.bad(line, what);
+  report.passed_over(line, rest);
   show_read_report(k, report);
+}
+
+// The records of an SD file a reading passes over as they stand: the head and settings
+// records and the station's names, which a write of the file makes anew.
+bool sd_record_made_anew(std::string_view code) {
+  for (const char* made :
+       {"B00NM", records::kSdScale.code, records::kSdTime.code, records::kSdInstrument.code,
+        records::kSdStationSettings.code, records::kSdStationMarks.code, "E10NM"})
+    if (code == made) return true;
+  return false;
 }
 
 Sjis room_message(const Kalvori& k) {
@@ -382,6 +396,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
   const double last = static_cast<double>(fb.field_book_records.bound());
   ReadReport unread;
   unread.file = file_name_of(w.file_path);
+  unread.of_file(pf.files, w.file_path);
   Sjis station, height;
   // A station record is kept at its C00TP and written at its D00TP with the backsight.
   bool station_open = false;
@@ -452,7 +467,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
       station = f[1];
       height = plain_number(records::kBookStationLong["器械高"], f[5]);
       if (w.field_book_count >= last) {
-        report_stop(k, in.line_number(), room_message(k));
+        report_stop(k, in.line_number(), room_message(k), lines_left(in) - 1);
         break;
       }
       w.field_book_count += 1;
@@ -479,7 +494,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         if (!station_record(backsight, record) && fb.field_book_records.at(w.field_book_count) == record)
           continue;
         if (w.field_book_count >= last) {
-          report_stop(k, in.line_number(), room_message(k));
+          report_stop(k, in.line_number(), room_message(k), lines_left(in) - 1);
           break;
         }
         w.field_book_count += 1;
@@ -527,7 +542,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         continue;
       }
       if (w.field_book_count >= last) {
-        report_stop(k, in.line_number(), room_message(k));
+        report_stop(k, in.line_number(), room_message(k), lines_left(in) - 1);
         break;
       }
       w.field_book_count += 1;
@@ -536,6 +551,9 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
       write_record(book, values, record);
       fb.field_book_records.at(w.field_book_count) = record;
       fb.field_book_notes.at(w.field_book_count) = mode == 0 ? "9" + note : note;
+    } else if (!sjis_trim(code).empty() && !sd_record_made_anew(code)) {
+      // A record this reading does not take: a write over the file would lose it.
+      unread.passed_over(in.line_number());
     }
   }
   // A station whose D00TP never came keeps its name and height.

@@ -200,7 +200,7 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
     channels_[channel] = std::move(c);
     return;
   }
-  if (!gate(*n, purpose, at)) return;
+  if (!gate(*n, purpose, at, mode != FileMode::Append)) return;
 
   if (mode == FileMode::Output && (whole || is_job_file(*n))) {
     if (!replace && (path_exists(n->path) || is_pending_name(n->path))) {

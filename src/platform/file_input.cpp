@@ -459,10 +459,16 @@ void Files::note_refused_read(const std::string& path, const Sjis& reason) {
                                   true};
 }
 
-void Files::note_partly_read(const Sjis& name, const Sjis& unread) {
-  if (const auto n = native(name))
-    not_whole_[known_name(n->path)] = {
-        "全部は読込んでいないファイルです。上書きすると、読込んでいない" + unread + "が失われます", false};
+void Files::note_not_taken(const Sjis& name, long line, long count) {
+  if (count <= 0) return;
+  const auto n = native(name);
+  if (!n) return;
+  NotWhole& r = not_whole_[known_name(n->path)];
+  // (A refused reading took nothing: its words say so.)
+  if (r.refused) return;
+  if (r.count == 0 || line < r.first_line) r.first_line = line;
+  r.count += count;
+  r.agreed = false;
 }
 
 void Files::forget_partly_read(const Sjis& name) {
@@ -474,7 +480,23 @@ std::optional<Sjis> Files::not_read_whole(const Sjis& name) const {
   if (!n) return std::nullopt;
   const auto found = not_whole_.find(known_name(n->path));
   if (found == not_whole_.end()) return std::nullopt;
-  return found->second.words;
+  const NotWhole& r = found->second;
+  if (!r.words.empty()) return r.words;
+  return "全部は読込んでいないファイルです。上書きすると、書かれたとおりに読込んでいない " +
+         std::to_string(r.first_line) + "行目からの " + std::to_string(r.count) + " か所が失われます";
+}
+
+bool Files::replace_agreed(const Sjis& name) const {
+  const auto n = native(name);
+  if (!n) return false;
+  const auto found = not_whole_.find(known_name(n->path));
+  return found != not_whole_.end() && found->second.agreed;
+}
+
+void Files::agree_to_replace(const Sjis& name) {
+  if (const auto n = native(name))
+    if (const auto found = not_whole_.find(known_name(n->path)); found != not_whole_.end())
+      found->second.agreed = true;
 }
 
 void Files::know_as_saved(const std::string& path, const std::string& digest) {

@@ -414,15 +414,25 @@ class Files {
   std::function<void(const Sjis& name)> on_new_file_removed;
 
   // Files this run could not read whole: a job file whose reading was refused (a line too
-  // long, too large: error 15 or 7), or one a reader took only in part (noted by it, with
-  // what it left unread). Replacing such a file loses what was not read, so a save asks
-  // first (not_read_whole gives the words: the reason and what would be lost). A file is
-  // known by what it resolves to (links, "..", case). A save that replaces the file
-  // forgets it, and so does a reading of it that is whole (a refused one), or a reader's
-  // forget_partly_read before it reads the file again.
-  void note_partly_read(const Sjis& name, const Sjis& unread);
+  // long, too large: error 15 or 7), or one whose reader did not take every record and field
+  // as the file wrote it. A reader notes, as it reads, each record or field it left out,
+  // took as 0 or as a default, resolved otherwise or passed over unknown, with its line
+  // (forget_partly_read first, as its reading begins): one record a file, whichever reader
+  // read it. Replacing such a file loses what was not taken, so every write that replaces
+  // it asks first (not_read_whole gives the words: the reason, the first such line and the
+  // count). A file is known by what it resolves to (links, "..", case). A save that
+  // replaces the file forgets it, and so does a reading of it that is whole (a refused one),
+  // or a reader's forget_partly_read before it reads the file again.
+  void note_not_taken(const Sjis& name, long line, long count = 1);
   void forget_partly_read(const Sjis& name);
   std::optional<Sjis> not_read_whole(const Sjis& name) const;
+  // The user was asked about replacing such a file and chose to (a save's dialog asks, and
+  // can choose another name): the write gate does not ask again until it is read again.
+  void agree_to_replace(const Sjis& name);
+  // The write gate's own question, before a write replaces a file not read whole that no
+  // question was answered for: the file's name and the words; true replaces it. Without
+  // it (a test of the layer alone), such a write is refused.
+  std::function<bool(const Sjis& name, const Sjis& words)> ask_to_replace_not_read_whole;
 
   // The last failure of the system this layer raised: its error number, the source line
   // of the failing statement, the reason in words and the name of the file.
@@ -511,8 +521,10 @@ class Files {
   // Whether the file `c` replaces already holds the bytes written to its temporary file.
   bool holds_already(const Channel& c) const;
   // The write gate asked for a write of `purpose` to `n`: false (75 raised, with the
-  // gate's words) where it refuses it.
-  bool gate(const Native& n, WritePurpose purpose, Loc at);
+  // gate's words) where it refuses it. A write that `replaces` the file (any but an append
+  // or a setting aside) of a file not read whole asks first, where no question was answered.
+  bool gate(const Native& n, WritePurpose purpose, Loc at, bool replaces = true);
+  bool replace_agreed(const Sjis& name) const;
   // Whether `n` is a job's own file, one a save of several files writes (see
   // set_job_file_extensions): the files whose opening and saving look at their job.
   bool is_own_job_file(const Native& n) const;
@@ -631,11 +643,16 @@ class Files {
     std::string digest;
   };
   std::map<std::string, Known> known_;
-  // Files not read whole (note_partly_read), by the name they resolve to: the words, and
-  // whether the reading was refused (a later whole reading forgets it).
+  // Files not read whole (note_not_taken), by the name they resolve to: the words of a
+  // refused reading, else the first line and the count of what the reader did not take;
+  // whether the reading was refused (a later whole reading forgets it); whether the user
+  // chose to replace it.
   struct NotWhole {
     Sjis words;
     bool refused = false;
+    long first_line = 0;
+    long count = 0;
+    bool agreed = false;
   };
   std::map<std::string, NotWhole> not_whole_;
   void note_refused_read(const std::string& path, const Sjis& reason);

@@ -1163,7 +1163,7 @@ void Files::discard_held() {
 void Files::set_aside_at_commit(const Sjis& name, std::function<void()> done, Loc at) {
   auto n = file_name(name, at);
   // A line file beside the user's chosen output: never the job's own, nor the program's.
-  if (!n || !gate(*n, WritePurpose::UserOutput, at)) return;
+  if (!n || !gate(*n, WritePurpose::UserOutput, at, false)) return;
   struct stat st;
   if (::stat(n->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   if (pair_->holding) {

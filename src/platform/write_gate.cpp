@@ -297,10 +297,22 @@ std::optional<Sjis> Files::write_refused_for(const Sjis& name, WritePurpose purp
   return purpose_refused(*this, purpose, name, own_files ? own_files() : JobFilesNow{});
 }
 
-bool Files::gate(const Native& n, WritePurpose purpose, Loc at) {
-  const auto why = write_refused_for(n.name, purpose);
-  if (!why) return true;
-  fail_for(75, *why, n.path, at);
+bool Files::gate(const Native& n, WritePurpose purpose, Loc at, bool replaces) {
+  if (const auto why = write_refused_for(n.name, purpose)) {
+    fail_for(75, *why, n.path, at);
+    return false;
+  }
+  // A file a reading did not take whole (note_not_taken) is replaced only once the user
+  // chose to: asked here where no save's dialog asked before. The program's own files are
+  // its own to write.
+  if (!replaces || purpose == WritePurpose::ProgramFile) return true;
+  const auto words = not_read_whole(n.name);
+  if (!words || replace_agreed(n.name)) return true;
+  if (ask_to_replace_not_read_whole && ask_to_replace_not_read_whole(n.name, *words)) {
+    agree_to_replace(n.name);
+    return true;
+  }
+  fail_for(75, "全部は読込んでいないファイルなので上書きしませんでした", n.path, at);
   return false;
 }
 

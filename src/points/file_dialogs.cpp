@@ -119,14 +119,22 @@ bool save_over_another_save(Kalvori& k, const Sjis& path,
   return true;
 }
 
-// A file this run could not read whole (Files::not_read_whole) is replaced only after the
-// question, which says what would be lost: OK replaces it, Cancel chooses another name.
+// The question before a file this run could not read whole (Files::not_read_whole) is
+// replaced, which says what would be lost: true where OK chose to replace it.
+bool asked_to_replace(Kalvori& k, const Sjis& path, const Sjis& words, const char* cancel) {
+  return k.pf.be.message_box(file_name_of(path) + " は" + words + "。上書きしますか？" + Sjis(cancel),
+                             "ﾌｧｲﾙ書込", BoxKind::Question) == 0;
+}
+
+// Such a file is replaced only after the question: OK replaces it (and the write gate asks
+// no more), Cancel chooses another name.
 bool replace_file_not_read_whole(Kalvori& k, const Sjis& path,
                                  const char* cancel = "（キャンセルで別の名前を選びます）") {
   const std::optional<Sjis> words = k.pf.files.not_read_whole(path);
   if (!words) return true;
-  return k.pf.be.message_box(file_name_of(path) + " は" + *words + "。上書きしますか？" + Sjis(cancel),
-                             "ﾌｧｲﾙ書込", BoxKind::Question) == 0;
+  if (!asked_to_replace(k, path, *words, cancel)) return false;
+  k.pf.files.agree_to_replace(path);
+  return true;
 }
 
 // The words that refuse a file written without a dialog beside the chosen file
@@ -194,6 +202,11 @@ bool job_save_may_write(Kalvori& k, const Sjis& path) {
 void gate_every_write(Kalvori& k) {
   // Every write of the file layer is judged by the job's files and the program's own.
   k.pf.files.own_files = [&k] { return job_files_now(k); };
+  // A write that replaces a file not read whole, which no save's dialog asked about: the
+  // gate asks, and Cancel writes nothing.
+  k.pf.files.ask_to_replace_not_read_whole = [&k](const Sjis& path, const Sjis& words) {
+    return asked_to_replace(k, path, words, "（キャンセルで書きません）");
+  };
   k.pf.be.may_write_pdf = [&k](const Sjis& path) {
     return !write_refused(k.pf.files, WriteRoad::PrintedPdf, path, job_files_now(k));
   };

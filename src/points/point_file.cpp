@@ -827,6 +827,8 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   ReadReport report;
   // The report names the file read, which need not be the job's (the spreadsheet's text).
   report.file = file_name_of(w.file_path);
+  // (The spreadsheet's text is the program's work file, which it makes anew.)
+  if (!sheet) report.of_file(pf.files, w.file_path);
   TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
@@ -834,10 +836,6 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   bool written_here = false;
   long last_line = 0;
   bool stopped = false;
-  // Points not taken for a figure beyond what their job's file holds: how many, and the
-  // line of the first.
-  long points_not_taken = 0, first_not_taken = 0;
-  long names_not_taken = 0, first_name_not_taken = 0;
   // Buffers kept from line to line: a line with its commas and tabs made blanks, and
   // the words of the general reading.
   Sjis converted;
@@ -942,20 +940,14 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
       // The file is not the job's whole: a save over it would lose the rest.
-      if (!sheet) pf.files.note_partly_read(w.file_path, lines_from(n, in) + "（点数の上限を超えた点）");
+      report.passed_over(n, lines_left(in) - 1);
       stopped = true;
       break;
     }
     const double i = w.point_index;
     const auto slot = static_cast<long>(std::nearbyint(i));  // as a subscript is rounded
-    if (!hold_read_figures(k, xyz, report, n)) {
-      if (points_not_taken++ == 0) first_not_taken = n;
-      continue;
-    }
-    if (!hold_read_name(k, name, report, n)) {
-      if (names_not_taken++ == 0) first_name_not_taken = n;
-      continue;
-    }
+    // (A point not taken is told, and noted, by its figure or its name.)
+    if (!hold_read_figures(k, xyz, report, n) || !hold_read_name(k, name, report, n)) continue;
     store_point(k, i, Sjis(name), xyz[0], xyz[1], xyz[2]);
     Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') {
@@ -994,19 +986,6 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     report.cut_short(last_line);
   pf.files.close_all();
   p.point_count = w.point_index - 1;
-  // A save over the file would lose the points not taken: it asks first.
-  if ((points_not_taken > 0 || names_not_taken > 0) && !sheet) {
-    auto count_of = [](long v) { return sjis_trim(number_to_string(static_cast<double>(v))); };
-    Sjis words;
-    if (points_not_taken > 0)
-      words = count_of(first_not_taken) + "行目からの大きすぎて扱えない数値のある点 " +
-              count_of(points_not_taken) + " 件";
-    if (names_not_taken > 0)
-      words += (words.empty() ? "" : "、") + count_of(first_name_not_taken) + "行目からの点名が長すぎる点 " +
-               count_of(names_not_taken) + " 件";
-    const auto before = pf.files.not_read_whole(w.file_path);
-    if (!before) pf.files.note_partly_read(w.file_path, words);
-  }
   show_read_report(k, report);
 }
 
@@ -1217,14 +1196,13 @@ std::string_view TextCursor::field_view() {
   return out;
 }
 
-Sjis lines_from(long line, TextCursor& rest) {
+long lines_left(TextCursor& rest) {
   long count = 1;
   while (!rest.eof()) {
     rest.line_view();
     ++count;
   }
-  return sjis_trim(number_to_string(static_cast<double>(line))) + "行目から後の " +
-         sjis_trim(number_to_string(static_cast<double>(count))) + " 行";
+  return count;
 }
 
 namespace {
@@ -1260,8 +1238,23 @@ Sjis quoted_line(std::string_view text, const char* unit) {
   return "「" + sjis_rtrim(left_whole_chars(text, cut)) + "」で始まる " + length;
 }
 
+void ReadReport::of_file(Files& f, const Sjis& read_path) {
+  files = &f;
+  path = read_path;
+  f.forget_partly_read(read_path);
+}
+
 void ReadReport::bad(long line, const Sjis& what) {
+  told(line, what);
+  passed_over(line);
+}
+
+void ReadReport::told(long line, const Sjis& what) {
   notes.push_back(" " + sjis_trim(number_to_string(static_cast<double>(line))) + "行目: " + what);
+}
+
+void ReadReport::passed_over(long line, long count) {
+  if (files) files->note_not_taken(path, line, count);
 }
 
 void ReadReport::cut_short(long last) {

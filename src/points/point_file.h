@@ -218,11 +218,27 @@ class TextCursor {
 };
 
 // What a reader found wrong in a file, by line; shown to the user at the end of a read.
+// A report of a file the program may write again (of_file) notes in the file layer, as
+// the read goes, each record or field the read did not take as written, so that a write
+// that replaces the file asks first (Files::note_not_taken).
 struct ReadReport {
   Sjis file;
   Sjis heading;  // the first line shown; by default the file "has parts it could not read"
   std::vector<Sjis> notes;
+  // The file read, where the report is of one.
+  Files* files = nullptr;
+  Sjis path;
+  // The report is of the reading of `path` that begins: what an earlier reading noted of
+  // the file is forgotten.
+  void of_file(Files& f, const Sjis& read_path);
+  // A record or field the read did not take as written (left out, taken as 0 or as a
+  // default, resolved otherwise): told under its line, and noted.
   void bad(long line, const Sjis& what);
+  // Told under its line, but taken as the file wrote it: nothing is lost by a save.
+  void told(long line, const Sjis& what);
+  // `count` records from `line` on that the read passed over without a word (records it
+  // does not know, the rest of a file it stopped reading): noted only.
+  void passed_over(long line, long count = 1);
   void take_ctrl_z(const TextCursor& c);
   // The record just read by c.record_view() holds a quoted cell that does not close as the
   // format allows (it was read as its line alone): said under its line.
@@ -230,9 +246,9 @@ struct ReadReport {
   // The file ended after line `last` without its end mark: it was cut short there.
   void cut_short(long last);
 };
-// The lines of a file a reader leaves unread, in words: from `line` (just read from
-// `rest`) to the end of `rest`, which it reads through.
-Sjis lines_from(long line, TextCursor& rest);
+// How many lines of a file a reader leaves unread: the line just read from `rest` and the
+// lines after it, which it reads through.
+long lines_left(TextCursor& rest);
 // Prints the notes and waits for Enter; nothing when there are none.
 void show_read_report(Kalvori& k, const ReadReport& r);
 // A line of a file (or a field of it, `unit` "欄") as a note quotes it: whole when short;

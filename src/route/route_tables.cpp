@@ -101,17 +101,15 @@ bool may_replace_route(Kalvori& k) {
   t.vertical_alignment.redim(999);
   ReadReport report;
   report.file = k.settings.ZA + w.file_extension;
-  LineFileCounts read;
+  // A write over the file would lose what the tables did not take as written: it asks first.
+  report.of_file(k.pf.files, w.file_path);
   try {
-    read = read_line_records(k, std::move(bytes), false, report);
+    read_line_records(k, std::move(bytes), false, report);
   } catch (const ProgramError&) {
     t = std::move(before);
     throw;
   }
   k.pf.files.close({1});
-  // A write over the file would lose what the tables did not take as written: it asks first.
-  k.pf.files.forget_partly_read(w.file_path);
-  if (read.not_kept > 0) k.pf.files.note_partly_read(w.file_path, values_not_kept(read));
   show_read_report(k, report);
   go_to(Entry::RouteMenu);
 }

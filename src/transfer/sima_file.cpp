@@ -8,6 +8,7 @@
 
 #include "area/lot_file.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/line_file.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -90,6 +91,32 @@ std::optional<Sjis> boundary_without_extra_fields(const Kalvori& k, std::string_
       return Sjis(line.substr(0, line.size() - rest.size())) + Sjis(number) + "," + Sjis(candidate) + ",";
   }
   return std::nullopt;
+}
+
+// The pause after a save's list of what it left out: any answer goes on.
+const Question kLeftOutTold{.label = " [Enter] ",
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Leaves};
+
+// The header records a reading of the points passes over as it stands: the job's head
+// and the starts of the points, a profile and its cross sections, which a save writes anew.
+bool known_head_record(std::string_view code) {
+  for (const RecordLayout* r : {&records::kSimaHead, &records::kSimaPointsStart, &records::kSimaProfileStart,
+                                &records::kSimaSectionStart})
+    if (code == r->code) return true;
+  return false;
+}
+
+// The name of a parcel as its head record (D00) gives it: the text after its serial, without
+// the comma that closes it.
+Sjis parcel_name(std::string_view head) {
+  std::string_view rest = lot_record_rest(head);
+  const std::size_t comma = rest.find(',');
+  rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  while (!rest.empty() && (rest.back() == ',' || rest.back() == ' ' || rest.back() == '\r'))
+    rest.remove_suffix(1);
+  return sjis_trim(rest);
 }
 
 }  // namespace
@@ -428,8 +455,16 @@ bool save_sima_file(Kalvori& k) {
     note_survey_table_kept(k);
   }
   if (!unresolved.notes.empty()) {
-    unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
-    show_read_report(k, unresolved);
+    // The save's own words for what it left out: the parcels and their points (a read tells
+    // them with the lines of its file), not the lines of the work file it wrote them from.
+    std::vector<Sjis> left_out;
+    for (const Sjis& note : unresolved.notes) {
+      const std::size_t at = note.find("行目: ");
+      left_out.push_back(" " +
+                         (at == Sjis::npos ? note : note.substr(at + std::string_view("行目: ").size())));
+    }
+    list_points_for_save(k, " 画地の点が見つからないので書かなかった所があります", left_out);
+    ask(k, kLeftOutTold);
   }
   if (every_point) {
     mark_points_saved(k);
@@ -456,15 +491,16 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   // The profile points (H01) read, by name and field texts: a cross section's centre (I01)
   // that is one of them is that point again, not a second one.
   std::set<std::vector<std::string_view>> profile_points;
-  // Point records the file holds that were not read as points (skipped, or after the end
-  // record): a save over the file would lose them.
-  long points_not_read = 0, first_not_read = 0;
-  auto not_read = [&](long at) {
-    if (points_not_read++ == 0) first_not_read = at;
-  };
   // Boundary records of another program that carry fields after the point's name: the
   // record is read by the fields this format knows, the rest passed over and said once.
   long extra_fields = 0, first_extra = 0;
+  // The boundary and triangle records of the parcels as K.D keeps them, with their lines
+  // and parcels.
+  struct ParcelPoints {
+    long line;
+    Sjis parcel, record;
+  };
+  std::vector<ParcelPoints> parcel_points;
   bool first_record = true;
   while (!in.eof()) {
     // A record is known by its code, the first field of its line alone: a job's or a
@@ -511,7 +547,6 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       const std::size_t name_at = slot("点名");
       if (v.size() <= name_at) {
         report.bad(at, "点名のない " + Sjis(f) + " を飛ばしました");
-        not_read(at);
         continue;
       }
       const bool short_record = v.size() < want;
@@ -523,8 +558,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         report.bad(at, "点数が上限を超えたので、ここから後は読みません");
         // The file is not the job's whole: a save over it would lose the rest.
         if (!in.ended_line()) in.line_view();  // the rest of the record's line
-        if (records == SimaRecords::File)
-          pf.files.note_partly_read(w.file_path, lines_from(at, in) + "（点数の上限を超えた点と画地）");
+        report.passed_over(at, lines_left(in) - 1);
         ended = true;
         break;
       }
@@ -568,59 +602,69 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       // A name is held without the blanks of either width at its end.
       Sjis name(sjis_rtrim_view(v[name_at]));
       if (records == SimaRecords::Line) std::erase(name, ' ');
-      if (!hold_read_figures(k, xyz, report, at)) {
-        not_read(at);
-        continue;
-      }
-      if (!hold_read_name(k, name, report, at)) {
-        not_read(at);
-        continue;
-      }
+      // (A point not taken is told, and noted, by its figure or its name.)
+      if (!hold_read_figures(k, xyz, report, at) || !hold_read_name(k, name, report, at)) continue;
       store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
       w.point_index += 1;
     } else if (f == records::kSimaProfileEnd.code) {
       // The end of a profile file's points: cross sections may follow.
       ended = true;
+    } else if (!sjis_trim_view(f).empty() && !known_head_record(f) && f != records::kSimaPointsEnd.code &&
+               f != records::kSimaSectionEnd.code) {
+      // A record this reading does not take (a note, another program's record): a save over
+      // the file would lose it.
+      report.passed_over(last_line);
     } else if (f == records::kSimaPointsEnd.code || f == records::kSimaSectionEnd.code) {
       ended = true;
       if (!in.ended_line()) in.line_view();
       // Received records end here: no parcel lines are taken from the serial line.
       if (in.eof() || records == SimaRecords::Line) break;
       // A parcel's name is kept as K.D holds it: shortened where it is longer, and told.
+      Sjis parcel;
       while (!in.eof()) {
         const std::string_view line = in.line_view();
+        if (lot_record_code(line) == records::kSimaParcelHead.code) parcel = parcel_name(line);
         // A point record after the end of the points (a file put together by hand) is
         // no point of the job: it is told, and kept in K.D with the parcel lines.
         const std::string_view code = line.substr(0, line.find(','));
         if (point_record(code)) {
           report.bad(in.line_number(), "点の終わり " + Sjis(f) + " の後の点の記録は点として読みませんでした");
-          not_read(in.line_number());
         }
         Sjis taken(line);
         if (auto known = boundary_without_extra_fields(k, line, points_before)) {
           if (extra_fields++ == 0) first_extra = in.line_number();
           taken = std::move(*known);
         }
-        pf.fprint(4, parcel_line_after(k, fitted_lot_head(taken, report, in.line_number()), points_before),
-                  nl);
+        Sjis kept = parcel_line_after(k, fitted_lot_head(taken, report, in.line_number()), points_before);
+        pf.fprint(4, kept, nl);
+        if (is_record(records::kSimaBoundary, kept) || is_record(records::kSimaTriangle, kept))
+          parcel_points.push_back({in.line_number(), parcel, std::move(kept)});
       }
       break;
     }
   }
   if (!ended) report.cut_short(last_line);
   auto count_of = [](long n) { return sjis_trim(number_to_string(static_cast<double>(n))); };
-  const Sjis extra_words =
-      count_of(first_extra) + "行目からの境界の記録 B01 の点名の後の欄 " + count_of(extra_fields) + " 件";
-  if (extra_fields > 0)
-    report.bad(first_extra,
-               "境界の記録 B01 の点名の後の欄を読まずに飛ばしました (" + count_of(extra_fields) + " 件)");
-  // A file whose point records were not all read, or whose records' fields were not all
-  // taken, is replaced by a save only after the question that says what would be lost.
-  Sjis unread;
-  if (points_not_read > 0)
-    unread = count_of(first_not_read) + "行目からの点の記録 " + count_of(points_not_read) + " 件";
-  if (extra_fields > 0) unread += (unread.empty() ? "" : "と") + extra_words;
-  if (!unread.empty() && records == SimaRecords::File) pf.files.note_partly_read(w.file_path, unread);
+  if (extra_fields > 0) {
+    report.told(first_extra,
+                "境界の記録 B01 の点名の後の欄を読まずに飛ばしました (" + count_of(extra_fields) + " 件)");
+    report.passed_over(first_extra, extra_fields);
+  }
+  // A boundary or triangle point the job's points do not hold, told here with the file's
+  // line: the parcel's save cannot write its record.
+  if (!parcel_points.empty()) {
+    const double count = p.point_count;
+    p.point_count = w.point_index - 1;
+    for (const ParcelPoints& r : parcel_points)
+      for (const LotBlock& b : lone_record_block(r.record)) {
+        std::vector<LotPointRef> refs = b.boundary;
+        for (const auto& corners : b.triangles) refs.insert(refs.end(), corners.begin(), corners.end());
+        for (const LotPointRef& ref : refs)
+          if (lot_record_point(k, ref) == 0)
+            report.bad(r.line, "画地 " + r.parcel + " の点 " + sjis_trim(ref.name) + " がありません");
+      }
+    p.point_count = count;
+  }
 }
 
 [[noreturn]] void load_sima_file(Kalvori& k, bool ask_file) {
@@ -663,7 +707,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   ReadReport report;
   // The file read, which an append does not make the job's.
   report.file = file_name_of(w.file_path);
-  pf.files.forget_partly_read(w.file_path);
+  report.of_file(pf.files, w.file_path);
   read_sima_records(k, pf.files.take_input(1), report);
   pf.files.close_all();
   // Parcels read in place are the file's; parcels appended are the job's own from now on,

@@ -203,5 +203,80 @@ TEST_F(WriteGateTest, TheSaveOfADottedNameJudgesItsOwnLineFile) {
   EXPECT_FALSE(write_refused(files, WriteRoad::JobSave, utf8_to_sjis(at("J.X.PRN")), job).has_value());
 }
 
+// A file a reading did not take whole is replaced by no write untold: every write that
+// replaces it (made anew, opened for output over it, removed, copied over) asks the gate's
+// question, naming the first line not taken and how many; Cancel refuses it with 75 and
+// leaves the file, OK writes it and asks no more. An append, a setting aside and the
+// program's own files ask nothing; a file read again whole asks nothing.
+TEST_F(WriteGateTest, AWriteOverAFileNotReadWholeAsksFirst) {
+  test::write_file(at("peer.SIM"), "peer\r\n");
+  std::vector<std::string> asked;
+  bool answer = false;
+  files.ask_to_replace_not_read_whole = [&](const Sjis& name, const Sjis& words) {
+    asked.push_back(name + " " + words);
+    return answer;
+  };
+  using Write = std::function<void()>;
+  const std::vector<std::pair<const char*, Write>> writes = {
+      {"made anew",
+       [&] {
+         files.recreate("peer.SIM", 1, WritePurpose::UserOutput);
+         files.print(1, "new");
+         files.close_all();
+       }},
+      {"made anew by the job's save",
+       [&] {
+         files.recreate("peer.SIM", 1, WritePurpose::JobSave);
+         files.print(1, "new");
+         files.close_all();
+       }},
+      {"removed", [&] { files.kill("peer.SIM", WritePurpose::UserOutput); }},
+      {"copied over", [&] { files.copy("source.txt", "peer.SIM", WritePurpose::UserOutput); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    test::write_file(at("peer.SIM"), "peer\r\n");
+    files.forget_partly_read("peer.SIM");
+    files.note_not_taken("peer.SIM", 7);
+    files.note_not_taken("lnk/PEER.sim", 3, 2);  // the same file under another spelling
+    asked.clear();
+    answer = false;
+    EXPECT_EQ(error_of(write), 75);
+    files.close_all();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(test::contains(asked[0], "読込んでいない 3行目からの 3 か所が失われます"))
+        << test::utf8(asked[0]);
+    EXPECT_EQ(test::read_file(at("peer.SIM")), "peer\r\n");
+    answer = true;
+    EXPECT_EQ(error_of(write), 0);
+    files.close_all();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_NE(test::read_file(at("peer.SIM")), "peer\r\n");
+  }
+  // Asked once: the save's own question answered OK, the gate asks no more.
+  test::write_file(at("peer.SIM"), "peer\r\n");
+  files.note_not_taken("peer.SIM", 1);
+  files.agree_to_replace("peer.SIM");
+  asked.clear();
+  EXPECT_EQ(error_of([&] { files.kill("peer.SIM", WritePurpose::UserOutput); }), 0);
+  EXPECT_TRUE(asked.empty());
+  // An append keeps what is there; the program's own files are its own.
+  test::write_file(at("peer.SIM"), "peer\r\n");
+  files.note_not_taken("peer.SIM", 1);
+  files.note_not_taken("work/K.D", 1);
+  EXPECT_EQ(error_of([&] {
+              files.open("peer.SIM", FileMode::Append, 1, WritePurpose::UserOutput);
+              files.close_all();
+              files.kill("work/K.D", WritePurpose::ProgramFile);
+            }),
+            0);
+  EXPECT_TRUE(asked.empty());
+  // Read again, whole.
+  files.forget_partly_read("peer.SIM");
+  EXPECT_FALSE(files.not_read_whole("peer.SIM").has_value());
+  EXPECT_EQ(error_of([&] { files.kill("peer.SIM", WritePurpose::UserOutput); }), 0);
+  EXPECT_TRUE(asked.empty());
+}
+
 }  // namespace
 }  // namespace kal

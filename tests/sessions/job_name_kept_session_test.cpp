@@ -146,7 +146,7 @@ TEST_F(JobNameKept, AFileNotReadWholeIsReplacedOnlyAfterTheQuestion) {
        "",
        {"answer"},
        "J.PRN",
-       "10000行目から後の 2001 行"},
+       "書かれたとおりに読込んでいない 10000行目からの 2001 か所"},
       {"a line file with a line too long",
        numbered("P", 1, 3),
        "'    1=P1               9  1 \r\n'" + std::string(40000, 'Z') +
@@ -191,8 +191,10 @@ TEST_F(JobNameKept, AFieldBookFileReadInPartIsReplacedOnlyAfterTheQuestion) {
   const auto r = run({"answer 10", "answer 6", "answer 2", "dialog B.Y", "answer", "answer 6", "answer 1",
                       "dialog B.Y", "msgbox cancel", "dialog B2.Y"},
                      "J.PRN");
-  EXPECT_TRUE(test::contains(r.transcript,
-                             "B.Y は全部は読込んでいないファイルです。上書きすると、読込んでいない1 行"))
+  EXPECT_TRUE(
+      test::contains(r.transcript,
+                     "B.Y は全部は読込んでいないファイルです。上書きすると、書かれたとおりに読込んでいない "
+                     "5行目からの 1 か所"))
       << r.transcript;
   EXPECT_EQ(test::read_file(at("B.Y")), book);
   EXPECT_TRUE(fs::exists(at("B2.Y")));

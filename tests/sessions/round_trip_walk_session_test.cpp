@@ -449,6 +449,184 @@ TEST(RoundTripWalk, ASaveOverAFileWhosePointsWereNotAllReadAsksFirst) {
   EXPECT_EQ(test::read_file(sim), broken);
 }
 
+// ---- damaged files: a save over a file not read whole asks first ----
+
+// Every job file the program writes and reads back in place, written by its own writer
+// from a small job, then damaged one record at a time (a field that is no number, a record
+// the reader does not know, the file cut short, a reference to a point the job does not
+// hold), read, and saved over by the road that writes it. The save of the file as written
+// asks nothing; the save of each damaged file asks first, naming the file and the first
+// line its reading did not take as written, and Cancel (then no other name) leaves the
+// file as it is. A damage told at the read stops on its report.
+struct Damage {
+  const char* kind;
+  std::string from, to;  // the bytes replaced (the first place they stand)
+  long line;             // the first line the question names
+  bool told;             // told at the read (its report waits for Enter)
+  bool cut = false;      // the file ends at `from`, `to` in place of the rest
+};
+struct WalkedFormat {
+  const char* what;
+  std::string file;  // the file written, read and saved over
+  std::vector<std::string> write, read, save;
+  std::vector<Damage> damages;
+};
+
+const char* const kWalkJob =
+    "K1                     10.0000       20.0000        0.0000 10\r\n"
+    "K2                     11.0000       21.0000        0.0000 10\r\n"
+    "K3                     12.0000       22.0000        0.0000 10\r\n\x1a\r\n";
+const char* const kWalkLines =
+    "*10\r\n*10\r\n*10\r\n'    1=K1               9  1 \r\n'    2=K2               0  1 \r\n"
+    "'    3=K3               0  1 \r\n\x03\r\n";
+const char* const kWalkSima =
+    "G00,01,peer,\r\nA00,\r\nA01,1,P1,0.000,0.000,0.000,\r\nA01,2,P2,0.000,10.000,0.000,\r\n"
+    "A01,3,P3,10.000,10.000,0.000,\r\nA99,\r\nD00,1,12-1,\r\nB01,1,P1,\r\nB01,2,P2,\r\nB01,3,P3,\r\nD99,\r\n";
+const char* const kWalkSd =
+    "A00NM,1,SET3000 Ver 01-10,26/01/01,09:00:01,11311,103\r\nB00NM,F,3,2111,\r\nB10NM,1.00000000,0\r\n"
+    "G00TS,26/01/01,09:00:01\r\nB20NM,:,SET3000,022222,1,0\r\nC00TP,ST1,0.000,0.000,0.000, 1.500,\r\n"
+    "C10NM,,,,0\r\nC20NM,1,1,\r\nG00TS,26/01/01,09:00:01\r\nG00TS,26/01/01,09:00:01\r\nE10NM,ST1,BS1,,,\r\n"
+    "D00TP,ST1,BS1,0.0000,0.0000\r\nE00TP,ST1,P1,R,0.0000,5.0000,100.000,1.500,,\r\n"
+    "E00TP,ST1,P2,R,0.0000,10.0000,50.000,1.500,,\r\n\x03"
+    "00000\r\n";
+
+std::vector<WalkedFormat> walked_formats() {
+  return {
+      {"point file",
+       "W.PRN",
+       {"answer 5", "answer 4", "answer 1", "dialog W.PRN"},
+       {"answer 5", "answer 4", "answer 3", "dialog W.PRN"},
+       {"answer 5", "answer 4", "answer 1", "dialog W.PRN"},
+       {{"a field that is no number", "11.0000", "ABC0000", 2, true},
+        {"a field a number with more after it", "12.0000", "12.0abc", 3, true},
+        {"a record the reader does not know", "K2 ", "XYZ\r\nK2 ", 2, true},
+        {"the file cut short", "       22.0000", "", 4, true, true}}},
+      {"line file beside the point file",
+       "W.SEN",
+       {"answer 5", "answer 4", "answer 1", "dialog W.PRN"},
+       {"answer 5", "answer 4", "answer 3", "dialog W.PRN"},
+       {"answer 5", "answer 4", "answer 1", "dialog W.PRN"},
+       {{"a line type that is no number", "=K3               0", "=K3               Z", 6, true},
+        {"a record the reader does not know", "'    2=", "?FOO\r\n'    2=", 5, true},
+        {"the file cut short in a record", "K3               0", "K3      ", 6, true, true},
+        {"a file without its end mark", "\x03", "", 7, true, true},
+        {"a vertex of a point the job does not hold", "=K2    ", "=NOSUCH", 5, true}}},
+      {"SIMA file with its parcels",
+       "W.SIM",
+       {"answer 5", "answer 5", "answer 3", "dialog P.SIM", "answer 5", "answer 5", "answer 1",
+        "dialog W.SIM"},
+       {"answer 5", "answer 5", "answer 3", "dialog W.SIM"},
+       {"answer 5", "answer 5", "answer 1", "dialog W.SIM"},
+       {{"a field that is no number", "10.000000", "ABC", 4, true},
+        {"an empty field", "10.000000 ,      10", " ,      10", 5, true},
+        {"a record the reader does not know", "A00,\r\n", "A00,\r\nX07,    9 ,WHAT            ,\r\n", 3,
+         false},
+        {"a note record", "A00,\r\n", "A00,\r\nZ00,TITLE,\r\n", 3, false},
+        {"a record cut short", "A01,    3 ,P3              ,      10.000000 ,      10.000000 ,      0.0000 ,",
+         "A01,    3 ,P3              ", 5, true},
+        {"the file cut short in a record", "P3              ,", "", 5, true, true},
+        {"a boundary to a point the file does not hold", "B01, 2 ,P2,", "B01, 9 ,NOSUCH,", 9, true}}},
+      {"SD file",
+       "W.SD",
+       {"answer 10", "answer 7", "answer 2", "dialog F.SD", "answer", "answer 7", "answer 1", "dialog W.SD"},
+       {"answer 10", "answer 7", "answer 2", "dialog W.SD", "answer"},
+       {"answer 7", "answer 1", "dialog W.SD"},
+       {{"a distance that is no number", "100.000", "1O0.000", 13, true},
+        {"a record the reader does not know", "E10NM", "Z99NM,foo\r\nE10NM", 11, false},
+        {"the file cut short in a record", ",50.000", "", 14, true, true}}},
+  };
+}
+
+// Replaces the first `from` of `bytes` by `to`.
+std::string damaged(std::string bytes, const Damage& d) {
+  const std::size_t at = bytes.find(d.from);
+  if (at == std::string::npos) return {};
+  return d.cut ? bytes.substr(0, at) + d.to : bytes.replace(at, d.from.size(), d.to);
+}
+
+TEST(RoundTripWalk, ASaveOverADamagedFileAsksFirstAndOverAWholeOneAsksNothing) {
+  for (const WalkedFormat& f : walked_formats()) {
+    SCOPED_TRACE(f.what);
+    test::TempDir home;
+    const auto at = [&](const std::string& name) { return (home.path() / name).string(); };
+    auto place_fixtures = [&] {
+      test::write_file(at("J.PRN"), kWalkJob);
+      test::write_file(at("J.SEN"), kWalkLines);
+      test::write_file(at("P.SIM"), kWalkSima);
+      test::write_file(at("F.SD"), kWalkSd);
+    };
+    place_fixtures();
+    auto w = test::run_session(f.write, home, home.path(), {at("J.PRN")});
+    ASSERT_EQ(w.status, 0) << test::utf8(w.transcript);
+    const std::string written = test::read_file(at(f.file));
+    ASSERT_FALSE(written.empty());
+    // (The point file's line file is written with it, and read with it.)
+    const std::string written_prn = test::read_file(at("W.PRN")), written_sen = test::read_file(at("W.SEN"));
+    auto then = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+      a.insert(a.end(), b.begin(), b.end());
+      return a;
+    };
+    {
+      SCOPED_TRACE("as written");
+      auto r = test::run_session(then(f.read, f.save), home, home.path(), {at("J.PRN")});
+      EXPECT_EQ(r.status, 0) << test::utf8(r.transcript);
+      EXPECT_FALSE(test::contains(r.transcript, "msgbox")) << test::utf8(r.transcript);
+      EXPECT_FALSE(test::contains(r.transcript, "行目")) << test::utf8(r.transcript);
+    }
+    for (const Damage& d : f.damages) {
+      SCOPED_TRACE(d.kind);
+      place_fixtures();
+      if (!written_prn.empty()) test::write_file(at("W.PRN"), written_prn);
+      if (!written_sen.empty()) test::write_file(at("W.SEN"), written_sen);
+      const std::string bytes = damaged(written, d);
+      ASSERT_FALSE(bytes.empty()) << test::utf8(written);
+      test::write_file(at(f.file), bytes);
+      std::vector<std::string> script = f.read;
+      if (d.told) script.push_back("answer");
+      script = then(then(script, f.save), {"msgbox cancel", "dialog cancel"});
+      auto r = test::run_session(script, home, home.path(), {at("J.PRN")});
+      const std::string asked =
+          f.file + " は全部は読込んでいないファイルです。上書きすると、書かれたとおりに読込んでいない " +
+          std::to_string(d.line) + "行目から";
+      EXPECT_TRUE(test::contains(r.transcript, asked)) << test::utf8(r.transcript);
+      EXPECT_EQ(test::read_file(at(f.file)), bytes);
+      // A damage told is told at the read, with the file's own line, before the save asks.
+      const std::size_t question = r.transcript.find("[msgbox");
+      if (d.told)
+        EXPECT_LT(r.transcript.find(std::to_string(d.line) + "行目: "), question) << test::utf8(r.transcript);
+    }
+  }
+}
+
+// A parcel's boundary to a point the SIMA file does not hold is told at the read with the
+// file's own line; the save over the file asks first, and once the user chose to replace
+// it, says in its own words (no line of the work file it wrote the parcels from, no words
+// of a read) which boundary point it left out.
+TEST(RoundTripWalk, AParcelPointTheFileLacksIsToldAtTheReadAndTheSaveSaysWhatItLeftOut) {
+  test::TempDir home;
+  const auto at = [&](const std::string& name) { return (home.path() / name).string(); };
+  test::write_file(at("j.PRN"), "Q9                      1.0000        1.0000        1.0000 \r\n\x1a\r\n");
+  std::string sima = kWalkSima;
+  sima.replace(sima.find("B01,2,P2,"), 9, "B01,9,NOSUCH,\r\nB01,2,P2,");
+  test::write_file(at("b.SIM"), sima);
+  auto r = test::run_session({"answer 5", "answer 5", "answer 3", "dialog b.SIM", "answer", "answer 5",
+                              "answer 5", "answer 1", "dialog b.SIM", "msgbox ok", "answer"},
+                             home, home.path(), {at("j.PRN")});
+  ASSERT_EQ(r.status, 0) << test::utf8(r.transcript);
+  const std::size_t told = r.transcript.find(" 9行目: 画地 12-1 の点 NOSUCH がありません");
+  const std::size_t asked = r.transcript.find("[msgbox ﾌｧｲﾙ書込: b.SIM は全部は読込んでいないファイルです");
+  ASSERT_NE(told, std::string::npos) << test::utf8(r.transcript);
+  ASSERT_NE(asked, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_LT(told, asked);
+  const std::string after = r.transcript.substr(asked);
+  EXPECT_TRUE(test::contains(
+      after, " 画地の点が見つからないので書かなかった所があります\r\n ,12-1, の点 NOSUCH がありません"))
+      << test::utf8(after);
+  EXPECT_FALSE(test::contains(after, "行目")) << test::utf8(after);
+  EXPECT_FALSE(test::contains(after, "読めた所だけ取り込みました")) << test::utf8(after);
+  EXPECT_FALSE(test::contains(test::read_file(at("b.SIM")), "NOSUCH"));
+}
+
 // An SD file named after a record code (its name stands in its B00NM line) reads back
 // with the stations and sights it was written with, and no other.
 TEST(RoundTripWalk, AnSdFileNamedAfterARecordCodeReadsBackWhole) {
@@ -893,7 +1071,8 @@ TEST(RoundTripWalk, ARouteFileFigureNoRouteTakesIsToldAndTheFileKept) {
   q.run([&] { write_route_file(q.k); });
   const std::string asked = q.backend.transcript();
   EXPECT_TRUE(test::contains(asked, test::utf8("eight.RSN は全部は読込んでいないファイルです"))) << asked;
-  EXPECT_TRUE(test::contains(asked, test::utf8("1行目からの取り込めなかった値 3 件"))) << asked;
+  EXPECT_TRUE(test::contains(asked, test::utf8("書かれたとおりに読込んでいない 1行目からの 3 か所")))
+      << asked;
   EXPECT_EQ(test::read_file(file), text);
 }
 
