@@ -144,6 +144,19 @@ Sjis move_fields_for_edit(const Sjis& record);
 // points, which refer to the first by its number; none for any other record.
 std::optional<Sjis> registered_record_station(const Kalvori& k, double index);
 Sjis restore_moved_fields(const Sjis& line);
+// A registered record's reference to its station's first point ("1003=") as the reference
+// "  5=" is written: the number whole, in three positions at least, and "=".
+Sjis station_reference_text(double index);
+// The record a registered record refers to for its station, read whole; none for a
+// record without such a reference.
+std::optional<double> referred_station_record(const Sjis& record);
+// Before the record at `index` is replaced (a point observed again and stored under its
+// number) or cleared: where it carries a station, the records that refer to it keep that
+// station. The first of them takes the station part over and the others refer to it
+// then. Gives what a record referring to `index` should hold in its place: the reference
+// to that first one, or the station part itself where none refers to it; nothing where
+// the record carries no station.
+Sjis keep_station_for_others(Kalvori& k, double index);
 
 // A line of a field-book file as the record and note it was written from.
 struct FieldBookLine {
