@@ -485,7 +485,13 @@ void read_field_book_file(Kalvori& k) {
     // An observation the calculation could not read stays out of the memory.
     if (moves_fields(line)) {
       if (const auto bad = unreadable_observation_value(line)) {
-        report.bad(in.line_number(), "読めない数値のある観測を飛ばしました: " + *bad);
+        // A leg left out leaves out the sights of the station it leads to as well, which
+        // would otherwise be computed from the station before it.
+        const bool leg = line[0] == 'T';
+        report.bad(in.line_number(), (leg ? "読めない数値のある移器記録とその後の観測を飛ばしました: "
+                                          : "読めない数値のある観測を飛ばしました: ") +
+                                         *bad);
+        station_left_out = station_left_out || leg;
         ++skipped;
         continue;
       }
