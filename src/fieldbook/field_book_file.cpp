@@ -442,13 +442,15 @@ void write_field_book_file(Kalvori& k, WritePurpose purpose) {
   w.ZJ = 0;
 }
 
-void read_field_book_file(Kalvori& k) {
+void read_field_book_file(Kalvori& k, bool replacing) {
   Work& w = k.work;
   if (!k.pf.files.exists(w.file_path)) throw_error(53);
   const bool edit = is_edit_file(k);
+  // The text whole first: a refused read changes nothing of the memory.
+  TextCursor in(read_file_bytes(k, w.file_path));
+  if (replacing) clear_field_book(k);
   const double start = w.field_book_count;
   const double last = static_cast<double>(k.fieldbook.field_book_records.bound());
-  TextCursor in(read_file_bytes(k, w.file_path));
   ReadReport report;
   std::size_t slash = w.file_path.rfind('/');
   report.file = slash == Sjis::npos ? w.file_path : w.file_path.substr(slash + 1);
@@ -553,8 +555,7 @@ void file_menu(Kalvori& k) {
     if (choice == 2 && !may_replace_field_book(k)) go_to(Entry::RepeatLastProgram);
     fieldbook_detail::choose_book_to_read(k);
     if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
-    if (choice == 2) clear_field_book(k);
-    read_field_book_file(k);
+    read_field_book_file(k, choice == 2);
     // A file read whole into an emptied memory is what the memory holds.
     if (choice == 2) mark_field_book_saved(k);
   } else if (choice == 4) {

@@ -44,8 +44,11 @@ int browse_raw_data(Kalvori& k);
 // editor's copy).
 void write_field_book_file(Kalvori& k, WritePurpose purpose = WritePurpose::UserOutput);
 // Reads file_path behind the first field_book_count records. Lines beyond the memory's
-// room are left out and reported by line number.
-void read_field_book_file(Kalvori& k);
+// room are left out and reported by line number. `replacing`: the file's records take
+// the place of the memory's, which is emptied only once the file's text is read whole; a
+// read that is refused (a text that cannot be put in Shift-JIS, a line too long) leaves
+// the memory as it was.
+void read_field_book_file(Kalvori& k, bool replacing = false);
 // The field-book file menu with file_extension ".Y".
 void field_book_file_menu(Kalvori& k);
 // " ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ﾂｲｶ  4:ｴﾃﾞｨﾀ " with the extension in file_extension. A

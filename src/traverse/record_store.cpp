@@ -285,8 +285,8 @@ void edit_observations(Kalvori& k) {
   windows_topmost(k);
   // Nothing saved in the editor: the records stay as they were.
   if (!k.pf.files.exists(w.file_path)) return;
-  clear_field_book(k);
-  read_field_book_file(k);
+  // The edited records replace the memory's once the text is read whole.
+  read_field_book_file(k, true);
   k.pf.files.kill(w.file_path, WritePurpose::ProgramFile);
 }
 
