@@ -97,7 +97,7 @@ for source, cuts_of in {
     "fieldbook/field_book_file.cpp": [
         'mid(record, layout["符号"].place)', 'left(record, layout["記録"].width)', "right(record, 25)",
         "right(records.at(s), 25)", "right(r, 25)", "left(r, 43)", "left(line, kLevelRecord)",
-        "mid(line, filled ? 45 : kLevelRecord + 9)", "right(r, 4)", 'mid(line, layout["備考"].place)',
+        "mid(line, filled ? 45 : kLevelRecord + 9)", "right(old, 25)", 'mid(line, layout["備考"].place)',
         "mid(line, name.place)", "left(record, m.first - 1)", "mid(record, m.angle, m.angle_width)",
         "mid(record, m.first, m.angle - m.first)", "mid(record, m.rest)", "left(line, m.first - 1)",
         "mid(line, m.first + m.angle_width, m.angle - m.first)", "mid(line, m.first, m.angle_width)",
@@ -156,7 +156,9 @@ for source, cuts_of in {
                                          "line.substr(i)", "w.read_line.substr(0, name_end + 1)"],
     "traverse/record_store.cpp": ["s.substr(a, b - a)", "text.substr(from, p - from)",
                                   "text.substr(p + 1, static_cast<std::size_t>(decimals))"],
-    "fieldbook/field_book_file.cpp": ["r.substr(start)", "r.substr(0, start)", "tail.substr(1, slash - 1)",
+    "fieldbook/field_book_file.cpp": ["r.substr(0, start)", "r.substr(0, ref->start)",
+                                      "std::string_view(r).substr(start, r.size() - 1 - start)",
+                                      "tail.substr(1, slash - 1)",
                                       "tail.substr(at)", "part.substr(height_at)", "line.substr(at)",
                                       "note.substr(i, 2)"],
 }.items():

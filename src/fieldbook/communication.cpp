@@ -122,7 +122,13 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
     }
     if (!whole_line && (line[0] == 'T' || line[0] == '\'')) {
       if (const auto bad = unreadable_observation_value(line)) {
-        report.bad(received, "読めない数値のある観測を飛ばしました: " + *bad);
+        // A leg left out leaves out the sights of the station it leads to as well, which
+        // would otherwise be computed from the station before it.
+        const bool leg = line[0] == 'T';
+        report.bad(received, (leg ? "読めない数値のある移器記録とその後の観測を飛ばしました: "
+                                  : "読めない数値のある観測を飛ばしました: ") +
+                                 *bad);
+        station_left_out = station_left_out || leg;
         continue;
       }
       if (const auto cut = sight_cut_inside_character(line)) {

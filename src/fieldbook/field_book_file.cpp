@@ -100,9 +100,11 @@ void write_plain(Kalvori& k, const Sjis& record, const Sjis& note) {
 // after the point's name (9 characters after the observation fields, one more with
 // level data, whose target height has four decimals) and the note of an offset in
 // brackets, if any, so that a number of four digits or more is taken whole. A record not
-// so laid out: its last four characters, the reference of three.
+// so laid out: the digits before the "=" and the blanks before them.
 std::size_t reference_start(const Sjis& r) {
-  const std::size_t fallback = r.size() >= 4 ? r.size() - 4 : 0;
+  std::size_t fallback = r.empty() ? 0 : r.size() - 1;
+  while (fallback > 0 && r[fallback - 1] >= '0' && r[fallback - 1] <= '9') --fallback;
+  while (fallback > 0 && r[fallback - 1] == ' ') --fallback;
   if (r.size() < 36) return fallback;
   std::size_t at = (r[34] == ' ' ? 35 : 36) + 9;
   if (at < r.size() && r[at] == '(') {
@@ -114,7 +116,24 @@ std::size_t reference_start(const Sjis& r) {
   // Blanks and digits up to the "=": anything else is no reference of this layout.
   for (std::size_t j = at; j + 1 < r.size(); ++j)
     if (r[j] != ' ' && (r[j] < '0' || r[j] > '9')) return fallback;
-  return std::min(at, fallback);
+  return at;
+}
+
+// The reference of a registered record to its station's first point: where it starts
+// and the record it names, read whole from its digits (never from the record's last
+// characters, which would take "1003=" for 3). None for a record without one.
+struct StationReference {
+  std::size_t start;
+  double first;
+};
+std::optional<StationReference> station_reference(const Sjis& r) {
+  if (r.empty() || r.back() != '=') return std::nullopt;
+  const std::size_t start = reference_start(r);
+  const std::string_view digits = sjis_trim_view(std::string_view(r).substr(start, r.size() - 1 - start));
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  const std::optional<double> first = field_number(digits);
+  if (!first) return std::nullopt;
+  return StationReference{start, *first};
 }
 
 // The station part a registered record carries (its last 25 characters), or none.
@@ -134,11 +153,9 @@ void write_grouped(Kalvori& k) {
     const Sjis& r = records.at(i);
     if (r.empty()) continue;
     if (r.back() == '=') {
-      const std::size_t start = reference_start(r);
-      Sjis number;
-      for (char c : r.substr(start))
-        if (c != ' ') number += c;
-      double s = value_or_zero(number);
+      const std::optional<StationReference> ref = station_reference(r);
+      const std::size_t start = ref ? ref->start : reference_start(r);
+      const double s = ref ? ref->first : 0;
       if (s != station && s >= 0 && s <= records.bound()) write_line(k, blank_trim(right(records.at(s), 25)));
       write_line(k, blank_trim(r.substr(0, start)));
     } else {
@@ -312,12 +329,47 @@ std::optional<Sjis> registered_record_station(const Kalvori& k, double index) {
   const Sjis& r = records.at(index);
   if (r.size() < 43 + 4 || r[0] != '\'') return std::nullopt;
   if (r.back() != '=') return carried_station(r);
-  Sjis number;
-  for (char c : right(r, 4))
-    if (c != ' ') number += c;
-  const double first = value_or_zero(number);
+  const std::optional<StationReference> ref = station_reference(r);
+  if (!ref) return std::nullopt;
+  const double first = ref->first;
   if (first < 1 || first > records.bound() || first != std::floor(first)) return std::nullopt;
   return carried_station(records.at(first));
+}
+
+Sjis station_reference_text(double index) {
+  Sjis digits = sjis_trim(number_to_string(index));
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), ' ');
+  return digits + "=";
+}
+
+std::optional<double> referred_station_record(const Sjis& record) {
+  const std::optional<StationReference> ref = station_reference(record);
+  if (!ref) return std::nullopt;
+  return ref->first;
+}
+
+Sjis keep_station_for_others(Kalvori& k, double index) {
+  Table<Sjis>& records = k.fieldbook.field_book_records;
+  const double count = k.work.field_book_count;
+  if (index < 1 || index > count) return {};
+  const Sjis old = records.at(index);
+  if (!carried_station(old)) return {};
+  const Sjis part = right(old, 25);
+  double carrier = 0;
+  for (double i = 1; i <= count; ++i) {
+    if (i == index) continue;
+    Sjis& r = records.at(i);
+    const std::optional<StationReference> ref = station_reference(r);
+    if (!ref || ref->first != index) continue;
+    if (carrier == 0) {
+      // The first of them carries the station from now on.
+      carrier = i;
+      r = pad_to_width(r.substr(0, ref->start), 44) + part;
+    } else {
+      r = r.substr(0, ref->start) + station_reference_text(carrier);
+    }
+  }
+  return carrier == 0 ? part : station_reference_text(carrier);
 }
 
 const std::vector<FieldBookLineKind>& field_book_line_kinds() { return kLineKinds; }
@@ -390,13 +442,15 @@ void write_field_book_file(Kalvori& k, WritePurpose purpose) {
   w.ZJ = 0;
 }
 
-void read_field_book_file(Kalvori& k) {
+void read_field_book_file(Kalvori& k, bool replacing) {
   Work& w = k.work;
   if (!k.pf.files.exists(w.file_path)) throw_error(53);
   const bool edit = is_edit_file(k);
+  // The text whole first: a refused read changes nothing of the memory.
+  TextCursor in(read_file_bytes(k, w.file_path));
+  if (replacing) clear_field_book(k);
   const double start = w.field_book_count;
   const double last = static_cast<double>(k.fieldbook.field_book_records.bound());
-  TextCursor in(read_file_bytes(k, w.file_path));
   ReadReport report;
   std::size_t slash = w.file_path.rfind('/');
   report.file = slash == Sjis::npos ? w.file_path : w.file_path.substr(slash + 1);
@@ -434,7 +488,13 @@ void read_field_book_file(Kalvori& k) {
     // An observation the calculation could not read stays out of the memory.
     if (moves_fields(line)) {
       if (const auto bad = unreadable_observation_value(line)) {
-        report.bad(in.line_number(), "読めない数値のある観測を飛ばしました: " + *bad);
+        // A leg left out leaves out the sights of the station it leads to as well, which
+        // would otherwise be computed from the station before it.
+        const bool leg = line[0] == 'T';
+        report.bad(in.line_number(), (leg ? "読めない数値のある移器記録とその後の観測を飛ばしました: "
+                                          : "読めない数値のある観測を飛ばしました: ") +
+                                         *bad);
+        station_left_out = station_left_out || leg;
         continue;
       }
       if (const auto cut = sight_cut_inside_character(line)) {
@@ -485,8 +545,7 @@ void file_menu(Kalvori& k) {
     if (choice == 2 && !may_replace_field_book(k)) go_to(Entry::RepeatLastProgram);
     fieldbook_detail::choose_book_to_read(k);
     if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
-    if (choice == 2) clear_field_book(k);
-    read_field_book_file(k);
+    read_field_book_file(k, choice == 2);
     // A file read whole into an emptied memory is what the memory holds.
     if (choice == 2) mark_field_book_saved(k);
   } else if (choice == 4) {

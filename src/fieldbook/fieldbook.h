@@ -44,8 +44,11 @@ int browse_raw_data(Kalvori& k);
 // editor's copy).
 void write_field_book_file(Kalvori& k, WritePurpose purpose = WritePurpose::UserOutput);
 // Reads file_path behind the first field_book_count records. Lines beyond the memory's
-// room are left out and reported by line number.
-void read_field_book_file(Kalvori& k);
+// room are left out and reported by line number. `replacing`: the file's records take
+// the place of the memory's, which is emptied only once the file's text is read whole; a
+// read that is refused (a text that cannot be put in Shift-JIS, a line too long) leaves
+// the memory as it was.
+void read_field_book_file(Kalvori& k, bool replacing = false);
 // The field-book file menu with file_extension ".Y".
 void field_book_file_menu(Kalvori& k);
 // " ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ﾂｲｶ  4:ｴﾃﾞｨﾀ " with the extension in file_extension. A
@@ -144,6 +147,19 @@ Sjis move_fields_for_edit(const Sjis& record);
 // points, which refer to the first by its number; none for any other record.
 std::optional<Sjis> registered_record_station(const Kalvori& k, double index);
 Sjis restore_moved_fields(const Sjis& line);
+// A registered record's reference to its station's first point ("1003=") as the reference
+// "  5=" is written: the number whole, in three positions at least, and "=".
+Sjis station_reference_text(double index);
+// The record a registered record refers to for its station, read whole; none for a
+// record without such a reference.
+std::optional<double> referred_station_record(const Sjis& record);
+// Before the record at `index` is replaced (a point observed again and stored under its
+// number) or cleared: where it carries a station, the records that refer to it keep that
+// station. The first of them takes the station part over and the others refer to it
+// then. Gives what a record referring to `index` should hold in its place: the reference
+// to that first one, or the station part itself where none refers to it; nothing where
+// the record carries no station.
+Sjis keep_station_for_others(Kalvori& k, double index);
 
 // A line of a field-book file as the record and note it was written from.
 struct FieldBookLine {

@@ -1,5 +1,8 @@
 // The field-book record of a registered point: the observation it came from, its name,
 // the note of a "+" offset and the station (or a reference to the station's first point).
+#include <utility>
+
+#include "fieldbook/fieldbook.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "platform/record_tables.h"
@@ -73,11 +76,29 @@ void write_observation_record(Kalvori& k) {
                  {"鉛直角", w.char_size, 4},
                  {"水平角", w.sheet_origin_x, 4},
                  {"目標高", w.target_height, 3}};
+  // A point observed again and stored under its number replaces (or clears) its record:
+  // where that record carried a station, the other points of that station keep it, and
+  // where it is the station observed from now, its next points refer to what carries it.
+  bool station_kept = false;
+  auto keep_station_for_other_points = [&] {
+    if (std::exchange(station_kept, true)) return;
+    const Sjis kept = keep_station_for_others(k, n);
+    if (kept.empty() || w.obs_record_state != 1 || referred_station_record(w.station_reference) != n) return;
+    if (kept[0] == '*') {
+      w.station_record = kept;
+      w.obs_record_state = 0;
+    } else {
+      w.station_reference = kept;
+    }
+  };
   auto refuse = [&](const FieldMisfit& misfit) {
     k.pf.color(2);
     k.pf.print(" ", misfit.message(), "（この点の観測記録は書きませんでした）", nl);
     k.pf.color(7);
-    if (n <= w.field_book_count) records.at(n).clear();
+    if (n <= w.field_book_count) {
+      keep_station_for_other_points();
+      records.at(n).clear();
+    }
   };
   for (const auto& f : figures) {
     if (record_field_fits(f.value, f.before_point)) continue;
@@ -85,12 +106,12 @@ void write_observation_record(Kalvori& k) {
     return;
   }
   format_observation_fields(k);
+  keep_station_for_other_points();
   Sjis station_record = w.station_record;
   if (w.obs_record_state == 0) {
     // The reference to the station's first point: its number in at least three
     // positions, whole (a number of four digits is not cut), and "=".
-    Sjis digits = sjis_trim(number_to_string(n));
-    w.station_reference = (digits.size() >= 3 ? digits : right("   " + number_to_string(n), 3)) + "=";
+    w.station_reference = station_reference_text(n);
   }
   if (w.obs_record_state == 1) station_record = w.station_reference;
   Sjis note;

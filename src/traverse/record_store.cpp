@@ -122,8 +122,17 @@ void parse_station_record(Kalvori& k) {
   w.instrument_height_set = w.instrument_height;
 }
 
+namespace {
+// A number field of a record as the one number rule reads it: blanks around it aside, a
+// sign or none and digits with one decimal point at most (full-width digits, as an
+// input method leaves them, taken as their one-byte forms). A field holding more (a
+// letter, a second number, an exponent) is no number, never its leading digits.
+bool reads_as_number(const Sjis& text) { return field_number(number_chars_to_halfwidth(text)).has_value(); }
+}  // namespace
+
 std::optional<Sjis> unreadable_station_height(const Sjis& record) {
   if (record.empty() || record[0] != '*') return std::nullopt;
+  if (!reads_as_number(station_height_text(record))) return sjis_trim(station_height_text(record));
   try {
     if (usable_coordinate(station_height(record))) return std::nullopt;
   } catch (const ProgramError&) {
@@ -168,29 +177,44 @@ bool holds_inner_blank(const Sjis& record, const ObservationField& f) {
 }  // namespace
 
 std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
-  for (const ObservationField& f : {kDistanceField, kVerticalField, kHorizontalField}) {
+  // A level sight has its name, distance and staff reading in the first 26 columns and
+  // blanks after them, where a traverse sight has its angles and target height.
+  const bool level_sight =
+      !record.empty() && record[0] != 'T' && (record.size() <= 26 || sjis_trim(mid(record, 27, 8)).empty());
+  if (level_sight) {
+    for (const char* label : {"距離", "標尺"}) {
+      const LayoutField& f = records::kBookLevelSight[label];
+      if (!reads_as_number(without_blanks(field_columns(f, record))))
+        return value_as_written(record, f.place, f.width);
+    }
+    return std::nullopt;
+  }
+  const ObservationField fields[] = {kDistanceField, kVerticalField, kHorizontalField, kTargetHeightField};
+  for (const ObservationField& f : fields) {
+    // Each field by the one rule: "5O.000" (a letter O for a zero) is no distance of 5.
+    if (!reads_as_number(without_blanks(mid(record, f.start(), f.width()))))
+      return value_as_written(record, f.start(), f.width());
     try {
-      field_value(record, f);
+      if (&f == &fields[3]) target_height_value(record);
+      else field_value(record, f);
     } catch (const ProgramError&) {
       return value_as_written(record, f.start(), f.width());
     }
   }
-  try {
-    target_height_value(record);
-  } catch (const ProgramError&) {
-    return value_as_written(record, kTargetHeightField.start(), kTargetHeightField.width());
-  }
   // A number that ran on into the next field's columns (every field reading as a number, the
-  // two taken as one) is named as it is written, from its own columns on. (A level
-  // sight, its name and readings in the first 26 columns and blanks after them, has other
-  // fields.)
-  const ObservationField fields[] = {kDistanceField, kVerticalField, kHorizontalField, kTargetHeightField};
-  const bool level_sight = record.size() > 26 && sjis_trim(mid(record, 27, 8)).empty();
-  for (std::size_t i = 0; i < std::size(fields) && !level_sight; ++i) {
+  // two taken as one) is named as it is written, from its own columns on.
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
     if (!holds_inner_blank(record, fields[i])) continue;
     const ObservationField& f =
         i > 0 && record[static_cast<std::size_t>(fields[i].start() - 2)] != ' ' ? fields[i - 1] : fields[i];
     return value_as_written(record, f.start(), f.width());
+  }
+  // A leg's instrument height, read as written from its column on (a figure run on from
+  // the sight's columns into it among them).
+  if (!record.empty() && record[0] == 'T') {
+    const LayoutField& height = records::kBookLeg["器械高"];
+    const Sjis text = value_as_written(record, height.place, height.width);
+    if (!reads_as_number(text)) return text;
   }
   return std::nullopt;
 }
@@ -261,8 +285,8 @@ void edit_observations(Kalvori& k) {
   windows_topmost(k);
   // Nothing saved in the editor: the records stay as they were.
   if (!k.pf.files.exists(w.file_path)) return;
-  clear_field_book(k);
-  read_field_book_file(k);
+  // The edited records replace the memory's once the text is read whole.
+  read_field_book_file(k, true);
   k.pf.files.kill(w.file_path, WritePurpose::ProgramFile);
 }
 

@@ -78,6 +78,40 @@ TEST_F(OutsideTextSession, ABookTheEditorSavedInUtf8IsReadAsTyped) {
   EXPECT_TRUE(contains(r.transcript, "1 ROUTE 測線")) << test::utf8(r.transcript);
 }
 
+// The field book read (1 → 3 → 7 → 2) and written as A.Y, then edited (5 修正) into a T.D
+// the editor saved in UTF-8; after the edit's read, the memory written as B.Y.
+const std::string kPlainBook =
+    "\r\n' 123.456  90.0000  45.3000  1.500 A1       N1\r\n*ST1              BS1                1.450  \r\n"
+    "        \r\n'P1         12.345  1.2345        A\r\nT 123.456  90.0000 180.0000  1.500 B2        1.500   "
+    "     "
+    "97\r\n";
+std::vector<std::string> book_edit(const std::string& plain, const std::string& edited,
+                                   const std::vector<std::string>& after_edit) {
+  std::vector<std::string> s = {"answer 1", "answer 3", "answer 7",   "answer 2",       "dialog " + plain,
+                                "answer 7", "answer 1", "dialog A.Y", "edit " + edited, "answer 5"};
+  s.insert(s.end(), after_edit.begin(), after_edit.end());
+  for (const char* a : {"answer 7", "answer 1", "dialog B.Y"}) s.push_back(a);
+  return s;
+}
+
+// The edited T.D holds a character Shift-JIS has no form for (😀 in a sight's name): its
+// read is refused with the character named, and the memory keeps every record it had (B.Y
+// as A.Y), where it was emptied before the read.
+TEST_F(OutsideTextSession, ARefusedReadOfTheEditedBookKeepsTheRecords) {
+  test::write_file(at("plain.Y"), kPlainBook);
+  test::write_file(at("edited.TD"),
+                   u8text(u8"\r\n'  46.0000 123.456  90.0000  1.500 測点\U0001F600       N9\r\n"
+                          u8"*ST1              BS1                1.450  \r\n        \r\n"
+                          u8"'  1.2345 P1         12.345                 A\r\n"
+                          u8"T 180.0000 123.456  90.0000  1.500 B2        1.500\r\n"));
+  auto r = run(book_edit(at("plain.Y"), at("edited.TD"), {"answer", "answer 1", "answer 3"}));
+  EXPECT_TRUE(contains(r.transcript, "U+1F600 はシフトJISにないので読込めません"))
+      << test::utf8(r.transcript);
+  const std::string before = test::read_file(at("A.Y"));
+  EXPECT_TRUE(contains(before, "A1")) << test::utf8(before);
+  EXPECT_EQ(test::read_file(at("B.Y")), before) << test::utf8(r.transcript);
+}
+
 // The land-survey table saved by a spreadsheet in UTF-8 without a byte-order mark is
 // read and written back as the same table saved in Shift-JIS is.
 TEST_F(OutsideTextSession, ATableSavedInUtf8IsReadAsTheSameTableInShiftJis) {
