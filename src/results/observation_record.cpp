@@ -90,7 +90,7 @@ void write_observation_record(Kalvori& k) {
     // The reference to the station's first point: its number in at least three
     // positions, whole (a number of four digits is not cut), and "=".
     Sjis digits = sjis_trim(number_to_string(n));
-    w.station_reference = (digits.size() >= 3 ? digits : right("   " + number_to_string(n), 3)) + "=";
+    w.station_reference = right_aligned(digits, 3) + "=";
   }
   if (w.obs_record_state == 1) station_record = w.station_reference;
   Sjis note;
