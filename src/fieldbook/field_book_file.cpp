@@ -449,7 +449,7 @@ void read_field_book_file(Kalvori& k) {
   w.field_book_count = count;
   report.take_ctrl_z(in);
   if (left_out > 0)
-    report.bad(first_left_out, "ここから後の " + number_to_string(static_cast<double>(left_out)).substr(1) +
+    report.bad(first_left_out, "ここから後の " + sjis_trim(number_to_string(static_cast<double>(left_out))) +
                                    " 行は野帳メモリーに入らないので読みませんでした");
   // A save over the file would lose what the memory did not take.
   k.pf.files.forget_partly_read(w.file_path);
