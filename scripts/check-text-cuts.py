@@ -10,12 +10,17 @@ and a stray byte where it stands in a column.
 WHAT IS CUT. The check reads what is cut, not what it is called: every cut of a text that
 can hold Shift-JIS, whatever its name. A cut is
   - left(s, n), right(s, n), mid(s, a[, n]), mid_view(s, a[, n]);
-  - s.substr(...), s.resize(n), s.erase(...);
-  - the substring constructors Sjis(s, pos[, n]), std::string(s, pos[, n]) and a
-    std::string_view(p, n) made of a pointer and a count;
+  - s.substr(...), s.resize(n), s.erase(...), s.assign(...), s.replace(pos, n, ...);
+  - the substring constructors Sjis(s, pos[, n]), std::string(s, pos[, n]), a
+    std::string_view(p, n) made of a pointer and a count, and a text made of a range of
+    another's iterators;
+  - std::copy_n, strncpy, a printf-style "%.Ns" or "%.*s", and a loop of pop_back;
 and s is any narrow text (Sjis, std::string, std::string_view, QByteArray, a call giving
-one). A picture fed a text (print_using, book_line) cuts its fixed fields with
-left_whole_chars itself; what the check looks for there is a piece of the text cut to feed
+one), a number's text as much as a name: a figure cut to its column loses its sign or its
+leading digits and still reads as a figure. A number is written whole by the formatter
+(print_using, the book forms, format_decimals_right, right_aligned), which gives a figure
+too wide for its field the room it needs, and its caller says so. A picture fed a text
+(print_using, book_line) cuts its fixed fields with left_whole_chars itself; what the check looks for there is a piece of the text cut to feed
 it. A character boundary found by hand for a cut (is_trail_position or is_lead_byte asked,
 then a substr, left, resize, pop_back, a last byte overwritten, a count stepped down) is a
 cut of its own too: the one place that does it is left_whole_chars.
@@ -25,17 +30,16 @@ WHAT IS NOT A CUT OF TEXT, each for its reason:
                   container, a wide or Qt string or a window: it holds no Shift-JIS; a
                   resize or erase whose arguments no string takes (a window's size, an
                   iterator) is no string's.
-  made, not cut   the fill and one-character constructors (Sjis(8, ' '), Sjis(1, c)), a
-                  range of iterators.
+  made, not cut   the fill and one-character constructors (Sjis(8, ' '), Sjis(1, c)).
   one byte        a cut of one byte (mid(s, i, 1), s.substr(i, 1), s.erase(0, 1),
                   left(s, 1)): a byte looked at or a one-byte mark taken off, never a
                   width.
   a found place   every count of the cut is a place the text was searched for (a find,
                   sjis_find, instr, a size, or a name the source sets from one): the cut
-                  ends at a character the search found or at the text's end.
+                  ends at a character the search found or at the text's end. The less of
+                  a place and a width (std::min(s.size(), n)) is a width.
   compared        a piece compared at once (left(name, 3) != "NO."): a test of its head.
-  a number        the operand is a number's text (number_to_string, print_using of
-                  numbers, ...) or blanks: one-byte characters.
+  blanks          the operand is blanks only.
   whole already   the operand is a call of left_whole_chars.
   two pieces      left(s, n) and mid(s, n + 1...) in one statement: the pieces stand side
                   by side in one line (a picture's "&      &@", a form's two fields) and
@@ -84,7 +88,13 @@ DELIMITED = ("a field between delimiters the reader found (a comma, blank, NUL, 
 HEAD = ("a one-byte head the source tests (\"@\", \"^\", \"+\", a quote, \"NO.\", \"A01,\", a script "
         "word) taken off; the rest is kept whole")
 OWN_TEXT = ("a text the program makes of one-byte characters (a prompt's axis label such as \"X=\", "
-            "a number's or an angle's figures, a mark symbol of its own table) fitted to its column")
+            "a mark symbol of its own table, the digits of a name it counts up) fitted to its column")
+WRITTEN = ("the whole of what a number's conversion (std::to_chars) wrote into a buffer of its own, or a "
+           "whole value put over the blanks of its place in a line: nothing of a text is left out")
+OTHERS = ("a figure's text cut to its column in the route's books and lists, which are being mended "
+          "on their own: named here until that lands")
+STATION_HEIGHT = ("a station record's height that no number field holds (more than fifteen whole "
+                  "digits), named on the screen when it is written: the record keeps six bytes of it")
 BYTES = "bytes read or written as they come (a file's or a port's buffer), not a text placed anywhere"
 SCREEN = ("the screen's own cells or a row the program wrote whole, read back at its columns (the "
           "browser's fields, a character's cells found by character_at, the part an answer was typed "
@@ -108,8 +118,9 @@ for source, cuts_of in {
                                      "mid(b, station_field.place, station_field.width)"],
     "platform/record_tables.cpp": ["mid_view(sight, 2, 43)", "line.substr(0, 44)"],
     "points/point_file.cpp": ["line.substr(at, c.value_width)", "line.substr(c.value[j] + shift, c.value_width)",
-                              "line.substr(column)"],
+                              "line.substr(column)", "line.substr(0, std::min(column, line.size()))"],
     "drawing/line_file.cpp": ["mid_view(line, point_field.place, point_field.width)",
+                              "line.substr(std::min(line.size(), std::max<std::size_t>(end, 17)))",
                               "mid_view(line, name.place, name.width)", "mid_view(line, type.place - 1, type.width + 1)",
                               "mid_view(line, layer.place, layer.width + 1)", 'mid_view(line, r["円弧"].place)',
                               "line.substr(k.name, k.name_width)"],
@@ -184,16 +195,28 @@ for source, cuts_of in {
 
 for source, cuts_of in {
     "console/mouse_handlers.cpp": ["left(w.read_line, 2)", "left(w.y_text, 2)"],
-    "results/result_line.cpp": ['left(w.read_line + "  ", 2)', 'left(w.y_text + "  ", 2)',
-                                "right(Sjis(8, ' ') + w.angle_text, cint(width(k, 8)))"],
-    "frame/numeric.cpp": ["right(Sjis(15, ' ') + text, width)"],
-    "traverse/print_lines.cpp": ['left(bare + "        ", width)', 'right("      " + text, width < 0 ? 0 : width)'],
-    "traverse/record_reduction.cpp": ["right(text, std::lround(column_width(k, c)))"],
-    "traverse/record_store.cpp": ["right(Sjis(static_cast<std::size_t>(field.width), ' ') + height, field.width)"],
-    "station/saved_station.cpp": ["left(height, 6)"],
+    "results/result_line.cpp": ['left(w.read_line + "  ", 2)', 'left(w.y_text + "  ", 2)'],
+    "traverse/print_lines.cpp": ['left(bare + "        ", width)'],
     "dxf/dxf_plot.cpp": ["mark.substr(at, bytes)"],
+    "points/point_table.cpp": ["NameWrites::slot(p.point_names, static_cast<double>(i)).assign(name, len)"],
 }.items():
     reason(OWN_TEXT, source, *cuts_of)
+
+for source, cuts_of in {
+    "drawing/line_view.cpp": ["text.assign(digits, end)"],
+    "dxf/dxf_file.cpp": ["std::string_view text(buf, static_cast<std::size_t>(end - buf))"],
+    "platform/record_layout.cpp": ["Sjis(digits, written.ptr)", "out.replace(at, std::min(p.size(), out.size() - at), p)"],
+    "results/print_out.cpp": ["header.replace(header.size() - 3, 3, page)"],
+}.items():
+    reason(WRITTEN, source, *cuts_of)
+
+for source, cuts_of in {
+    "route/profile_settings.cpp": ['right("   " + bare_number(static_cast<double>(code)), 3)'],
+    "route/series_ip.cpp": ['left("IP." + plain_number(kk) + Sjis(7, \' \'), 10)'],
+}.items():
+    reason(OTHERS, source, *cuts_of)
+
+reason(STATION_HEIGHT, "station/saved_station.cpp", "left(height, 6)")
 
 for source, cuts_of in {
     "dxf/dxf_file.cpp": ["std::string_view(block.data(), static_cast<std::size_t>(got))"],
@@ -202,6 +225,7 @@ for source, cuts_of in {
     "platform/job_files.cpp": ["out.resize(static_cast<std::size_t>(size))"],
     "platform/file_input.cpp": ["c->data.substr(c->pos, static_cast<std::size_t>(n))", "c->data.substr(c->pos)"],
     "platform/serial_port.cpp": ["cache_.erase(0, pos_)"],
+    "drawing/line_editor.cpp": ["key.assign(reinterpret_cast<const char*>(&layer), sizeof layer)"],
 }.items():
     reason(BYTES, source, *cuts_of)
 
@@ -222,8 +246,16 @@ reason(TWO_PIECES, "cogo/transform_sections.cpp", "left(whole, first)", "whole.s
 
 
 CUT_FREE = re.compile(r"(?<![\w.>:])(left|right|mid|mid_view)\s*\(")
-CUT_MEMBER = re.compile(r"(\.|->)(substr|resize|erase)\s*\(")
+CUT_MEMBER = re.compile(r"(\.|->)(substr|resize|erase|assign|replace)\s*\(")
+# Cuts of a byte count wherever they stand: no width of a text is given to them.
+CUT_ALWAYS = re.compile(r"(?<![\w.>])(?:std::)?(copy_n|strncpy|strncat|memccpy)\s*\(|%\.(?:\d+|\*)s")
+POP_BACK = re.compile(r"(\w+)\s*(?:\.|->)\s*pop_back\s*\(")
+LOOP = re.compile(r"\b(?:while|for)\s*\(")
 CUT_CTOR = re.compile(r"(?<![\w.>:])(Sjis|std::string|std::string_view)\s*\(")
+# A text declared with the constructor's arguments: Sjis head(name, 0, 8), Sjis head{b, e}.
+PARAMETER = re.compile(r"(?:const\s+)?(?!static_cast|reinterpret_cast)[\w:<>,\s]*\w[\w:<>]*[\s&*]+\w+(?:\s*=.*)?"
+                       r"|(?!static_cast|reinterpret_cast)\w+(?:::\w+)*<[^()]*|const\s.*")
+CUT_DECL = re.compile(r"(?<![\w.>:])(?:Sjis|std::string|std::string_view)\s+\w+\s*[({]")
 BOUNDARY = re.compile(r"\bis_trail_position\s*\(")
 CUT_HERE = re.compile(
     r"\.substr\s*\(\s*0\s*,|\bleft\s*\(|\.resize\s*\(|\.pop_back\s*\(|\.back\(\)\s*=\s*'|--\s*\w|\w\s*--"
@@ -234,10 +266,6 @@ CUT_NEXT = re.compile(
     r"|(?:substr|left)\s*\([^;]*\?\s*\w+(?:\s*-\s*1)?\s*:\s*\w+"
 )
 SEARCH = r"(?:\bfind\w*|\bnumber_end|\brfind|\bsjis_find\w*|\binstr|\bsize|\blength|\bsjis_rfind_char|\bbytes_of_chars)\s*\("
-NUMBER = re.compile(
-    r"\b(?:number_to_string|to_string|bare_number|figure_text|two_digits|plain_number|no_blanks|"
-    r"content_digest_hex|angle_text_of)\s*\("
-)
 NONTEXT_DECL = re.compile(
     r"(?:std::)?(?:vector|deque|array|list|map|multimap|set|unordered_map|unordered_set|span|wstring|u32string|"
     r"QString|QStringList|QList|QVector|QDialog|QWidget)\b(?:<[^;(){}]*?>)?\s*[&*]?\s*(\w+)\s*[;=({,)]"
@@ -324,9 +352,18 @@ def cuts(line):
     for m in CUT_MEMBER.finditer(line):
         args, end = call_args(line, m.end() - 1)
         obj = object_before(line, m.start())
-        yield m.group(2), obj, args, line.rfind(obj, 0, m.start()) if obj else m.start(), end
-    for m in CUT_CTOR.finditer(line):
+        kind = m.group(2)
+        if kind == "replace":
+            args = args[:2]  # the place and the count replaced
+        elif kind == "assign":
+            if len(args) < 2 or args[-1].startswith("'") or (len(args) == 2 and args[0] == "1"):
+                continue  # a whole text, a fill or one character assigned
+            args = args[1:]  # the count (or the range's end) of the text assigned
+        yield kind, obj, args, line.rfind(obj, 0, m.start()) if obj else m.start(), end
+    for m in list(CUT_CTOR.finditer(line)) + list(CUT_DECL.finditer(line)):
         args, end = call_args(line, m.end() - 1)
+        if any(PARAMETER.fullmatch(a) for a in args):
+            continue  # a function's parameters, not a text made
         if len(args) >= 2:
             yield "constructor", args[0], args[1:], m.start(), end
 
@@ -356,6 +393,13 @@ def place_names(text):
 
 def is_place_expression(v, places):
     v = re.sub(r"static_cast<[^>]*>", "", v)
+    m = re.search(r"\b(?:std::)?min\s*(?:<[^>]*>)?\s*\(", v)
+    if m:
+        # The less of a place and a width is a width: each of them must be a place.
+        args, end = call_args(v, m.end() - 1)
+        rest = v[:m.start()] + "0" + v[end:]
+        return all(is_place_expression(a, places) for a in args) and (
+            rest.strip() == "0" or is_place_expression(rest, places))
     if re.search(SEARCH, v):
         return True
     ids = set(re.findall(r"[A-Za-z_]\w*", v)) - {"npos", "Sjis", "std", "string", "string_view", "min", "max"}
@@ -396,8 +440,12 @@ def why_not_a_cut(kind, op, counts, line, start, end, places, nontext, before_li
     if kind == "erase" and len(counts) == 1 and not re.search(r"\d|pos|at|from|size", counts[0]):
         return "no text"
     if kind == "constructor":
-        if re.fullmatch(r"\d+|[\w.]+\.size\(\)", op) or "iterator" in op or counts[0].startswith("'"):
+        if re.fullmatch(r"\d+|[\w.]+\.size\(\)", op) or counts[0].startswith("'"):
             return "made, not cut"
+        if re.fullmatch(r"std::istreambuf_iterator<char>\(\)", counts[-1]):  # a whole stream read
+            return "made, not cut"
+    if kind == "replace" and len(counts) < 2:
+        return "no text"  # a replace of a range of iterators or of a search, not of a count
     if kind == "erase" and counts and counts[0] == "0" and len(counts) == 2 and counts[1] == "1":
         return "one byte"
     width = counts[-1] if counts else ""
@@ -405,10 +453,8 @@ def why_not_a_cut(kind, op, counts, line, start, end, places, nontext, before_li
         return "one byte"
     if kind in ("mid", "mid_view", "substr") and len(counts) >= 2 and width == "1" or kind == "constructor" and width == "1":
         return "one byte"
-    if NUMBER.search(op) or blanks_only(op):
-        return "a number"
-    if re.fullmatch(r"(?:Sjis\(\s*\w+\s*,\s*' '\s*\)\s*\+\s*)?\w+", op) and op.endswith(("angle", "digits")):
-        return "a number"
+    if blanks_only(op):
+        return "blanks"
     if "left_whole_chars" in op.split("(")[0]:
         return "whole already"
     # The text's start (0, or 1 for mid) is no place of a cut; the counts after it are.
@@ -454,6 +500,23 @@ def faults_of(rel, lines, nontext):
         if BOUNDARY.search(line) and (CUT_HERE.search(line) or CUT_NEXT.search(after)):
             faults.append((n, "a character boundary found by hand for a cut: use left_whole_chars"))
             continue
+        for m in CUT_ALWAYS.finditer(line):
+            if m.group(1):
+                args, end = call_args(line, m.end() - 1)
+                cut = line[m.start():end].strip()
+            else:
+                cut = m.group(0)
+            if (rel, cut) not in FIELD_READS:
+                faults.append((n, "a byte count copied of a text (%s): use left_whole_chars" % cut))
+        for m in POP_BACK.finditer(line):
+            before = strip_comment(lines[n - 2]) if n >= 2 else ""
+            loop = LOOP.search(line[:m.start()]) or (LOOP.search(before) and not before.rstrip().endswith(";"))
+            if not loop or m.group(1) in nontext or (rel, "%s.pop_back()" % m.group(1)) in FIELD_READS:
+                continue
+            # A loop that takes off one-byte marks (blanks, a line end) it tests is a trim.
+            if re.search(r"\.back\(\)\s*(?:==|!=)\s*'|\bis_blank\w*\(|\bisspace\(", line + " " + before):
+                continue
+            faults.append((n, "a text cut by a loop of pop_back: use left_whole_chars"))
         for kind, op, counts, start, end in cuts(line):
             if (rel, line[start:end].strip()) in FIELD_READS:
                 continue

@@ -455,7 +455,9 @@ double answer_number(const Sjis& text) {
   // A number typed with the input method left on reads as the digits it shows.
   const Sjis answer = number_chars_to_halfwidth(text);
   const Sjis t = sjis_trim(answer);
-  return string_to_number(t + (answer.find('.') != Sjis::npos ? "000000" : ".000000"));
+  // Seven zeros make a text of one significant digit ("0.0005") eight digits long: every
+  // value is held in double precision, never as a short single-precision text.
+  return string_to_number(t + (answer.find('.') != Sjis::npos ? "0000000" : ".0000000"));
 }
 
 namespace {

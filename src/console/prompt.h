@@ -54,8 +54,8 @@ bool pick_ended(const Kalvori& k);
 
 void answer_to_value(Kalvori& k);
 // The value of a number text read as a typed answer is read: blanks trimmed and the
-// decimals extended, so that a number of two or more significant digits is taken in
-// full (double) precision rather than as a short single-precision text. Staff
+// decimals extended, so that a number is taken in full (double) precision, one of a single
+// significant digit ("0.0005") too, rather than as a short single-precision text. Staff
 // readings, heights and distances kept as record text are read back this way.
 double answer_number(const Sjis& text);
 // The value of a typed answer (answer_to_value): as answer_number, except that a number

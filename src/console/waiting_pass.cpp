@@ -21,12 +21,12 @@ namespace {
 
 constexpr double kTinyDistance = f32(1e-20f);
 
-// The free number text padded with 9 blanks and cut to `width` characters; blanks for a
-// value that is no finite number (a pointer far beyond what the view can place), which
-// has no text.
+// The free number text with blanks after it up to `width` characters, or whole where it is
+// wider; blanks for a value that is no finite number (a pointer far beyond what the view
+// can place), which has no text.
 Sjis caption_field(double v, int width = 12) {
   if (!std::isfinite(v)) return Sjis(static_cast<std::size_t>(width), ' ');
-  return left(number_to_string(v) + Sjis(9, ' '), width);
+  return pad_to_width(number_to_string(v), static_cast<std::size_t>(width));
 }
 
 double sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }

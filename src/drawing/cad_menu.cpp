@@ -80,6 +80,19 @@ const Question kDrawingScale{.label = "縮尺=",
                              .enter = Question::Enter::Default,
                              .below_low = " 縮尺は 0 より大きい数です",
                              .above_high = " 縮尺が大きすぎます"};
+// A sheet of a job without points: its origin is 0, 0, said.
+constexpr const char* kNoPointsOrigin = " 点が無いので、図面の原点を X0=0 Y0=0 とします";
+// Whether the drawing has points to centre on: the job has some, and the drawing's
+// selection, where one was made, names one.
+bool sheet_has_points(const Kalvori& k) {
+  const PointTable& p = k.points;
+  if (p.point_count < 1) return false;
+  if (k.drawing.sheet_selection_last < 0) return true;
+  for (long i = 0; i <= static_cast<long>(k.drawing.sheet_selection_last); ++i)
+    if (p.point_selection[i] != 0) return true;
+  return false;
+}
+
 // The sheet's origin and its move: Enter keeps the origin shown (or moves nothing), "F"
 // at an X is the click on the view that places it, and "Q" (where `leaves`) keeps the
 // origin as it is; a value past the largest origin is refused with the reason a move that
@@ -264,7 +277,15 @@ void drawing_settings_menu(Kalvori& k) {
 void set_up_sheet(Kalvori& k) {
   Work& w = k.work;
   w.selection_last = k.drawing.sheet_selection_last;
+  double& extent_max_x = w.calculation_mode;
+  double& extent_max_y = w.horizontal_distance;
   compute_plot_extents(k);
+  if (extent_max_x < w.sheet_origin_x || extent_max_y < w.sheet_origin_y) {
+    // No point gives no extents (the greatest below the least): the sheet is fitted to a
+    // point at 0, 0.
+    w.sheet_origin_x = w.sheet_origin_y = 0;
+    extent_max_x = extent_max_y = 0;
+  }
   choose_paper_size(k);
   fit_drawing_scale(k);
   change_drawing_scale(k);
@@ -318,10 +339,16 @@ void change_drawing_scale(Kalvori& k) {
     s = old_scale;
   }
   w.drawing_scale = s;
-  pf.print("minX=", w.sheet_origin_x, "  minY=", w.sheet_origin_y, nl);
-  const double x0 = w.sheet_origin_x, y0 = w.sheet_origin_y;
-  w.sheet_origin_x = std::floor(x0 - (w.paper_height * s * w.view_axis_ratio - (extent_max_x - x0)) / 2);
-  w.sheet_origin_y = std::floor(y0 - (w.paper_width * s - (extent_max_y - y0)) / 2);
+  if (!sheet_has_points(k) && w.profile_drawing_on != 1) {
+    // No point, no extents to centre the sheet on: its origin is proposed at 0, 0.
+    pf.print(kNoPointsOrigin, nl);
+    w.sheet_origin_x = w.sheet_origin_y = 0;
+  } else {
+    pf.print("minX=", w.sheet_origin_x, "  minY=", w.sheet_origin_y, nl);
+    const double x0 = w.sheet_origin_x, y0 = w.sheet_origin_y;
+    w.sheet_origin_x = std::floor(x0 - (w.paper_height * s * w.view_axis_ratio - (extent_max_x - x0)) / 2);
+    w.sheet_origin_y = std::floor(y0 - (w.paper_width * s - (extent_max_y - y0)) / 2);
+  }
   if (w.profile_drawing_on == 1) {
     w.sheet_origin_x =
         round_4_decimals(r.profile_datum_level + r.profile_table_bottom * s * w.view_axis_ratio / 1000);

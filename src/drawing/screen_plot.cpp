@@ -361,7 +361,7 @@ void run_plot(Kalvori& k) {
       redraw = true;
       continue;
     }
-    auto field = [&](double v) { return left(number_to_string(round_coordinate(k, v)) + "         ", 12); };
+    auto field = [&](double v) { return pad_to_width(number_to_string(round_coordinate(k, v)), 12); };
     pf.be.set_caption(Win::View, "X=" + field(w.mouse_x) + "Y=" + field(w.mouse_y));
     if (d.lookup_pending) {
       ask_magnification(k);

@@ -143,7 +143,7 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
   show_read_report(k, report);
   if (refused > 0) {
     k.pf.color(2);
-    k.pf.print(number_to_string(static_cast<double>(refused)).substr(1) +
+    k.pf.print(sjis_trim(number_to_string(static_cast<double>(refused))) +
                    " 件は野帳メモリーに入らないので受け取りませんでした",
                nl);
     k.pf.color(7);

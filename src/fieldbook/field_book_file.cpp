@@ -508,7 +508,7 @@ void read_field_book_file(Kalvori& k, bool replacing) {
   w.field_book_count = count;
   report.take_ctrl_z(in);
   if (left_out > 0) {
-    report.told(first_left_out, "ここから後の " + number_to_string(static_cast<double>(left_out)).substr(1) +
+    report.told(first_left_out, "ここから後の " + sjis_trim(number_to_string(static_cast<double>(left_out))) +
                                     " 行は野帳メモリーに入らないので読みませんでした");
     report.passed_over(first_left_out, left_out);
   }

@@ -30,12 +30,19 @@ LD digits(const Sjis& text, std::size_t from, std::size_t to) {
   return v;
 }
 
+// A packed angle ddd.mmss read from its fifteen-digit text: the minutes are the first two
+// decimals and the seconds the ones after them (up to the last decimal the reading keeps),
+// wherever the point stands, so an angle of any number of degrees keeps its minutes.
 double packed_to_degrees(double a, double nudge, std::size_t s_to, LD s_factor) {
   LD abs_a = std::fabs(static_cast<LD>(a));
   double v = static_cast<double>(abs_a + 10000 + nudge);
-  Sjis text = number_to_string(v);
-  LD m = digits(text, 8, 9);
-  LD s = digits(text, 10, s_to);
+  const Sjis text = number_to_string(v);
+  // The text as the decimals of an angle below 90000 degrees place them: five whole
+  // digits, the point at the seventh byte. A figure without a point has no decimals.
+  const std::size_t point = text.find('.');
+  const Sjis decimals = point == Sjis::npos ? Sjis() : " 00000" + text.substr(point);
+  LD m = digits(decimals, 8, 9);
+  LD s = digits(decimals, 10, s_to);
   LD r = ((std::floor(abs_a) + m * 0.016666666666667L) + s * s_factor) * sign(a);
   return static_cast<double>(r);
 }
@@ -43,6 +50,12 @@ double packed_to_degrees(double a, double nudge, std::size_t s_to, LD s_factor) 
 LD radians(LD d) { return (d * kPiD) / 180; }
 
 Sjis trimmed(double v) { return sjis_trim(number_to_string(v)); }
+
+// The two digits of a whole number of minutes or seconds (0 to 59).
+Sjis two_digit_text(LD n) {
+  const int v = static_cast<int>(n);
+  return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+}
 
 // The text of x with n decimals: the sign of x (a blank or "-", even where the figure
 // rounds to zero), the figure rounded as every printed figure is (fixed_point_text), and
@@ -127,8 +140,7 @@ Sjis format_decimals_right(double x, double n, double w) {
   // plus sign: cut from the left it would read as another number (104.000 as 4.000).
   const auto field = static_cast<std::size_t>(width);
   if (text.size() > field && text[0] == ' ') text.erase(0, 1);
-  if (text.size() > field) return text;
-  return right(Sjis(15, ' ') + text, width);
+  return right_aligned(text, field);
 }
 
 Sjis format_3_decimals(double x) { return fixed_decimals(x, 3); }
@@ -198,18 +210,19 @@ void angle_to_dms_text(Kalvori& k) {
   double kept = w.angle_deg;
   LD a;
   if (w.angle_deg < 0) {
-    w.angle_text = "    -";
     a = std::fabs(static_cast<LD>(w.angle_deg)) + f32(5e-5f);
   } else {
-    w.angle_text = "     ";
     a = static_cast<LD>(w.angle_deg) + f32(1e-7f);
   }
-  Sjis degrees = right(w.angle_text + number_to_string(static_cast<double>(std::floor(a))), 5);
+  // The degrees right-aligned in five bytes, a minus and a blank before them; a figure
+  // that needs more is written whole, its minus directly before its digits.
+  const Sjis figure = sjis_trim(number_to_string(static_cast<double>(std::floor(a))));
+  Sjis degrees = w.angle_deg < 0 ? "- " + figure : figure;
+  if (degrees.size() > 5 && w.angle_deg < 0) degrees = "-" + figure;
+  if (degrees.size() < 5) degrees.insert(0, 5 - degrees.size(), ' ');
   LD m = (a - std::floor(a)) * 60;
-  Sjis minutes = mid(number_to_string(static_cast<double>(std::floor(m) + 500)), 3, 2);
   LD s = (m - std::floor(m)) * 60;
-  Sjis seconds = mid(number_to_string(static_cast<double>(std::floor(s) + 500)), 3, 2);
-  w.angle_text = degrees + "-" + minutes + "-" + seconds;
+  w.angle_text = degrees + "-" + two_digit_text(std::floor(m)) + "-" + two_digit_text(std::floor(s));
   w.angle_deg = kept;
 }
 

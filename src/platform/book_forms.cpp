@@ -105,6 +105,12 @@ BookLine book_form_line(const BookForm& form, std::span<const UsingItem> items) 
       const LayoutField& f = form.layout().fields[static_cast<std::size_t>(piece.field)];
       if (piece.number && !held) {
         out.told.push_back(FieldMisfit{&f, text, Misfit::TooLong}.message() + "（桁は切らずに書きました）");
+        // The whole figure stands apart from its neighbours: a blank before it where the
+        // text before ends in a figure (or the form starts here, after another line's
+        // text), and one after it where the next field follows at once.
+        const char before = out.text.empty() ? '0' : out.text.back();
+        if (text[0] != ' ' && ((before >= '0' && before <= '9') || before == '.')) text.insert(0, 1, ' ');
+        if (piece.after.empty() && next + 1 < pieces.size()) text += ' ';
       } else if (!piece.number && static_cast<long>(item.text().size()) > f.width) {
         if (f.shortened) {
           out.told.push_back(shortened_message(f, item.text()));

@@ -3,7 +3,8 @@
 // picture taken apart is the form's table (a record layout of fixed columns, registered
 // for the walk of the record layouts). One writer places every field of a form:
 // - a number that its picture cannot hold is written whole with the picture's decimals
-//   (never marked "%", never cut), the fields after it moved right, and named;
+//   (never marked "%", never cut), apart from a figure before it and from a field right
+//   after it by a blank, the fields after it moved right, and named;
 // - a name longer than its field is shortened before the character that would cross the
 //   field's end, filled with blanks to the field's width, and said;
 // - a figure or an angle given as text (a distance already formatted, "90-00-00") is

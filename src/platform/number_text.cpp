@@ -1038,7 +1038,15 @@ bool PictureFormat::append_number(Sjis& out, double v, std::source_location at_)
   if (f.kind != Kind::Number) throw_error(13, at_);
   check_finite(v, at_);
   append_lead(out);
+  const std::size_t at = out.size();
   const bool held = append_number_field(out, v, f.number);
+  // A figure too wide for its field is kept apart from a figure that ends the text before
+  // it, and from the next field when that follows at once.
+  if (!held) {
+    const char before = at == 0 ? ' ' : out[at - 1];
+    if (out[at] != ' ' && ((before >= '0' && before <= '9') || before == '.')) out.insert(at, 1, ' ');
+    if (f.after.empty() && next_ + 1 < layout_->fields.size()) out += ' ';
+  }
   advance(out);
   return held;
 }

@@ -126,7 +126,9 @@ class PictureFormat {
   explicit PictureFormat(std::string_view picture);
 
   // A number too wide for its field is written whole in place of the field: its sign,
-  // every whole digit and the field's decimals (never marked, never in exponent form).
+  // every whole digit and the field's decimals (never marked, never in exponent form),
+  // with a blank before it where the text before ends in a figure, and one after it where
+  // the next field follows at once, so that it never runs into its neighbours.
   Sjis number(double v, std::source_location at = std::source_location::current());
   Sjis text(std::string_view s, std::source_location at = std::source_location::current());
   Sjis item(const UsingItem& it, std::source_location at = std::source_location::current());

@@ -126,6 +126,13 @@ Sjis pad_to_width(std::string_view s, std::size_t width) {
   return out;
 }
 
+Sjis right_aligned(std::string_view s, std::size_t width) {
+  Sjis out;
+  if (s.size() < width) out.assign(width - s.size(), ' ');
+  out += s;
+  return out;
+}
+
 std::size_t bytes_of_chars(std::string_view s, std::size_t count) {
   std::size_t p = 0;
   for (; count > 0 && p < s.size(); --count) p += char_len(s, p);

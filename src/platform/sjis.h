@@ -24,6 +24,9 @@ Sjis left_whole_chars(std::string_view s, std::size_t n);
 // s followed by blanks up to `width` text cells (a byte is a cell); s as it is when wider.
 // A column placed so after a cut by left_whole_chars holds whole characters only.
 Sjis pad_to_width(std::string_view s, std::size_t width);
+// Blanks before s up to `width` bytes; s as it is when wider (a figure in its column is
+// never cut: the caller gives it the room it needs and says so).
+Sjis right_aligned(std::string_view s, std::size_t width);
 // The bytes taken by the first `count` characters of s (a double-byte character is two);
 // s.size() when s has fewer.
 std::size_t bytes_of_chars(std::string_view s, std::size_t count);

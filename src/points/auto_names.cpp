@@ -13,8 +13,7 @@ namespace kal {
 
 void next_point_name(Kalvori& k) {
   Work& w = k.work;
-  Sjis digits = mid(number_to_string(w.name_number + 1), 2);
-  w.cur_name = w.name_prefix + left(digits, 8);
+  w.cur_name = w.name_prefix + sjis_trim(number_to_string(w.name_number + 1));
 }
 
 bool is_table_number(const Kalvori& k, double n) {

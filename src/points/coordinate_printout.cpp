@@ -69,7 +69,7 @@ Sjis mark_text_of(const Sjis& code) {
     const Sjis& name = p.point_names.at(n);
     const Sjis& code = p.point_codes.at(n);
     Sjis line;
-    if (on(0)) line = right(Sjis(8, ' ') + number_to_string(n), float_to_int32(width(0)));
+    if (on(0)) line = right_aligned(number_to_string(n), static_cast<std::size_t>(width(0)));
     if (on(1)) {
       if (name.size() <= 16) {
         // The name and 16 blanks in its column, shortened to it before a character (a blank

@@ -108,7 +108,7 @@ void correct_point(Kalvori& k) {
   pf.color(5);
   pf.print(p.point_names.at(w.cur_y + 1), "   ");
   pf.color(7);
-  w.work_text_g = mid(number_to_string(w.cur_y + 1), 2, 6);
+  w.work_text_g = sjis_trim(number_to_string(w.cur_y + 1));
   const Answer number =
       ask_labelled(k, kCorrectedNumber, [&] { pf.print(kCorrectedNumber.label, w.work_text_g); });
   find_point_or_free_number(k, number.word().empty() ? w.work_text_g : number.word());

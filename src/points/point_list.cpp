@@ -427,7 +427,7 @@ Sjis build_name_sort_key(const Sjis& name) {
   }
   Sjis rest = mid(name, p + 1, 16);
   double number = rest.empty() ? 0 : string_to_number(rest);
-  return left(name, p) + right(Sjis(16, ' ') + number_to_string(number), 16);
+  return left(name, p) + right_aligned(number_to_string(number), 16);
 }
 
 namespace {

@@ -31,9 +31,25 @@ Sjis column_number(Kalvori& k, int col, double value, double c) {
   const Sjis& title = k.print_columns.print_column_titles.at(col);
   const LayoutField f =
       records::book_number_field(title.c_str(), cint(width(k, col)), cint(width(k, col) - c));
-  if (auto misfit = check_field(records::kBookNameColumn, f, text))
+  if (auto misfit = check_field(records::kBookNameColumn, f, text)) {
     tell_book_misfit(k, misfit->message() + "（桁は切らずに書きました）");
+    // Apart from the column before it, which may end in a figure that fills it.
+    if (static_cast<long>(text.size()) > cint(width(k, col)) && text[0] != ' ') return " " + text;
+  }
   return text;
+}
+
+// A figure's text in its column, or whole with a blank before it, and named.
+Sjis column_figure(Kalvori& k, int col, const Sjis& text) {
+  const long room = cint(width(k, col));
+  if (room <= 0) return Sjis();  // no column: nothing shown
+  if (static_cast<long>(text.size()) <= room) return right_aligned(text, static_cast<std::size_t>(room));
+  const Sjis whole = sjis_trim(text);
+  if (static_cast<long>(whole.size()) <= room) return right_aligned(whole, static_cast<std::size_t>(room));
+  const LayoutField f =
+      records::book_number_field(k.print_columns.print_column_titles.at(col).c_str(), room, 0);
+  tell_book_misfit(k, FieldMisfit{&f, whole, Misfit::TooLong}.message() + "（桁は切らずに書きました）");
+  return " " + whole;
 }
 
 // A name column of `room` bytes: the name and blanks to fill it; a longer name shortened
@@ -83,8 +99,7 @@ void reverse_traverse_columns(Kalvori& k) {
   Work& w = k.work;
   bool no_name = w.cur_name == "F" || w.cur_name == "P";
   w.result_line.clear();
-  if (printed(k, 0))
-    w.result_line = no_name ? Sjis(7, ' ') : right(Sjis(8, ' ') + no_blanks(w.last_point), cint(width(k, 0)));
+  if (printed(k, 0)) w.result_line = no_name ? Sjis(7, ' ') : column_figure(k, 0, no_blanks(w.last_point));
   if (printed(k, 1))
     w.result_line += no_name ? left(Sjis(14, ' '), cint(width(k, 1)))
                              : "  " + column_name(k, w.cur_name, cint(width(k, 1)) - 2);
@@ -120,7 +135,7 @@ void calculation_book_columns(Kalvori& k) {
       // the same angle on every row of the station), within 0 to 360.
       w.angle_deg = angle_in_circle(w.leg_direction);
       angle_to_dms_text(k);
-      line += right(Sjis(8, ' ') + w.angle_text, cint(width(k, 8)));
+      line += column_figure(k, 8, w.angle_text);
     }
     if (printed(k, 9)) line += column_number(k, 9, round_distance(k, w.reduced_distance), 7);
     if (printed(k, 10)) line += column_number(k, 10, round_distance(k, w.horizontal_distance), 7);
@@ -215,6 +230,8 @@ Sjis print_column_number(Kalvori& k, int col, double value, double c) {
 }
 
 Sjis print_column_name(Kalvori& k, const Sjis& name, long room) { return column_name(k, name, room); }
+
+Sjis print_column_figure(Kalvori& k, int col, const Sjis& text) { return column_figure(k, col, text); }
 
 Sjis book_line(Kalvori& k, const BookForm& form, std::span<const UsingItem> items) {
   BookLine line = book_form_line(form, items);

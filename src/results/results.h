@@ -38,6 +38,10 @@ inline Sjis book_line(Kalvori& k, const BookForm& form, std::initializer_list<Us
 // with blanks, a longer one shortened before a character and said.
 Sjis print_column_number(Kalvori& k, int col, double value, double c);
 Sjis print_column_name(Kalvori& k, const Sjis& name, long room);
+// A figure or an angle given as its text (a whole number, "  90-00-00") in book column
+// `col`: right-aligned in the column; one wider is written whole with a blank before it,
+// so that it stands apart from the column before, and named.
+Sjis print_column_figure(Kalvori& k, int col, const Sjis& text);
 
 // The point on the screen.
 void show_point_on_screen(Kalvori& k);

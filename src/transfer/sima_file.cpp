@@ -582,7 +582,9 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           xyz[j] = received_coordinate(spells_number(digits) ? std::string_view(digits) : t, report, at);
           continue;
         }
-        if (const auto quick = plain_decimal_value(t)) {
+        // (Read in double precision with every digit it spells, as a point file's figure
+        // is: a short figure is no single-precision value.)
+        if (const auto quick = plain_decimal_value(sjis_trim_view(t), 7)) {
           xyz[j] = *quick;
           continue;
         }

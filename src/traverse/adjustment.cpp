@@ -233,14 +233,14 @@ void closing_row(Kalvori& k) {
   if (on(1)) row += left(Sjis(7, ' '), width(1));
   if (on(2)) row += "  " + name_column(t.closing_backsight_name, width(2) - 2);
   if (on(3)) row += left(Sjis(7, ' '), width(3));
-  if (on(4)) row += right(Sjis(6, ' ') + angle, width(4));
+  if (on(4)) row += print_column_figure(k, 4, angle);
   if (on(5)) row += left(blanks, width(5));
   if (on(6)) row += left(blanks, width(6));
   if (on(7))
     row += connecting
-               ? right("     " + number_to_string(float_floor(-last_correction * 3600 + 0.5)), width(7))
+               ? print_column_figure(k, 7, number_to_string(float_floor(-last_correction * 3600 + 0.5)))
                : left(Sjis(7, ' '), width(7));
-  if (on(8)) row += right(Sjis(6, ' ') + angle_text_of(k, t.closing_row_direction), width(8));
+  if (on(8)) row += print_column_figure(k, 8, angle_text_of(k, t.closing_row_direction));
   k.pf.fprint(kResults, row, nl);
 }
 

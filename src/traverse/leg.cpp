@@ -112,8 +112,10 @@ void show_leg_to_target(Kalvori& k) {
   if (w.cum_slope_distance != 0) {
     w.total_distance += lr;
     w.cum_slope_distance += w.leg_slope_distance;
-    k.pf.print(print_using(" %=&        &   -=#######.###  /=#######.###",
-                           {number_to_string(w.contour_gradient), w.total_distance, w.cum_slope_distance}),
+    // The grade's figure in its ten bytes, or whole with the fields after it moved on.
+    k.pf.print(print_using(" %=@   -=#######.###  /=#######.###",
+                           {pad_to_width(number_to_string(w.contour_gradient), 10), w.total_distance,
+                            w.cum_slope_distance}),
                nl);
     if (w.section_profile_mode == 1) store_profile_point(k);
   }

@@ -37,7 +37,7 @@ const BookForm kSetoutLeg{"トラバース 逆 辺",
 const BookForm kSetoutSlope{"トラバース 逆 斜距離",
                             "               z=#######.###  s=#######.###  V=&         &",
                             {{"z"}, {"s"}, {"V", FieldKind::Angle}}};
-const BookForm kSetoutGradient{"トラバース 逆 勾配", "               %=#######.###", {{"%"}}};
+const BookForm kSetoutGradient{"トラバース 逆 勾配", "               %=#######.###", {{"勾配"}}};
 const BookForm kSetoutSums{"トラバース 逆 累計", "  -=#######.###  /=#######.###", {{"-"}, {"/"}}};
 
 int column_width(Kalvori& k, int i) { return float_to_int16(k.print_columns.print_column_widths.at(i)); }
@@ -52,7 +52,8 @@ Sjis padded_name(Kalvori& k, const Sjis& name, int width) {
   return print_column_name(k, bare, width);
 }
 
-Sjis angle_column(const Sjis& text, int width) { return right("      " + text, width < 0 ? 0 : width); }
+// An angle's text in its column, or whole and named.
+Sjis angle_column(Kalvori& k, int col, const Sjis& text) { return print_column_figure(k, col, text); }
 
 // A number column: width w(i), w(i) - c decimals.
 Sjis decimals_column(Kalvori& k, int i, double v, int c) { return print_column_number(k, i, v, c); }
@@ -149,12 +150,12 @@ void print_observation_values(Kalvori& k) {
   if (column_on(k, 3)) {
     row += print_column_number(k, 3, w.saved_target_height, 4);
   }
-  if (column_on(k, 4)) row += angle_column(w.observed_angle_text, column_width(k, 4));
+  if (column_on(k, 4)) row += angle_column(k, 4, w.observed_angle_text);
   if (column_on(k, 5)) {
     row += print_column_number(k, 5, w.obs_slope_distance, 7);
   }
   // Without a vertical angle converted above, the last angle text is that of H.
-  if (column_on(k, 6)) row += angle_column(w.angle_text, column_width(k, 6));
+  if (column_on(k, 6)) row += angle_column(k, 6, w.angle_text);
 }
 
 void print_setout_leg(Kalvori& k) {
@@ -174,13 +175,13 @@ void print_setout_leg(Kalvori& k) {
     end_line(k);
   } else {
     if (column_on(k, 7)) row += decimals_column(k, 7, w.height_difference, 7);
-    if (column_on(k, 8)) row += angle_column(w.saved_angle_text, column_width(k, 8));
+    if (column_on(k, 8)) row += angle_column(k, 8, w.saved_angle_text);
     if (column_on(k, 9)) {
       t.angle_column_position = static_cast<long>(row.size());
       if (w.print_line_count == 1) {
         row += radial ? "   (基準点) " : Sjis(12, ' ');
       } else if (radial) {
-        row += angle_column(h_text, column_width(k, 9));
+        row += angle_column(k, 9, h_text);
       } else {
         row += Sjis(12, ' ');
         t.pending_included_angle = h_text;
@@ -202,7 +203,7 @@ void print_setout_leg(Kalvori& k) {
       if (column_on(k, 12)) row += decimals_column(k, 12, w.total_distance, 7);
       if (column_on(k, 13)) row += decimals_column(k, 13, w.leg_slope_distance, 7);
       if (column_on(k, 14)) row += decimals_column(k, 14, w.cum_slope_distance, 7);
-      if (column_on(k, 15)) row += angle_column(w.angle_text, column_width(k, 15));
+      if (column_on(k, 15)) row += angle_column(k, 15, w.angle_text);
       if (column_on(k, 16)) row += decimals_column(k, 16, w.contour_gradient, 6);
     }
   }
@@ -222,7 +223,7 @@ void print_setout_leg(Kalvori& k) {
       const Sjis& held = t.pending_result_line;
       long pos = t.angle_column_position;
       int w9 = column_width(k, 9);
-      write(k, left(held, pos) + angle_column(t.pending_included_angle, w9) + mid(held, pos + w9 + 1, 99));
+      write(k, left(held, pos) + angle_column(k, 9, t.pending_included_angle) + mid(held, pos + w9 + 1));
       end_line(k);
     }
   }

@@ -61,13 +61,7 @@ void store_at_start_number(Kalvori& k) {
   w.reg_start_no = w.point_index >= capacity ? capacity + 1 : w.next_point_no;
 }
 
-double column_width(const Kalvori& k, int c) { return std::round(k.print_columns.print_column_widths.at(c)); }
 bool column_on(const Kalvori& k, int c) { return k.print_columns.print_column_flags.at(c) == 1; }
-
-// A right-cut column: the text with blanks before it, its last w characters.
-Sjis right_cut(const Kalvori& k, int c, const Sjis& text) {
-  return right(text, std::lround(column_width(k, c)));
-}
 
 // A decimal column: w characters with w - 7 decimals.
 Sjis decimal_column(Kalvori& k, int c, double v) { return print_column_number(k, c, v, 7); }
@@ -116,9 +110,9 @@ void distribute_to_leg(Kalvori& k) {
     } else {
       Sjis& row = w.result_line;
       if (column_on(k, 7))
-        row += right_cut(k, 7, "     " + number_to_string(float_floor(-shown_correction * 3600 + 0.5)));
+        row += print_column_figure(k, 7, number_to_string(float_floor(-shown_correction * 3600 + 0.5)));
       if (column_on(k, 8))
-        row += right_cut(k, 8, "      " + traverse_detail::angle_text_of(k, w.leg_direction));
+        row += print_column_figure(k, 8, traverse_detail::angle_text_of(k, w.leg_direction));
       if (column_on(k, 9)) row += decimal_column(k, 9, round_distance(k, w.reduced_distance));
       if (column_on(k, 10)) row += decimal_column(k, 10, round_distance(k, w.horizontal_distance));
       if (column_on(k, 11))
@@ -127,9 +121,9 @@ void distribute_to_leg(Kalvori& k) {
         row += decimal_column(k, 12, round_coordinate(k, w.cur_y) - round_coordinate(k, w.occupied_y));
       if (column_on(k, 13))
         row += decimal_column(k, 13, round_height(k, w.cur_z) - round_height(k, w.station_height));
-      if (column_on(k, 14)) row += right_cut(k, 14, "     " + number_to_string(mm_x));
-      if (column_on(k, 15)) row += right_cut(k, 15, "     " + number_to_string(mm_y));
-      if (column_on(k, 16)) row += right_cut(k, 16, "     " + number_to_string(mm_z));
+      if (column_on(k, 14)) row += print_column_figure(k, 14, number_to_string(mm_x));
+      if (column_on(k, 15)) row += print_column_figure(k, 15, number_to_string(mm_y));
+      if (column_on(k, 16)) row += print_column_figure(k, 16, number_to_string(mm_z));
     }
   }
   t.correction_sum_dx_mm += mm_x;

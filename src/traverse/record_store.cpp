@@ -70,7 +70,7 @@ Sjis record_number_field(double v, int k_positions, int decimals) {
 Sjis target_height_field(double v) {
   const LayoutField& field = records::kBookObservation["目標高"];
   const Sjis height = sjis_trim(record_number_field(v, 3, field.decimals));
-  return right(Sjis(static_cast<std::size_t>(field.width), ' ') + height, field.width);
+  return right_aligned(height, static_cast<std::size_t>(field.width));
 }
 
 bool record_field_fits(double v, int k_positions) {

@@ -26,6 +26,24 @@ FOUND = [
     'pf.print(print_using("&      &@", {name, mid(name, 9, 8)}));',
     "if (is_trail_position(s, n)) s.resize(n - 1);",
     "Sjis cut = left(name + Sjis(8, ' '), 8);",
+    # A number's text is text like any other: a figure cut to its column loses its sign.
+    "line += right(Sjis(8, ' ') + number_to_string(n), 7);",
+    'row += right("     " + number_to_string(mm_y), width);',
+    "Sjis digits = mid(number_to_string(w.name_number + 1), 2, 6);",
+    "Sjis degrees = right(w.angle_text + number_to_string(d), 5);",
+    # Every other way of taking a byte count of a text.
+    "out += text.substr(0, std::min(text.size(), n));",
+    "name.assign(s, 0, 8);",
+    "name.assign(p, 8);",
+    "out.replace(8, 4, \"\");",
+    "std::copy_n(name.data(), 8, buf);",
+    'std::snprintf(buf, sizeof buf, "%.16s", name.c_str());',
+    'std::snprintf(buf, sizeof buf, "%.*s", 8, name.c_str());',
+    "std::strncpy(buf, name.c_str(), 8);",
+    "while (out.size() > 8) out.pop_back();",
+    "for (; n > width; --n)\n  out.pop_back();",
+    "const Sjis head(name.begin(), name.begin() + 8);",
+    "const Sjis head = std::string(name.begin(), name.begin() + n);",
 ]
 
 PASSED = [
@@ -35,10 +53,14 @@ PASSED = [
     "out += Sjis(8, ' ') + Sjis(1, c);",
     "const Sjis head = line.substr(0, line.find(','));",
     'if (left(code, 2) == "90") return;',
-    "line += right(Sjis(8, ' ') + number_to_string(n), 7);",
     "if (mid(s, i, 1) == \"*\") ++stars;",
     "const double v = string_to_number(mid(record, 10, 9));",
     "if (!name.empty() && name[0] == '@') rest = name.substr(1);",
+    "out += text.substr(0, std::min(text.size(), text.find(',')));",
+    "key.assign(1, static_cast<char>('0' + type));",
+    "while (!line.empty() && line.back() == ' ') line.pop_back();",
+    "std::string all(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());",
+    "line += right_aligned(number_to_string(n), 7);",
 ]
 
 

@@ -38,6 +38,20 @@ TEST(PackedAngles, ReadingAndWriting) {
   for (const Case& c : cases) EXPECT_EQ(text(c.f(c.in)), c.out) << c.in;
 }
 
+// A packed angle of any number of degrees keeps its minutes and seconds: they are read
+// after its point, wherever the point stands.
+TEST(PackedAngles, MinutesAndSecondsOfLargeAngles) {
+  const double seconds = 30.0 / 60 + 30.0 / 3600;
+  for (double degrees : {10359.0, 89999.0, 99999.0, 100359.0, 123456.0, 1234567.0}) {
+    EXPECT_NEAR(dms_to_degrees(degrees + 0.3030), degrees + seconds, 1e-6) << degrees;
+    EXPECT_NEAR(dms_to_degrees(-(degrees + 0.3030)), -(degrees + seconds), 1e-6) << degrees;
+    EXPECT_NEAR(dms_to_degrees_coarse(degrees + 0.3030), degrees + seconds, 1e-6) << degrees;
+  }
+  EXPECT_NEAR(dms_to_degrees(99999.5959), 99999 + 59.0 / 60 + 59.0 / 3600, 1e-6);
+  EXPECT_EQ(dms_to_degrees(123456), 123456);
+  EXPECT_EQ(dms_to_degrees(1e15), 1e15);
+}
+
 TEST(Trigonometry, FifteenDigitPiAndExactArcCosine) {
   // Due north, south and east are whole degrees; a cosine a hair beyond +-1, as rounding
   // makes it, is taken as +-1 and never fails.
@@ -142,7 +156,16 @@ TEST(AngleText, ElevenCharactersSecondsCut) {
                {-0.5, "  - 0-30-00"},
                {-123.5, "- 123-30-00"},
                {-10.9999995, " - 11-00-00"},
-               {359.99999999, "  360-00-00"}};
+               {359.99999999, "  360-00-00"},
+               // Degrees of more than five bytes are written whole, from the value: the
+               // sign before the digits, the minutes and seconds of the fraction.
+               {-1234.5, "-1234-30-00"},
+               {12345.5, "12345-30-00"},
+               {123456, "123456-00-00"},
+               {-123456, "-123456-00-00"},
+               {100359.508333333, "100359-30-30"},
+               {1e15, "1000000000000000-00-00"},
+               {1e20, "100000000000000000000-00-00"}};
   for (const Case& c : cases) {
     p.k.work.angle_deg = c.deg;
     angle_to_dms_text(p.k);

@@ -85,5 +85,26 @@ TEST(BookForms, AFieldThatDoesNotFitIsWrittenWholeOrShortenedAndNamed) {
             " ABCDEFGHIJ   1.500 #閉合点");
 }
 
+// A figure written whole never runs into its neighbours: a blank stands between it and a
+// figure before it (or the text a form of its own is written after), and between it and a
+// field that follows at once. A figure that fits keeps its columns.
+const BookForm kSideAfterRow{"試し 辺長", "#####.###", {{"距離"}}};
+const BookForm kFigureThenCode{"試し 数と記号", "  t=###.######&  &", {{"t"}, {"記号"}}};
+
+TEST(BookForms, AFigureWrittenWholeStandsApartFromItsNeighbours) {
+  EXPECT_EQ(book_form_line(kSideAfterRow, std::vector<UsingItem>{141421347.752}).text, " 141421347.752");
+  EXPECT_EQ(book_form_line(kSideAfterRow, std::vector<UsingItem>{-141421347.752}).text, " -141421347.752");
+  EXPECT_EQ(book_form_line(kSideAfterRow, std::vector<UsingItem>{12345.678}).text, "12345.678");
+  EXPECT_EQ(book_form_line(kFigureThenCode, std::vector<UsingItem>{1234.5, "AB"}).text,
+            "  t=1234.500000 AB  ");
+  EXPECT_EQ(book_form_line(kFigureThenCode, std::vector<UsingItem>{123.5, "AB"}).text, "  t=123.500000AB  ");
+  // The formatted print keeps the same rule.
+  EXPECT_EQ(print_using("t=#.### ###.##", {1.0, 123.0}), "t=1.000 123.00");
+  EXPECT_EQ(print_using("X1##.##", {123.0}), "X1 123.00");
+  EXPECT_EQ(print_using("##.##&  &", {123.0, "AB"}), "123.00 AB  ");
+  EXPECT_EQ(print_using("##.##&  &", {12.0, "AB"}), "12.00AB  ");
+  EXPECT_EQ(print_using("S=###.###", {123456.0}), "S=123456.000");
+}
+
 }  // namespace
 }  // namespace kal
