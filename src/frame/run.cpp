@@ -132,6 +132,11 @@ int run_program(Kalvori& k) {
   k.pf.files.on_save_discarded = tell("書込を完了できなかったので元のファイルのままです: ");
   k.pf.files.on_new_file_removed = tell("書込を完了できなかったのでファイルは作りませんでした: ");
   k.pf.files.on_save_replaced = tell("このファイルは新しい内容になりました: ");
+  k.pf.files.on_text_encoding_chosen = [&k](const Sjis& words) {
+    k.pf.screen.newline();
+    k.pf.screen.put(words);
+    k.pf.screen.newline();
+  };
   gate_every_write(k);
   k.pf.files.on_killed_save_finished = tell("前に中断された書込を仕上げました: ");
   // The files of such a save that cannot be proven, each on a line, and after the last one

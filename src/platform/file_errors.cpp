@@ -125,13 +125,27 @@ Sjis long_line_reason(long line) {
   return std::to_string(line) + "行目が長すぎます（1行は" + std::to_string(Files::kMaxLine) + "バイトまで）";
 }
 
-Sjis no_sjis_form_reason(long line, char32_t character) {
+namespace {
+Sjis code_point_text(char32_t character) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  Sjis code;
+  Sjis code = "U+";
   for (int shift = character > 0xFFFFF ? 20 : character > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
     code += kHex[(character >> shift) & 15];
-  return "UTF-8 のテキストで、" + std::to_string(line) + "行目の文字 U+" + code +
+  return code;
+}
+}  // namespace
+
+Sjis no_sjis_form_reason(long line, char32_t character) {
+  return "UTF-8 のテキストで、" + std::to_string(line) + "行目の文字 " + code_point_text(character) +
          " はシフトJISにないので読込めません（シフトJISの文字だけにして保存し直してください）";
+}
+
+Sjis encoding_chosen_words(const OutsideText& read, const Sjis& name) {
+  if (read.both_line > 0)
+    return "UTF-8 としても読めますが、" + std::to_string(read.both_line) + "行目の文字 " +
+           code_point_text(read.character) +
+           " がシフトJISにないので、シフトJISのテキストとして読みました: " + name;
+  return "シフトJISとしても読めますが、UTF-8 のテキストとして読みました: " + name;
 }
 
 Sjis too_large_reason() {

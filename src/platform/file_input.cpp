@@ -335,6 +335,8 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, 
     fail_for(13, reason, n.path, at);
     return false;
   }
+  if (outside.both && on_text_encoding_chosen)
+    on_text_encoding_chosen(encoding_chosen_words(outside, utf8_to_sjis(n.path)));
   if (job) {
     LineWatch exact;
     exact.most = kMaxLine;

@@ -412,6 +412,9 @@ class Files {
   // empty when it is not there yet, kept and never named.
   void forget_made_file(const Sjis& written);
   std::function<void(const Sjis& name)> on_new_file_removed;
+  // A text read whole both as UTF-8 and as Shift-JIS (text_from_outside): the words that
+  // say which it was read as, with the file's name, for the user.
+  std::function<void(const Sjis& words)> on_text_encoding_chosen;
 
   // Files this run could not read whole: a job file whose reading was refused (a line too
   // long, too large: error 15 or 7), or one whose reader did not take every record and field

@@ -394,26 +394,25 @@ Sjis sjis_with_broken_bytes_shown(std::string_view s) {
 
 namespace {
 
-// Whether a text without a byte-order mark is UTF-8 (see text_from_outside).
-bool reads_as_utf8(std::string_view s) {
-  if (all_single_byte(s) || s.find('\0') != std::string_view::npos || !is_utf8(s)) return false;
-  if (first_broken_sjis(s) != std::string_view::npos) return true;
+// What a text without a byte-order mark is taken for (see text_from_outside).
+enum class Reading { Sjis, Utf8, Both };
+
+Reading reading_of(std::string_view s) {
+  if (all_single_byte(s) || s.find('\0') != std::string_view::npos || !is_utf8(s)) return Reading::Sjis;
+  if (first_broken_sjis(s) != std::string_view::npos) return Reading::Utf8;
   // It reads as both. A character of three bytes or more starts with a byte from 0xE0 up.
   bool long_character = false;
   for (char c : s) long_character = long_character || static_cast<unsigned char>(c) >= 0xE0;
-  if (!long_character) return false;
-  bool all = true;
-  utf8_to_sjis(s, &all);
-  if (!all) return false;
+  if (!long_character) return Reading::Sjis;
   bool after_double = false;
   for (std::size_t p = 0; p < s.size();) {
     const std::size_t n = sjis_unit(s.substr(p));
     const auto c = static_cast<unsigned char>(s[p]);
-    if (n == 1 && after_double && c >= 0xA1 && c <= 0xDF) return true;
+    if (n == 1 && after_double && c >= 0xA1 && c <= 0xDF) return Reading::Both;
     after_double = n == 2;
     p += n;
   }
-  return false;
+  return Reading::Sjis;
 }
 
 // The first line (from 1) of a UTF-8 text that holds a character Shift-JIS has no form
@@ -445,21 +444,22 @@ OutsideText text_from_outside(std::string& text) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   std::size_t marks = 0;
   while (std::string_view(text).substr(marks, kMark.size()) == kMark) marks += kMark.size();
-  if (marks > 0) {
-    text.erase(0, marks);
-    // Shift-JIS after a mark is read as it stands.
-    if (all_single_byte(text) || !is_utf8(text)) return {};
-  } else if (!reads_as_utf8(text)) {
-    return {};
-  }
+  if (marks > 0) text.erase(0, marks);
+  // Shift-JIS after a mark is read as it stands.
+  const Reading reading = marks == 0                                ? reading_of(text)
+                          : all_single_byte(text) || !is_utf8(text) ? Reading::Sjis
+                                                                    : Reading::Utf8;
+  if (reading == Reading::Sjis) return {};
   bool all = true;
   Sjis converted = utf8_to_sjis(text, &all);
   if (!all) {
     auto [line, character] = first_without_form(text);
+    // Whole as Shift-JIS too: read so, and the character that decided it said.
+    if (reading == Reading::Both) return {false, 0, character, true, line};
     return {false, line, character};
   }
   text = std::move(converted);
-  return {true, 0, 0};
+  return {true, 0, 0, reading == Reading::Both};
 }
 
 }  // namespace kal

@@ -77,18 +77,20 @@ bool is_utf8(std::string_view s);
 // or else by the whole text, never by a part: a text holding a NUL byte (no editor's text)
 // or one that is not well-formed UTF-8 is Shift-JIS, as is every text of single bytes.
 // Well-formed UTF-8 is taken for UTF-8 where it cannot be Shift-JIS (it holds a byte that
-// is no Shift-JIS character, or a lead byte without its trail byte), and where it reads as
-// both only when it holds characters of three bytes (kana, kanji, full-width forms), all of
-// which Shift-JIS has, and its Shift-JIS reading shows a half-width katakana right after a
-// double-byte character (as the bytes of UTF-8 kana and kanji read so always do within a
-// few characters). A valid Shift-JIS text is so never taken for UTF-8 but where all of its
-// kana and kanji happen to be well-formed UTF-8 too and one of them is a second-level kanji
-// followed by a half-width katakana.
+// is no Shift-JIS character, or a lead byte without its trail byte). Where it reads whole
+// as both, it is Shift-JIS but where it holds characters of three bytes or more and its
+// Shift-JIS reading shows a half-width katakana right after a double-byte character (as
+// the bytes of UTF-8 kana and kanji read so always do within a few characters); the
+// choice is then told (`both`): taken for UTF-8, or read as Shift-JIS because its UTF-8
+// reading holds a character Shift-JIS has no form for (`both_line`, `character`), which
+// a text of Shift-JIS alone would not be refused for.
 struct OutsideText {
   bool converted = false;      // the text was UTF-8 and is now Shift-JIS
   long line_without_form = 0;  // > 0: the UTF-8 text holds a character Shift-JIS has no form
                                // for, first on this line (from 1); the text is left as it was
   char32_t character = 0;      // that character
+  bool both = false;           // the text read whole as UTF-8 and as Shift-JIS
+  long both_line = 0;          // > 0: so, and read as Shift-JIS for the character on this line
 };
 OutsideText text_from_outside(std::string& text);
 

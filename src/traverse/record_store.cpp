@@ -125,14 +125,20 @@ void parse_station_record(Kalvori& k) {
 namespace {
 // A number field of a record as the one number rule reads it: blanks around it aside, a
 // sign or none and digits with one decimal point at most (full-width digits, as an
-// input method leaves them, taken as their one-byte forms). A field holding more (a
-// letter, a second number, an exponent) is no number, never its leading digits.
-bool reads_as_number(const Sjis& text) { return field_number(number_chars_to_halfwidth(text)).has_value(); }
+// input method leaves them, taken as their one-byte forms). A field holding a figure and
+// more (a letter, a second number, an exponent) is no number, never its leading digits;
+// one without any digit is read as 0, as it always was.
+bool reads_as_number(const Sjis& text) {
+  const Sjis t = number_chars_to_halfwidth(text);
+  return t.find_first_of("0123456789") == Sjis::npos || field_number(t).has_value();
+}
 }  // namespace
 
 std::optional<Sjis> unreadable_station_height(const Sjis& record) {
   if (record.empty() || record[0] != '*') return std::nullopt;
-  if (!reads_as_number(station_height_text(record))) return sjis_trim(station_height_text(record));
+  // (A level run's start "*_" holds its height in a layout of its own.)
+  if (left(record, 2) != "*_" && !reads_as_number(station_height_text(record)))
+    return sjis_trim(station_height_text(record));
   try {
     if (usable_coordinate(station_height(record))) return std::nullopt;
   } catch (const ProgramError&) {

@@ -139,7 +139,8 @@ TEST_F(SdFiles, UnreadableObservationValuesOfAFieldBookFileAreNamedAndLeftOut) {
   EXPECT_NE(t.find(" 4行目: 読めない数値のある観測を飛ばしました: 3.403E38"), std::string::npos)
       << transcript();
   EXPECT_NE(t.find(" 5行目: 読めない数値のある観測を飛ばしました: 3.403E+38"), std::string::npos);
-  EXPECT_NE(t.find(" 7行目: 読めない数値のある観測を飛ばしました: 1.0E+38"), std::string::npos);
+  EXPECT_NE(t.find(" 7行目: 読めない数値のある移器記録とその後の観測を飛ばしました: 1.0E+38"),
+            std::string::npos);
   const std::string sd = test::read_file(file("out.SD"));
   EXPECT_NE(
       sd.find(

@@ -162,6 +162,46 @@ TEST(Sjis, TakesTextFromOutsideAsUtf8OnlyWhereTheWholeTextIsSo) {
   }
 }
 
+// A text that reads whole both as UTF-8 and as Shift-JIS is said to: taken for UTF-8 where
+// its Shift-JIS reading looks as UTF-8 kana and kanji read so ("窶ｻ1", E2 80 BB 31, is
+// "※1"), and read as Shift-JIS, naming the character, where its UTF-8 reading holds one
+// Shift-JIS has no form for (𠮷田 or €, whose bytes read as Shift-JIS too), which is then
+// never refused. A text that reads as one of them alone says nothing.
+TEST(Sjis, SaysWhichReadingATextThatReadsAsBothWasTakenIn) {
+  const struct {
+    const char* what;
+    std::string text;
+    Sjis read;
+    bool converted, both;
+    long both_line;
+    char32_t character;
+  } cases[] = {
+      {"Shift-JIS that is UTF-8 of a mark",
+       "\xE2\x80\xBB"
+       "1 2\r\n",
+       "※1 2\r\n", true, true, 0, 0},
+      {"UTF-8 of kanji", u8text(u8"測点 1 2\r\n"), "測点 1 2\r\n", true, true, 0, 0},
+      {"UTF-8 with a kanji Shift-JIS has not", u8text(u8"A\r\n\U00020BB7田 1\r\n"),
+       u8text(u8"A\r\n\U00020BB7田 1\r\n"), false, true, 2, U'\U00020BB7'},
+      {"UTF-8 with the euro sign", u8text(u8"€ 1\r\n"), u8text(u8"€ 1\r\n"), false, true, 1, U'€'},
+      {"UTF-8 that cannot be Shift-JIS", u8text(u8"3×\r\n"), "3×\r\n", true, false, 0, 0},
+      {"Shift-JIS that cannot be UTF-8", "測点,あいう\r\n", "測点,あいう\r\n", false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.text;
+    const OutsideText got = text_from_outside(text);
+    EXPECT_EQ(text, c.read);
+    EXPECT_EQ(got.converted, c.converted);
+    EXPECT_EQ(got.both, c.both);
+    EXPECT_EQ(got.both_line, c.both_line);
+    EXPECT_EQ(got.line_without_form, 0);
+    if (c.both_line > 0) {
+      EXPECT_EQ(got.character, c.character);
+    }
+  }
+}
+
 // Bytes that are no Shift-JIS character are found, and shown by their values in words.
 TEST(Sjis, FindsAndShowsBytesThatAreNoShiftJis) {
   const struct {

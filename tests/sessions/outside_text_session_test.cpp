@@ -112,6 +112,29 @@ TEST_F(OutsideTextSession, ARefusedReadOfTheEditedBookKeepsTheRecords) {
   EXPECT_EQ(test::read_file(at("B.Y")), before) << test::utf8(r.transcript);
 }
 
+// A text that reads whole both as UTF-8 and as Shift-JIS is read in one of them with a
+// word saying which: the edited T.D in UTF-8 naming a sight 𠮷田 (𠮷 has no Shift-JIS form)
+// is read as Shift-JIS, the character named; a job file in Shift-JIS whose one name
+// "窶ｻ1" is also the UTF-8 of "※1" is taken for UTF-8, and said so.
+TEST_F(OutsideTextSession, ATextThatReadsAsBothSaysWhichItWasReadAs) {
+  test::write_file(at("plain.Y"), kPlainBook);
+  test::write_file(at("edited.TD"),
+                   u8text(u8"\r\n'  46.0000 123.456  90.0000  1.500 \U00020BB7田       N9\r\n"
+                          u8"*ST1              BS1                1.450  \r\n        \r\n"
+                          u8"'  1.2345 P1         12.345                 A\r\n"
+                          u8"T 180.0000 123.456  90.0000  1.500 B2        1.500\r\n"));
+  auto r = run(book_edit(at("plain.Y"), at("edited.TD"), {"answer"}));
+  EXPECT_TRUE(contains(r.transcript,
+                       "UTF-8 としても読めますが、2行目の文字 U+20BB7 "
+                       "がシフトJISにないので、シフトJISのテキストとして読みました"))
+      << test::utf8(r.transcript);
+  auto job = run({"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN"), "answer"}, {},
+                 "\xE2\x80\xBB"
+                 "1              100.0000      200.0000       10.0000 \r\n");
+  EXPECT_TRUE(contains(job.transcript, "シフトJISとしても読めますが、UTF-8 のテキストとして読みました"))
+      << test::utf8(job.transcript);
+}
+
 // The land-survey table saved by a spreadsheet in UTF-8 without a byte-order mark is
 // read and written back as the same table saved in Shift-JIS is.
 TEST_F(OutsideTextSession, ATableSavedInUtf8IsReadAsTheSameTableInShiftJis) {

@@ -210,6 +210,9 @@ Sjis long_line_reason(long line);
 // The reason a text in UTF-8 is refused: line `line` holds `character`, which Shift-JIS
 // has no form for.
 Sjis no_sjis_form_reason(long line, char32_t character);
+// The words that tell which encoding a text that read whole as both was read in
+// (text_from_outside's `both`), the file's name after them.
+Sjis encoding_chosen_words(const OutsideText& read, const Sjis& name);
 // The reason of a job file larger than any job.
 Sjis too_large_reason();
 
