@@ -188,8 +188,8 @@ void read_settings(Kalvori& k) {
     const auto found = values.find(Sjis(key));
     return found == values.end() ? Sjis() : found->second.first;
   };
-  // A value the setting's row does not take (a rounding unit of 50, a layout number of 5),
-  // told once the value taken in its place is known.
+  // A value the setting's row does not take (a rounding unit of 50, a layout number of 5, an
+  // entry mode of 7), told once the value taken in its place is known.
   struct Refused {
     const NumberKey* key;
     long line;
@@ -214,7 +214,12 @@ void read_settings(Kalvori& k) {
     if (lead < text.size())
       tell(line, Sjis(nk.key) + "= の値 " + sjis_shown(text) + " は数値の後に文字があります。" +
                      sjis_shown(number) + " を使います");
-    if (Sjis why = setting_refusal(nk.key, v); !why.empty()) {
+    // The rounding units, the layout and the entry mode are held to what their rows offer:
+    // the others are taken as read (a zone number, a view flag), as the file always was.
+    const bool held = std::string_view(nk.key) == "ZE" || std::string_view(nk.key) == "TN" ||
+                      std::string_view(nk.key) == "TZ" || std::string_view(nk.key) == "T" ||
+                      std::string_view(nk.key) == "GAMEN";
+    if (Sjis why = held ? setting_refusal(nk.key, v) : Sjis(); !why.empty()) {
       refused.push_back({&nk, line, v, Sjis(number), sjis_trim(why)});
       continue;
     }
