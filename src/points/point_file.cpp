@@ -225,7 +225,9 @@ std::size_t written_name_end(std::string_view line) {
     return b;
   const std::size_t next = line.find_first_not_of(' ', b);
   if (next >= c.name) return b;
-  return line.find_last_not_of(' ', c.name - 1) + 1;
+  const std::size_t end = line.find_last_not_of(' ', c.name - 1) + 1;
+  // (A name of half a character is no name of the table: the words read the line.)
+  return is_whole_sjis(line.substr(0, end)) ? end : b;
 }
 
 // A point line laid out as append_point_file_line writes it, by the point file's table:
