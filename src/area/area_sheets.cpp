@@ -81,7 +81,7 @@ void print_area_sheet_rectangular(Kalvori& k) {
     double t = c.x * d;
     sum = sum + t;
     Sjis row = book_line(k, kRectangularRow, {c.head, c.tail, c.x, c.y, d, t});
-    if (lengths) row += book_line(k, kSideLength, {side_length(p, c)});
+    if (lengths) append_book_line(k, row, kSideLength, {side_length(p, c)});
     pf.fprint(5, row, nl);
   }
   print_totals(k, 38, sum);
@@ -104,7 +104,7 @@ void print_area_sheet_dmd(Kalvori& k) {
     double e = dmd * dx;
     sum = sum + e;
     Sjis row = book_line(k, kDmdRow, {c.head, c.tail, c.x, c.y, dx, dmd, e});
-    if (lengths) row += book_line(k, kSideLength, {side_length(a, c)});
+    if (lengths) append_book_line(k, row, kSideLength, {side_length(a, c)});
     pf.fprint(5, row, nl);
   }
   print_totals(k, 47, sum);

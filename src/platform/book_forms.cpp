@@ -91,7 +91,7 @@ std::vector<const BookForm*>& book_forms() {
   return forms;
 }
 
-BookLine book_form_line(const BookForm& form, std::span<const UsingItem> items) {
+BookLine book_form_line(const BookForm& form, std::span<const UsingItem> items, std::string_view before) {
   BookLine out;
   const auto& pieces = form.pieces();
   std::size_t next = 0;
@@ -106,10 +106,11 @@ BookLine book_form_line(const BookForm& form, std::span<const UsingItem> items) 
       if (piece.number && !held) {
         out.told.push_back(FieldMisfit{&f, text, Misfit::TooLong}.message() + "（桁は切らずに書きました）");
         // The whole figure stands apart from its neighbours: a blank before it where the
-        // text before ends in a figure (or the form starts here, after another line's
-        // text), and one after it where the next field follows at once.
-        const char before = out.text.empty() ? '0' : out.text.back();
-        if (text[0] != ' ' && ((before >= '0' && before <= '9') || before == '.')) text.insert(0, 1, ' ');
+        // text before (the form's, or the row it continues) ends in a figure, and one after
+        // it where the next field follows at once.
+        const std::string_view written = out.text.empty() ? before : std::string_view(out.text);
+        const char last = written.empty() ? ' ' : written.back();
+        if (text[0] != ' ' && ((last >= '0' && last <= '9') || last == '.')) text.insert(0, 1, ' ');
         if (piece.after.empty() && next + 1 < pieces.size()) text += ' ';
       } else if (!piece.number && static_cast<long>(item.text().size()) > f.width) {
         if (f.shortened) {

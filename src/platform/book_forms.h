@@ -65,6 +65,7 @@ struct BookLine {
 };
 // The items in the form's fields (items after the last field start the picture again, as
 // a formatted print does). Errors as a formatted print's (a number at a text field: 13).
-BookLine book_form_line(const BookForm& form, std::span<const UsingItem> items);
+// `before`: the text the line is written on after, where it continues another's row.
+BookLine book_form_line(const BookForm& form, std::span<const UsingItem> items, std::string_view before = {});
 
 }  // namespace kal

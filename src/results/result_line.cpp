@@ -239,6 +239,12 @@ Sjis book_line(Kalvori& k, const BookForm& form, std::span<const UsingItem> item
   return std::move(line.text);
 }
 
+void append_book_line(Kalvori& k, Sjis& line, const BookForm& form, std::initializer_list<UsingItem> items) {
+  BookLine more = book_form_line(form, std::span<const UsingItem>(items.begin(), items.size()), line);
+  for (const Sjis& words : more.told) tell_book_misfit(k, words);
+  line += more.text;
+}
+
 void print_result_by_mode(Kalvori& k) {
   long zd = float_to_int32(k.settings.ZD);
   if (zd == 1) print_result_columns(k);

@@ -33,6 +33,9 @@ Sjis book_line(Kalvori& k, const BookForm& form, std::span<const UsingItem> item
 inline Sjis book_line(Kalvori& k, const BookForm& form, std::initializer_list<UsingItem> items) {
   return book_line(k, form, std::span<const UsingItem>(items.begin(), items.size()));
 }
+// The same line written on after `line` (a form that continues another's row): a figure
+// too wide for its field stands apart from a figure `line` ends in.
+void append_book_line(Kalvori& k, Sjis& line, const BookForm& form, std::initializer_list<UsingItem> items);
 // A number column of the print columns: column `col`'s width with width - c decimals, a
 // wider number written whole and named. A name column of `room` bytes: the name filled
 // with blanks, a longer one shortened before a character and said.

@@ -92,9 +92,13 @@ const BookForm kSideAfterRow{"試し 辺長", "#####.###", {{"距離"}}};
 const BookForm kFigureThenCode{"試し 数と記号", "  t=###.######&  &", {{"t"}, {"記号"}}};
 
 TEST(BookForms, AFigureWrittenWholeStandsApartFromItsNeighbours) {
-  EXPECT_EQ(book_form_line(kSideAfterRow, std::vector<UsingItem>{141421347.752}).text, " 141421347.752");
-  EXPECT_EQ(book_form_line(kSideAfterRow, std::vector<UsingItem>{-141421347.752}).text, " -141421347.752");
-  EXPECT_EQ(book_form_line(kSideAfterRow, std::vector<UsingItem>{12345.678}).text, "12345.678");
+  const std::vector<UsingItem> side{141421347.752};
+  EXPECT_EQ(book_form_line(kSideAfterRow, side, "W1   0.000000").text, " 141421347.752");
+  EXPECT_EQ(book_form_line(kSideAfterRow, std::vector<UsingItem>{-141421347.752}, "0.000000").text,
+            " -141421347.752");
+  EXPECT_EQ(book_form_line(kSideAfterRow, side, "W1   0.000000  ").text, "141421347.752");
+  EXPECT_EQ(book_form_line(kSideAfterRow, side).text, "141421347.752");
+  EXPECT_EQ(book_form_line(kSideAfterRow, std::vector<UsingItem>{12345.678}, "0.000000").text, "12345.678");
   EXPECT_EQ(book_form_line(kFigureThenCode, std::vector<UsingItem>{1234.5, "AB"}).text,
             "  t=1234.500000 AB  ");
   EXPECT_EQ(book_form_line(kFigureThenCode, std::vector<UsingItem>{123.5, "AB"}).text, "  t=123.500000AB  ");
