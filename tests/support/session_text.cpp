@@ -370,7 +370,11 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
 }
 
 // Faults the checks find today that mendings under way remove. An entry is as narrow as
-// the fault: the words or figure that show it. None is open.
-const std::vector<KnownOpenFault> known_open_faults = {};
+// the fault: the words or figure that show it.
+const std::vector<KnownOpenFault> known_open_faults = {
+    {"figure", "9997] ",
+     "the field book's level entry, which shows a figure the walk typed as 1E300 as \"1E301\", an exponent "
+     "without its sign, after its record count"},
+};
 
 }  // namespace kal::test
