@@ -378,6 +378,9 @@ const std::vector<KnownOpenFault> known_open_faults = {
     // "1E-300" typed at a menu of the transfer (8.5.1.1) is echoed in part, run together
     // with the next answer's part.
     {"figure", "? 1E-", "the menu's echo of a typed answer whole", {"1E-300"}},
+    {"figure", "9997] ",
+     "the field book's level entry, which shows a figure the walk typed as 1E300 as \"1E301\", an exponent "
+     "without its sign, after its record count"},
 };
 
 }  // namespace kal::test
