@@ -500,6 +500,10 @@ const Question kPartlyRead{.label = " 読めた所だけ取り込みました [E
                            .prompt = prompt_text,
                            .takes = Question::Takes::Text,
                            .enter = Question::Enter::Leaves};
+const Question kNoneTaken{.label = " 読めない行があるので、点データは変更していません [Enter] ",
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Leaves};
 
 }  // namespace
 
@@ -795,7 +799,7 @@ void tell_unreadable_file(Kalvori& k, const Sjis& text) {
 
 // ---- reading ----
 
-void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
+long read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
@@ -814,6 +818,8 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   // line of the first.
   long points_not_taken = 0, first_not_taken = 0;
   long names_not_taken = 0, first_name_not_taken = 0;
+  // Lines not read as points at all.
+  long lines_not_taken = 0;
   // Buffers kept from line to line: a line with its commas and tabs made blanks, and
   // the words of the general reading.
   Sjis converted;
@@ -893,8 +899,12 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     }
     PointLineFields f;
     if (!(mode == 1 && read_written_point_line(line, f)) &&
-        !read_point_line(line, mode == 1, n, report, words, f))
+        !read_point_line(line, mode == 1, n, report, words, f)) {
+      // A line of blanks and separators alone (the empty rows a spreadsheet writes) holds
+      // no point.
+      if (line.find_first_not_of(" ,\t") != std::string_view::npos) ++lines_not_taken;
       continue;
+    }
     Sjis unnamed_name;
     if (sheet_line) {
       f.name = sheet_name;
@@ -976,7 +986,11 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     const auto before = pf.files.not_read_whole(w.file_path);
     if (!before) pf.files.note_partly_read(w.file_path, words);
   }
+  const long not_taken = points_not_taken + names_not_taken + lines_not_taken + (stopped ? 1 : 0);
+  // The sheet's edit is taken whole or not at all: its caller puts the table back.
+  report.none_taken = sheet && not_taken > 0;
   show_read_report(k, report);
+  return not_taken;
 }
 
 // ---- helpers ----
@@ -1264,7 +1278,7 @@ void show_read_report(Kalvori& k, const ReadReport& r) {
   // laid out) scrolls up, so that its question is answered on its own row and no line of
   // the report is written over.
   if (pf.screen.cursor_row() >= main_window_text_rows(k)) fit_text_region_to_main_window(k);
-  ask(k, kPartlyRead);
+  ask(k, r.none_taken ? kNoneTaken : kPartlyRead);
 }
 
 bool spells_number(std::string_view t) {

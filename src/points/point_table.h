@@ -217,32 +217,37 @@ void set_point_height(Kalvori& k, double i, double z);
 // Both at once, checked before either is stored.
 void set_point_xyz(Kalvori& k, double i, double x, double y, double z);
 
-// Points changed in place as one computation (a transformation, a conversion): every
-// change is taken first and checked as a whole before any is stored, so that the change
-// is applied whole or not at all. store() stores them all; or, where any holds a value no
-// coordinate may hold or a figure the job's file cannot hold, names every such point with
-// its figures, says that no point was changed and ends the computation, the table as it
-// was. A point changed twice takes the second change from the first (x(), y() and z()
-// give a point's values as the changes so far leave it). Error 9 outside the table.
+// The change set of one command (a transformation, a conversion, a list of points stored
+// from a number): every change is taken first and checked as a whole before any is
+// stored, so that the change is applied whole or not at all. store() stores them all; or,
+// where any holds a value no coordinate may hold, a figure the job's file cannot hold or
+// a name it cannot hold, names every such point with its figures or its name, says that
+// no point was changed and ends the computation, the table as it was. A point changed
+// twice takes the second change from the first (x(), y(), z() and name() give a point as
+// the changes so far leave it). Error 9 outside the table.
 class PointMoves {
  public:
   explicit PointMoves(Kalvori& k) : k_(k) {}
   void move_xy(double i, double x, double y);
   void move_z(double i, double z);
   void move_xyz(double i, double x, double y, double z);
+  // Point i to bear `name` (a point that stood in the slot takes its records with it).
+  void give_name(double i, const Sjis& name);
   double x(double i) const { return value(i, 0); }
   double y(double i) const { return value(i, 1); }
   double z(double i) const { return value(i, 2); }
+  const Sjis& name(double i) const;
   // The check alone: returns when every change may be stored (a computation that stores
-  // the points by its own store afterwards, no figure of them then refused).
+  // the points by its own store afterwards, nothing of them then refused).
   void check();
   void store();
 
  private:
   struct Move {
-    long i;
-    double xyz[3];
-    bool with_xy, with_z;
+    long i = 0;
+    double xyz[3] = {0, 0, 0};
+    bool with_xy = false, with_z = false, with_name = false;
+    Sjis name;
   };
   Move& move_of(double i);
   double value(double i, int axis) const;
@@ -299,8 +304,11 @@ void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, dou
 // Many points renamed at once (the records on every point 1..last taken once, before the
 // first): each renamed point's records take its new name at finish(), and a copy that is
 // to go (keep_on) hands its records to the point kept in its place, whatever name it was
-// given. Records left unfollowed when a jump leaves before finish() follow in the
-// destructor, the parcels of K.D excepted.
+// given. The names are checked whole at finish(): where a point that stays would bear a
+// name the job's file cannot hold, every point takes back the name it bore before the
+// first rename, the refused names are told and the computation ends. Records left
+// unfollowed when a jump leaves before finish() follow in the destructor, the parcels of
+// K.D excepted.
 struct PointLinks;
 class PointRenames {
  public:
@@ -319,6 +327,7 @@ class PointRenames {
   long last_;
   std::vector<PointLinks> links_;
   std::vector<long> kept_for_;
+  std::unordered_map<long, Sjis> named_before_;  // each renamed slot and its name before
   bool taken_ = false, done_ = false;
 };
 

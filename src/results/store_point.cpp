@@ -160,6 +160,18 @@ void refuse_point_moves(Kalvori& k, const std::vector<Sjis>& refused, bool no_nu
   go_to(Entry::FinishComputation);
 }
 
+void refuse_point_changes(Kalvori& k, PointRefusal why, const std::vector<Sjis>& refused) {
+  play_sound(k, "chord.wav");
+  const char* heading = why == PointRefusal::Renames
+                            ? " 点名が長すぎてファイルに書けない点があるので、どの点の名前も変えませんでした"
+                        : why == PointRefusal::Names
+                            ? " 点名が長すぎてファイルに書けない点があるので、どの点も変えませんでした"
+                            : " 座標か点名がファイルに書けない点があるので、どの点も変えませんでした";
+  list_points_for_save(k, heading, refused);
+  ask(k, kUnusablePointEnd);
+  go_to(Entry::FinishComputation);
+}
+
 bool refuse_typed_figure(Kalvori& k, const Sjis& name, int axis, const Answer& typed) {
   if (!typed.is_value() || job_file_holds(k, axis, typed.value)) return false;
   Platform& pf = k.pf;
