@@ -133,7 +133,7 @@ void correct_point(Kalvori& k) {
     }
   }
 
-  Sjis& stored_code = p.point_codes.at(n);
+  const Sjis& stored_code = p.point_codes.at(n);
   // The code as the prompts show it: none is "90", and a mark that is no digit (a letter,
   // a sign, a double-byte character) shows as 8. It is stored only when an answer
   // changes it: Enter at both prompts keeps the stored code as it is.
@@ -161,7 +161,7 @@ void correct_point(Kalvori& k) {
     code.proper = corrected_code_answer.word();
     typed = true;
   }
-  if (typed) stored_code = code.head + code.mark + code.proper;
+  if (typed) set_point_code(k, n, code.head + code.mark + code.proper);
   play_sound(k, "ding.wav");
 }
 

@@ -936,17 +936,17 @@ long read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
       continue;
     }
     store_point(k, i, Sjis(name), xyz[0], xyz[1], xyz[2]);
-    Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') {
       // The spreadsheet's code after its apostrophe: its field's bytes, cut before a
       // character, and said.
       const LayoutField& field = records::kSheetCode["記号"];
       const std::string_view text = code.substr(1);
-      stored_code.assign(fitted_value(field, text));
+      set_point_code(k, static_cast<double>(slot), fitted_value(field, text));
       if (shortens(field, text)) report.bad(n, shortened_message(field, text));
     } else {
-      stored_code.assign(code);
+      set_point_code(k, static_cast<double>(slot), Sjis(code));
     }
+    const Sjis& stored_code = p.point_codes[slot];
     if (l.line_file_loaded == 0 && !stored_code.empty() &&
         l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
       double v = l.line_vertex_count + 1;
@@ -972,7 +972,7 @@ long read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
       sjis_upper(report.file.substr(dot)) == ".PRN")
     report.cut_short(last_line);
   pf.files.close_all();
-  p.point_count = w.point_index - 1;
+  set_point_count(k, w.point_index - 1);
   // A save over the file would lose the points not taken: it asks first.
   if ((points_not_taken > 0 || names_not_taken > 0) && !sheet) {
     auto count_of = [](long v) { return sjis_trim(number_to_string(static_cast<double>(v))); };

@@ -47,6 +47,10 @@ bool CoordinateWrites::set(CoordinateTable& t, double i, double v, std::source_l
 void CoordinateWrites::redim(CoordinateTable& t, long bound) { t.redim(bound); }
 void CoordinateWrites::clear(CoordinateTable& t) { t.clear(); }
 
+Table<Sjis>& TableWrites::codes(CodeTable& t) { return t.codes_; }
+void TableWrites::count(PointCount& c, double n) { c.value_ = n; }
+std::vector<bool>& TableWrites::marks(StoredMarks& m) { return m.marks_; }
+
 namespace {
 
 constexpr long kRouteSlots = 999;
@@ -83,6 +87,7 @@ void empty_table(Table<T>& t, long bound) {
     else x = T{};
   }
 }
+void empty_table(CodeTable& t, long bound) { empty_table(TableWrites::codes(t), bound); }
 void empty_table(CoordinateTable& t, long bound) {
   if (t.bound() != bound) CoordinateWrites::redim(t, bound);
   else CoordinateWrites::clear(t);
@@ -108,7 +113,7 @@ void recreate_point_arrays(Kalvori& k) {
   empty_table(p.point_y, cap);
   empty_table(p.point_z, cap);
   empty_table(p.point_codes, cap);
-  p.point_stored.assign(static_cast<std::size_t>(cap) + 1, false);
+  TableWrites::marks(p.point_stored).assign(static_cast<std::size_t>(cap) + 1, false);
   name_every_point(k);
 }
 
@@ -279,9 +284,9 @@ void empty_point_slot(Kalvori& k, double i) {
   Sjis name = default_point_name(i);
   NameWrites::slot(p.point_names, i) = name;
   set_point_xyz(k, i, 0, 0, 0);
-  p.point_codes.at(i).clear();
+  TableWrites::codes(p.point_codes).at(i).clear();
   const auto slot = static_cast<std::size_t>(std::nearbyint(i));
-  if (slot < p.point_stored.size()) p.point_stored[slot] = false;
+  if (slot < p.point_stored.size()) TableWrites::marks(p.point_stored)[slot] = false;
 }
 
 bool point_slot_used(const Kalvori& k, double i) {
@@ -295,15 +300,25 @@ void mark_point_stored(Kalvori& k, double i, bool stored) {
   PointTable& p = k.points;
   p.point_x.at(i);  // error 9 outside the table
   const auto slot = static_cast<std::size_t>(std::nearbyint(i));
-  if (slot < p.point_stored.size()) p.point_stored[slot] = stored;
+  if (slot < p.point_stored.size()) TableWrites::marks(p.point_stored)[slot] = stored;
+}
+
+void set_point_code(Kalvori& k, double i, const Sjis& code) {
+  TableWrites::codes(k.points.point_codes).at(i) = code;
+}
+
+void set_point_count(Kalvori& k, double n) { TableWrites::count(k.points.point_count, n); }
+
+void raise_point_count(Kalvori& k, double n) {
+  if (n > k.points.point_count) set_point_count(k, n);
 }
 
 void recount_points(Kalvori& k) {
   PointTable& p = k.points;
-  p.point_count = 0;
+  set_point_count(k, 0);
   for (long i = p.point_capacity; i >= 1; --i) {
     if (point_slot_used(k, static_cast<double>(i))) {
-      p.point_count = static_cast<double>(i);
+      set_point_count(k, static_cast<double>(i));
       break;
     }
   }
@@ -575,12 +590,13 @@ void close_up_points(Kalvori& k, const std::vector<double>& new_number) {
     if (to == static_cast<double>(d)) continue;
     NameWrites::slot(p.point_names, to) = p.point_names.at(static_cast<double>(d));
     set_point_xyz(k, to, p.point_x.at(d), p.point_y.at(d), p.point_z.at(d));
-    p.point_codes.at(to) = p.point_codes.at(d);
+    set_point_code(k, to, p.point_codes.at(d));
     if (static_cast<std::size_t>(d) < p.point_stored.size())
-      p.point_stored[static_cast<std::size_t>(to)] = p.point_stored[static_cast<std::size_t>(d)];
+      TableWrites::marks(p.point_stored)[static_cast<std::size_t>(to)] =
+          p.point_stored[static_cast<std::size_t>(d)];
   }
   for (double s = kept + 1; s <= static_cast<double>(last); ++s) empty_point_slot(k, s);
-  p.point_count = kept;
+  set_point_count(k, kept);
 }
 
 namespace {

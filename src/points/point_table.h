@@ -145,6 +145,52 @@ class PointNames : private NameTable {
   friend struct NameWrites;
 };
 
+// The code texts of the points (k.points.point_codes), read freely: a code enters them
+// only through the table's roads (set_point_code, the table's own store and closing up:
+// TableWrites in point_table.cpp). scripts/check-point-writes.sh keeps it so.
+class CodeTable {
+ public:
+  using Loc = std::source_location;
+  long bound() const { return codes_.bound(); }
+  bool dimensioned() const { return codes_.dimensioned(); }
+  const Sjis& at(double i, Loc loc = Loc::current()) const { return codes_.at(i, loc); }
+  const Sjis& operator[](long i) const { return codes_[i]; }
+  const std::vector<Sjis>& raw() const { return codes_.raw(); }
+
+ private:
+  friend struct TableWrites;
+  Table<Sjis> codes_;
+};
+
+// The highest point number in use (k.points.point_count), read as a number: it changes
+// only through the table's roads (set_point_count, raise_point_count, recount_points, the
+// table's own store and closing up: TableWrites in point_table.cpp).
+class PointCount {
+ public:
+  PointCount() = default;
+  PointCount(const PointCount&) = default;
+  operator double() const { return value_; }
+
+ private:
+  friend struct TableWrites;
+  friend struct PointTable;  // the table's own copies
+  PointCount& operator=(const PointCount&) = default;
+  double value_ = 0;
+};
+
+// Which slots hold a point stored there (k.points.point_stored), read freely: marked only
+// through the table's roads (mark_point_stored, the table's own store and closing up:
+// TableWrites in point_table.cpp).
+class StoredMarks {
+ public:
+  bool operator[](std::size_t slot) const { return marks_[slot]; }
+  std::size_t size() const { return marks_.size(); }
+
+ private:
+  friend struct TableWrites;
+  std::vector<bool> marks_;
+};
+
 // A table is copied freely (a read in place keeps the one before it), but it takes the
 // place of the job's table only through the table's own roads (take_points_read_anew,
 // put_points_back), which carry the records on its points.
@@ -155,14 +201,14 @@ struct PointTable {
   ~PointTable() = default;
 
   long point_capacity = 9999;
-  double point_count = 0;  // the highest point number in use
+  PointCount point_count;  // the highest point number in use
   PointNames point_names;
   CoordinateTable point_x, point_y, point_z;
-  Table<Sjis> point_codes;
+  CodeTable point_codes;
   // Slots 0..point_capacity that hold a point read, received or typed in since the table
   // was made or the slot emptied: such a point stays a point under its own default name
   // at X = 0.
-  std::vector<bool> point_stored;
+  StoredMarks point_stored;
   Table<std::int16_t> point_selection;  // entries 0..selection_last (k.work)
   // The points the current computation took or made, in order: entries
   // 0..calc_point_count - 1 (k.work), emptied at every pass of the main menu. Indexes
@@ -255,6 +301,13 @@ class PointMoves {
   std::vector<Move> moves_;
   std::unordered_map<long, std::size_t> of_point_;  // a point's place in moves_
 };
+
+// Point i's code text. Error 9 outside the table.
+void set_point_code(Kalvori& k, double i, const Sjis& code);
+// point_count = n (a read that filled the table up to n); raise_point_count: n when that
+// is more than point_count.
+void set_point_count(Kalvori& k, double n);
+void raise_point_count(Kalvori& k, double n);
 
 // A slot is used when a point was stored in it, its X is not 0 or its name differs from
 // the default name of its number.

@@ -47,12 +47,12 @@ void store_point_at_next(Kalvori& k) {
     double n = w.next_point_no;
     // Over an existing point the records on it follow it, under the name it takes.
     store_point(k, n, w.cur_name, w.cur_x, w.cur_y, w.cur_z);
-    p.point_codes.at(n) = w.point_code_text;
+    set_point_code(k, n, w.point_code_text);
     mark_point_stored(k, n);
     w.cur_z = 0;
     play_sound(k, "ding.wav");
     if (n > p.point_count) {
-      p.point_count = n;
+      set_point_count(k, n);
       split_trailing_number(k);
     }
   }

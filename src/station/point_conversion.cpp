@@ -177,7 +177,7 @@ void register_converted_point(Kalvori& k) {
     // Slot 0 holds no point: a start number below 1 is outside the table.
     if (n < 1) throw_error(9);
     store_point(k, n, p.point_names.at(source), w.cur_x, w.cur_y, w.found_z);
-    p.point_codes.at(n) = p.point_codes.at(source);
+    set_point_code(k, n, p.point_codes.at(source));
     w.next_point_no += 1;
   }
   play_sound(k, "start.wav");

@@ -672,7 +672,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     note_parcels_kept(k);
     note_survey_table_kept(k);
   }
-  k.points.point_count = w.point_index - 1;
+  set_point_count(k, w.point_index - 1);
   w.grid_scale_factor = 1;
   show_read_report(k, report);
   read_line_file_on_load(k);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "traverse/traverse_fixture.h"
 
 namespace kal {
@@ -27,7 +28,7 @@ struct PointConversion : test::TraverseFixture {
     set_point(1, "P1", 130, 240, 5);
     set_point(2, "P2", 90, 260, 6);
     set_point(3, "P3", 40, 170, 7);
-    k.points.point_codes.at(2) = "93";
+    TableWrites::codes(k.points.point_codes).at(2) = "93";
     return k;
   }
   // The points 1, 2 and 3 as the pending point list.
