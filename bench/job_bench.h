@@ -57,9 +57,10 @@ inline void fill_job(Kalvori& k, long n) {
     CoordinateWrites::set(p.point_x, i, -50000 + static_cast<double>(next() % 1000000000) / 10000);
     CoordinateWrites::set(p.point_y, i, static_cast<double>(next() % 1000000000) / 10000);
     CoordinateWrites::set(p.point_z, i, static_cast<double>(next() % 10000000) / 10000);
-    p.point_codes[i] = i % 3 == 0 ? "" : std::to_string(1 + i % 8) + std::to_string(i % 10) + "CODE";
+    TableWrites::codes(p.point_codes)[i] =
+        i % 3 == 0 ? "" : std::to_string(1 + i % 8) + std::to_string(i % 10) + "CODE";
   }
-  p.point_count = static_cast<double>(n);
+  TableWrites::count(p.point_count, static_cast<double>(n));
   LineStore& l = k.lines;
   long v = 0;
   for (long j = 1; j + 1 <= n; j += 2) {

@@ -31,7 +31,7 @@ void make_job(const std::string& folder, long n, bool on_one_sheet = false) {
     for (long i = 1; i <= n; ++i) {
       CoordinateWrites::set(b.k.points.point_x, i, static_cast<double>(i / 100) + 0.25);
       CoordinateWrites::set(b.k.points.point_y, i, static_cast<double>(i % 100) + 0.5);
-      b.k.points.point_codes[i].clear();  // the default mark: the plot asks nothing more
+      TableWrites::codes(b.k.points.point_codes)[i].clear();  // the default mark: the plot asks nothing more
     }
   }
   save_prn(b, folder + "job.PRN");

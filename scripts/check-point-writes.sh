@@ -1,6 +1,6 @@
 #!/bin/sh
-# Fails when a source in src/ outside the point table writes a point's name, number or
-# coordinates.
+# Fails when a source in src/ outside the point table writes a point's name, number,
+# coordinates or code, the point count or the marks of the slots stored.
 #
 # The one place allowed: src/points/point_table.cpp, the point table's own store, rename
 # and closing up (store_point, rename_point, hold_name_form, PointRenames,
@@ -34,6 +34,11 @@
 #      "k.points =", "k_.points =", swap of k.points.
 #   4. The follow steps: follow_rename, move_links, renumber_links, rename_lot_records,
 #      renumber_lot_records (called only from point_table.cpp; defined in the files above).
+#   6. The codes, the point count and the stored marks written past the table's roads
+#      (set_point_code, set_point_count, raise_point_count, mark_point_stored): TableWrites,
+#      their writer, named; an assignment to point_count or into point_stored; a write into
+#      point_codes (as 2 for the names). The compiler holds these too (CodeTable,
+#      PointCount and StoredMarks are read-only outside TableWrites).
 #   5. A coordinate written past the table's store (set_point_xyz and its kin,
 #      store_point, PointMoves), which refuses a value no coordinate holds and a figure
 #      the job's file cannot hold: CoordinateWrites, the columns' writer, named; set,
@@ -68,6 +73,8 @@ coordinate_write='\bpoint_[xyz][[:space:]]*(\.|->)[[:space:]]*(set|clear|redim)[
 coordinate_held='\bCoordinateTable\b'
 coordinate_read='\bconst[[:space:]]+(kal::)?CoordinateTable[[:space:]]*[&*]'
 
+# An assignment to the count, a write into the stored marks, a write into a code.
+table_write='(\.|->)point_count[[:space:]]*([-+*/]?=[^=]|\+\+|--)|(\+\+|--)[[:space:]]*[A-Za-z_][][A-Za-z0-9_.>()-]*point_count\b|point_stored(\[[^]]*\])?[[:space:]]*(=[^=]|\.(assign|resize|clear|push_back|flip|swap)[[:space:]]*\()|point_codes(\[[^]]*\]|\.at\([^;]*\))[[:space:]]*(=[^=]|\+=|\.(assign|append|insert|erase|replace|resize|clear|swap|push_back|pop_back)[[:space:]]*\()|point_codes\.redim'
 name_write='point_names(\[[^]]*\]|\.at\([^;]*\))[[:space:]]*(=[^=]|\+=|\.(assign|append|insert|erase|replace|resize|clear|swap|push_back|pop_back)[[:space:]]*\()|point_names\.(set|redim)[[:space:]]*\(|const_cast<[^>]*>\([^)]*point_names'
 whole_table='\b(k_?\.|->)points[[:space:]]*=[^=]|swap\([^)]*\b(k_?\.|->)points\b'
 # A cast that takes the const off a name or the table: a C cast to a reference or pointer
@@ -79,7 +86,7 @@ index_types='\b(NameTable|PointNames)\b'
 # followed by its qualifiers take no const off.)
 any_cast='\bconst_cast\s*<|\breinterpret_cast\s*<(?!\s*const\b)|\(\s*(?!const\b)(?:kal::|std::)?[A-Za-z_][\w:<>, ]*\s*[&*]+\s*\)\s*(?!(?:noexcept|override|const|final)\b)[&*]?[A-Za-z_(]'
 known_casts='^src/platform/sjis\.cpp:[0-9]+:.*(reinterpret_cast<iconv_t>\(-1\)|const_cast<char\*>\(s\.data\(\)\))|^src/route/profile_values\.cpp:[0-9]+:.*const_cast<double\*>\(profile_scalar\(std::as_const\(k\), f\)\)|^src/platform/qt/qt_windows\.cpp:[0-9]+:.*reinterpret_cast<QRgb\*>\((image\.|image->)bits\(\)\)'
-friends='friend struct NameWrites;|friend struct CoordinateWrites;|friend void put_points_back\(Kalvori& k, PointTable before\);|friend void take_points_read_anew\(Kalvori& k, PointTable before, const std::vector<double>& new_number,'
+friends='friend struct NameWrites;|friend struct CoordinateWrites;|friend struct TableWrites;|friend struct PointTable;  // the table.s own copies|friend void put_points_back\(Kalvori& k, PointTable before\);|friend void take_points_read_anew\(Kalvori& k, PointTable before, const std::vector<double>& new_number,'
 follow='\b(follow_rename|move_links|renumber_links|rename_lot_records|renumber_lot_records)[[:space:]]*\('
 
 if hits=$(printf '%s\n' $others | xargs grep -n -E '\bNameWrites\b' 2>/dev/null); then
@@ -87,6 +94,12 @@ if hits=$(printf '%s\n' $others | xargs grep -n -E '\bNameWrites\b' 2>/dev/null)
 fi
 if hits=$(printf '%s\n' $others | xargs grep -n -E '\bCoordinateWrites\b' 2>/dev/null); then
   report "the coordinate columns' writer is named outside $table (use set_point_xyz, store_point or PointMoves)" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -n -E '\bTableWrites\b' 2>/dev/null); then
+  report "the writer of the point codes, the point count and the stored marks is named outside $table (use set_point_code, set_point_count, raise_point_count or mark_point_stored)" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -n -E "$table_write" 2>/dev/null); then
+  report "a point code, the point count or a stored mark is written outside the point table (use set_point_code, set_point_count, raise_point_count or mark_point_stored)" "$hits"
 fi
 if hits=$(printf '%s\n' $others | xargs grep -n -E "$coordinate_write" 2>/dev/null); then
   report "a coordinate is written outside the point table's store (use set_point_xyz, store_point or PointMoves)" "$hits"
@@ -134,4 +147,4 @@ if [ "$found" -ne 0 ]; then
   echo "check-point-writes: failed; see the list of what is banned at the top of scripts/check-point-writes.sh" >&2
   exit 1
 fi
-echo "check-point-writes: no point name, number or coordinate is written outside the point table"
+echo "check-point-writes: no point name, number, coordinate or code, nor the count or a stored mark, is written outside the point table"

@@ -91,7 +91,8 @@ mechanism are the objects outside it that may use the same, each for the reason 
    followed).
 4. The point table. Library kal_point_table (src/points/point_table.cpp).
    Raw header: src/points/raw/point_table_raw.h (recreate_point_arrays,
-   empty_point_slot, clear_point_table), and the name writer NameTable::set.
+   empty_point_slot, clear_point_table, TableWrites: the codes, the count and the
+   stored marks), and the name writer NameTable::set.
    Banned elsewhere: those, and the records' follow steps (follow_rename, move_links,
    renumber_links, rename_lot_records, renumber_lot_records), defined beside the table
    in src/points/point_links.cpp and src/area/lot_file.cpp and called from the table.
@@ -313,6 +314,9 @@ TABLE_RAW = re.compile(
         "empty_point_slot",
         "clear_point_table",
         "NameTable::set",
+        "TableWrites::codes",
+        "TableWrites::count",
+        "TableWrites::marks",
         "follow_rename",
         "move_links",
         "renumber_links",

@@ -55,10 +55,11 @@ void fill_and_set(Kalvori& k, long n) {
     CoordinateWrites::set(k.points.point_x, i, static_cast<double>(i / 100) + 0.25);
     CoordinateWrites::set(k.points.point_y, i, static_cast<double>(i % 100) + 0.5);
     CoordinateWrites::set(k.points.point_z, i, static_cast<double>(i % 997) / 10);
-    k.points.point_codes[i] = i % 3 == 0 ? "" : std::to_string(1 + i % 8) + std::to_string(i % 10) + "CODE";
+    TableWrites::codes(k.points.point_codes)[i] =
+        i % 3 == 0 ? "" : std::to_string(1 + i % 8) + std::to_string(i % 10) + "CODE";
     k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
   }
-  k.points.point_count = static_cast<double>(n);
+  TableWrites::count(k.points.point_count, static_cast<double>(n));
   LineStore& l = k.lines;
   long v = 0;
   for (long j = 1; j + 1 <= n; j += 2) {

@@ -60,10 +60,11 @@ std::vector<DrawOp> redraw_ops() {
     CoordinateWrites::set(k.points.point_y, i, 10.0 * static_cast<double>((i - 1) % 100));
     rename_point(k, i, utf8_to_sjis(i % 50 == 0 ? "基準点" + std::to_string(i) : "T" + std::to_string(i)));
     // Every mark, a code text on every fifth point, and a height on every point.
-    k.points.point_codes[i] = "9" + std::to_string(i % 10) + (i % 5 == 0 ? utf8_to_sjis("境界杭") : "");
+    TableWrites::codes(k.points.point_codes)[i] =
+        "9" + std::to_string(i % 10) + (i % 5 == 0 ? utf8_to_sjis("境界杭") : "");
     CoordinateWrites::set(k.points.point_z, i, 12.345 + static_cast<double>(i % 97) / 10);
   }
-  k.points.point_count = kPoints;
+  TableWrites::count(k.points.point_count, kPoints);
   LineStore& l = k.lines;
   // Lines along the rows of points and then along the columns, a new line every 40
   // vertices, in eight layers.

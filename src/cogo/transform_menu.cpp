@@ -123,16 +123,30 @@ const Question kListStart{.label = "ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ",
   }
 }
 
-void transform_point_plane(Kalvori& k, const ReferenceLines& l) {
+namespace {
+
+// The point in hand (cur_x, cur_y) put where the reference lines take it, without drawing.
+void place_by_reference_lines(Kalvori& k, const ReferenceLines& l) {
   Work& w = k.work;
   traverse_detail::bearing_and_distance(k);
-  plot_point_with_line(k);
   double theta = w.direction_angle - l.alpha;
   // Only the item typed as exactly 6 mirrors.
   if (w.menu_k == 6) theta = -theta;
   const double d = w.horizontal_distance;
   w.cur_x = l.a2_x + l.s * d * cos_degrees(l.alpha2 + theta);
   w.cur_y = l.a2_y + l.s * d * sin_degrees(l.alpha2 + theta);
+}
+
+}  // namespace
+
+void transform_point_plane(Kalvori& k, const ReferenceLines& l) {
+  Work& w = k.work;
+  const double x = w.cur_x, y = w.cur_y;
+  traverse_detail::bearing_and_distance(k);
+  plot_point_with_line(k);
+  w.cur_x = x;
+  w.cur_y = y;
+  place_by_reference_lines(k, l);
 }
 
 void transform_point_height(Kalvori& k, const ReferenceLines& l) {
@@ -230,6 +244,27 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     const double n = p.point_selection.at(e);
     listed.push_back(
         {n, p.point_x.at(n), p.point_y.at(n), p.point_z.at(n), p.point_names.at(n), p.point_codes.at(n)});
+  }
+  // The whole list is taken and checked before the first point is stored: a point refused
+  // leaves every point as it was.
+  if (k.settings.ZD != 1) {
+    const Work kept = w;
+    PointMoves changes(k);
+    double n = w.next_point_no;
+    for (const Listed& source : listed) {
+      w.found_z = source.z;
+      w.cur_x = source.x;
+      w.cur_y = source.y;
+      place_by_reference_lines(k, l);
+      transform_point_height(k, l);
+      if (list_reply == "U") n = source.n;
+      changes.move_xyz(n, w.cur_x, w.cur_y, w.cur_z);
+      changes.give_name(n, source.name);
+      if (list_reply != "U" && n >= p.point_capacity) break;
+      if (n < p.point_capacity) n += 1;
+    }
+    w = kept;
+    changes.check();
   }
   bool number_left = true;
   for (const Listed& source : listed) {

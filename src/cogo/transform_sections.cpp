@@ -162,8 +162,8 @@ void store_section_point(Kalvori& k, double n, const ListedPoint& source, double
   const Sjis name = source.name;
   const Sjis code = source.code;
   store_point(k, n, name, x, y, z);
-  p.point_codes.at(n) = code;
-  if (n > p.point_count) p.point_count = n;
+  set_point_code(k, n, code);
+  raise_point_count(k, n);
 }
 
 // "&      &@": a name in 8 columns, then its characters 9 to 16 (shortened to them before a

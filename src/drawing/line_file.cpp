@@ -1070,7 +1070,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         continue;
       }
       ++n.codes;
-      p.point_codes[n.codes] = field_columns(records::kLineCode["属性"], line);
+      set_point_code(k, n.codes, field_columns(records::kLineCode["属性"], line));
     } else if (is_record(records::kLineVertex, line) && relink) {
       if (n.vertices + 1 > l.line_vertex_point.bound()) {
         report.bad(at, "結線の数が上限を超えました");

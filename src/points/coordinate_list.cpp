@@ -53,7 +53,7 @@ const Question kListNumber{.label = " ﾘｽﾄ NO.",
     w.point_index = n - 1;
     w.cur_y = n;
     pf.locate(34, -1);
-    pf.print("[ENT=ﾂｷﾞ P =ｲﾝ,J,M,Q]", k.points.point_count);
+    pf.print("[ENT=ﾂｷﾞ P =ｲﾝ,J,M,Q]", static_cast<double>(k.points.point_count));
     pf.locate(0, -1);
     const Sjis number = ask(k, kListNumber).word();
     find_point_or_pick(k, number.empty() ? Sjis("L") : number);

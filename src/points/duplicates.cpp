@@ -28,7 +28,11 @@ void rename_and_remove(Kalvori& k, long last, bool remove) {
   // The lines and route points of the renamed points take their new names, and those of
   // each removed copy go to the point kept in its place, whatever name the copy was given
   // on the way.
+  // The copies are marked once the renames are taken whole: a rename refused leaves every
+  // point as it was, its code too.
   PointRenames renames(k, last);
+  std::vector<long> copies;
+  std::vector<bool> going(static_cast<std::size_t>(std::max(last, 0L)) + 1, false);
   for (long i = 1; i <= last; ++i) {
     const Sjis name = std::as_const(p).point_names[i];
     for (long j : points_named(p, name, NameLookup::Namesakes)) {
@@ -36,8 +40,9 @@ void rename_and_remove(Kalvori& k, long last, bool remove) {
       renames.give_name(static_cast<double>(j), "*" + name);
       pf.print(std::as_const(p).point_names[j], ",");
       if (remove && p.point_x[i] == p.point_x[j] && p.point_y[i] == p.point_y[j] &&
-          p.point_z[i] == p.point_z[j] && !marked_for_deletion(k, j)) {
-        mark_point_for_deletion(k, j);
+          p.point_z[i] == p.point_z[j] && !going[static_cast<std::size_t>(j)] && !marked_for_deletion(k, j)) {
+        going[static_cast<std::size_t>(j)] = true;
+        copies.push_back(j);
         renames.keep_on(j, i);
         w.selection_last += 1;
         pf.print(p.point_names[i], ",");
@@ -45,6 +50,7 @@ void rename_and_remove(Kalvori& k, long last, bool remove) {
     }
   }
   renames.finish();
+  for (long j : copies) mark_point_for_deletion(k, static_cast<double>(j));
 }
 
 // Without renaming the names stay as they are: point j is removed by the first point

@@ -100,12 +100,11 @@ void set_mark_of_selection(Kalvori& k) {
   PointTable& p = k.points;
   for (double e = w.selection_pos; e <= w.selection_last; ++e) {
     double n = p.point_selection.at(e);
-    Sjis& code = p.point_codes.at(n);
-    if (code.empty()) code = "90";
+    const Sjis& code = p.point_codes.at(n);
     // The mark is the code's second character, replaced whole; the first character and
     // the code proper after the mark are kept whole, however long.
-    const CodeParts parts = code_parts(code);
-    code = parts.head + sjis_trim(number_to_string(w.point_mark)) + parts.proper;
+    const CodeParts parts = code_parts(code.empty() ? Sjis("90") : code);
+    set_point_code(k, n, parts.head + sjis_trim(number_to_string(w.point_mark)) + parts.proper);
     k.pf.print(p.point_names.at(n), zone, w.point_mark, nl);
   }
 }

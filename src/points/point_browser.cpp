@@ -117,7 +117,7 @@ struct Browser {
     pf().locate(48, -1);
     pf().print("[J,M,Q]");
     pf().color(5);
-    pf().print(k.points.point_count);
+    pf().print(static_cast<double>(k.points.point_count));
     pf().color(7);
     pf().locate(0, -1);
     find_point_by_name(k, ask(k, kBrowserJump).word());
@@ -310,15 +310,15 @@ struct Browser {
     else name = held_name(name);
     rename_point(k, n, name);
     set_point_xyz(k, n, shown_x, shown_y, shown_z);
-    Sjis& code = pts.point_codes.at(n);
+    const Sjis& code = pts.point_codes.at(n);
     // A code field left as shown (the blanks after a short code included) keeps the code.
     if (!as_shown(54 + kk, 10 - kk) && sjis_rtrim(left_whole_chars(code, static_cast<std::size_t>(9 - kk))) !=
                                            sjis_rtrim(mid(text, 54 + kk, 9 - kk)))
-      code = mid(text, 54 + kk, 10 - kk);
+      set_point_code(k, n, mid(text, 54 + kk, 10 - kk));
     // A row typed into is a point stored there, counted at once: a save or a lookup by
     // number before the next pass of the main menu finds it.
     if (typed_into(1, kLastEditColumn + 1)) mark_point_stored(k, n);
-    if (n > pts.point_count && point_slot_used(k, n)) pts.point_count = n;
+    if (point_slot_used(k, n)) raise_point_count(k, n);
     play_sound(k, "ding.wav");
     w().direction_angle = n;
     p.locate(0, row);

@@ -54,7 +54,7 @@ void count_corrected_point(Kalvori& k, double n, bool changed) {
   PointTable& p = k.points;
   if (n <= p.point_count || !(changed || point_slot_used(k, n))) return;
   mark_point_stored(k, n);
-  p.point_count = n;
+  set_point_count(k, n);
 }
 
 // What is corrected: Enter takes the whole point (1) and is asked again next time.
@@ -150,7 +150,7 @@ void correct_point(Kalvori& k) {
     }
   }
 
-  Sjis& stored_code = p.point_codes.at(n);
+  const Sjis& stored_code = p.point_codes.at(n);
   // The code as the prompts show it: none is "90", and a mark that is no digit (a letter,
   // a sign, a double-byte character) shows as 8. It is stored only when an answer
   // changes it: Enter at both prompts keeps the stored code as it is.
@@ -178,7 +178,7 @@ void correct_point(Kalvori& k) {
     code.proper = corrected_code_answer.word();
     typed = true;
   }
-  if (typed) stored_code = code.head + code.mark + code.proper;
+  if (typed) set_point_code(k, n, code.head + code.mark + code.proper);
   count_corrected_point(k, n, typed || changed);
   play_sound(k, "ding.wav");
 }

@@ -13,7 +13,7 @@ namespace kal {
 
 void mark_point_for_deletion(Kalvori& k, double i) {
   PointTable& p = k.points;
-  p.point_codes.at(i) = "NULL";
+  set_point_code(k, i, "NULL");
   const std::size_t slot = static_cast<std::size_t>(i);
   if (p.deletion_marks.size() <= slot) p.deletion_marks.resize(slot + 1, 0);
   p.deletion_marks[slot] = 1;
@@ -49,7 +49,7 @@ bool marked_for_deletion(const Kalvori& k, double i) {
   // text is "NULL" (typed, or read from a file) stays, with its lines.
   // Only the slots in use are looked at: an empty table stays empty (a free slot past the
   // count is no point to keep).
-  const double last = std::max(p.point_count, 0.0);
+  const double last = std::max(static_cast<double>(p.point_count), 0.0);
   std::vector<double> new_number(static_cast<std::size_t>(last) + 1, 0);
   double kept = 0;
   for (double d = 1; d <= last; ++d) {

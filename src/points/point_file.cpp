@@ -526,6 +526,10 @@ const Question kPartlyRead{.label = " 読めた所だけ取り込みました [E
                            .prompt = prompt_text,
                            .takes = Question::Takes::Text,
                            .enter = Question::Enter::Leaves};
+const Question kNoneTaken{.label = " 読めない行があるので、点データは変更していません [Enter] ",
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Leaves};
 
 }  // namespace
 
@@ -821,7 +825,7 @@ void tell_unreadable_file(Kalvori& k, const Sjis& text) {
 
 // ---- reading ----
 
-void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
+long read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
@@ -838,6 +842,9 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   bool written_here = false;
   long last_line = 0;
   bool stopped = false;
+  // Points not taken for a figure or a name beyond what their job's file holds, and lines
+  // not read as points at all (each told, and noted, by the report).
+  long points_not_taken = 0, names_not_taken = 0, lines_not_taken = 0;
   // Buffers kept from line to line: a line with its commas and tabs made blanks, and
   // the words of the general reading.
   Sjis converted;
@@ -917,6 +924,7 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     if (sheet_line) {
       if (sheet_values[0].empty() && sheet_values[1].empty() && sheet_values[2].empty()) {
         report.bad(n, "座標のない行を飛ばしました");
+        ++lines_not_taken;
         continue;
       }
       if (sheet_values[0].empty()) report.bad(n, "Xがありません");
@@ -924,6 +932,9 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
       for (int j = 0; j < 3; ++j) f.xyz[j] = point_value(sheet_values[j], report, n);
     } else if (!(mode == 1 && read_written_point_line(line, f)) &&
                !read_point_line(line, mode == 1, n, report, words, f)) {
+      // A line of blanks and separators alone (the empty rows a spreadsheet writes) holds
+      // no point.
+      if (line.find_first_not_of(" ,\t") != std::string_view::npos) ++lines_not_taken;
       continue;
     }
     Sjis unnamed_name;
@@ -949,19 +960,26 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     const double i = w.point_index;
     const auto slot = static_cast<long>(std::nearbyint(i));  // as a subscript is rounded
     // (A point not taken is told, and noted, by its figure or its name.)
-    if (!hold_read_figures(k, xyz, report, n) || !hold_read_name(k, name, report, n)) continue;
+    if (!hold_read_figures(k, xyz, report, n)) {
+      ++points_not_taken;
+      continue;
+    }
+    if (!hold_read_name(k, name, report, n)) {
+      ++names_not_taken;
+      continue;
+    }
     store_point(k, i, Sjis(name), xyz[0], xyz[1], xyz[2]);
-    Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') {
       // The spreadsheet's code after its apostrophe: its field's bytes, cut before a
       // character, and said.
       const LayoutField& field = records::kSheetCode["記号"];
       const std::string_view text = code.substr(1);
-      stored_code.assign(fitted_value(field, text));
+      set_point_code(k, static_cast<double>(slot), fitted_value(field, text));
       if (shortens(field, text)) report.bad(n, shortened_message(field, text));
     } else {
-      stored_code.assign(code);
+      set_point_code(k, static_cast<double>(slot), Sjis(code));
     }
+    const Sjis& stored_code = p.point_codes[slot];
     if (l.line_file_loaded == 0 && !stored_code.empty() &&
         l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
       double v = l.line_vertex_count + 1;
@@ -987,8 +1005,12 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
       sjis_upper(report.file.substr(dot)) == ".PRN")
     report.cut_short(last_line);
   pf.files.close_all();
-  p.point_count = w.point_index - 1;
+  set_point_count(k, w.point_index - 1);
+  const long not_taken = points_not_taken + names_not_taken + lines_not_taken + (stopped ? 1 : 0);
+  // The sheet's edit is taken whole or not at all: its caller puts the table back.
+  report.none_taken = sheet && not_taken > 0;
   show_read_report(k, report);
+  return not_taken;
 }
 
 // ---- helpers ----
@@ -1290,7 +1312,7 @@ void show_read_report(Kalvori& k, const ReadReport& r) {
   // laid out) scrolls up, so that its question is answered on its own row and no line of
   // the report is written over.
   if (pf.screen.cursor_row() >= main_window_text_rows(k)) fit_text_region_to_main_window(k);
-  ask(k, kPartlyRead);
+  ask(k, r.none_taken ? kNoneTaken : kPartlyRead);
 }
 
 bool spells_number(std::string_view t) {

@@ -48,7 +48,11 @@ void end_cut_name_log(Kalvori& k, long cut);
 // lines are skipped and reported; the points read stay. With `sheet`, a line with commas
 // is read as the spreadsheet pass writes it: the name is its whole first field (blanks
 // kept; a field in double quotes taken without them) and the code all after Z's field.
-void read_point_text(Kalvori& k, Sjis bytes, bool sheet = false);
+// Gives back how many lines holding something were not taken as points (damaged, or
+// refused for a figure or a name; the rest past a full table counts one). With `sheet`,
+// where any was not taken the report says that the points were not changed: the caller
+// puts the table back.
+long read_point_text(Kalvori& k, Sjis bytes, bool sheet = false);
 // The fields one point line writes X, Y and Z in: their pictures (one numeric field
 // each) and the rounding applied before.
 struct CoordinateFields {
@@ -231,6 +235,9 @@ struct ReadReport {
   // The report is of the reading of `path` that begins: what an earlier reading noted of
   // the file is forgotten.
   void of_file(Files& f, const Sjis& read_path);
+  // Nothing of the read is kept (the sheet's edit with a row not taken): said in place of
+  // "what could be read was taken".
+  bool none_taken = false;
   // A record or field the read did not take as written (left out, taken as 0 or as a
   // default, resolved otherwise): told under its line, and noted.
   void bad(long line, const Sjis& what);

@@ -141,7 +141,8 @@ void note_points_left_out(Kalvori& k) {
   PointTable& p = k.points;
   if (w.menu_k != 2 || p.saved_file.empty() || k.pf.files.resolve(w.file_path) != p.saved_file) return;
   // Whether every point of the table was chosen.
-  const long count = static_cast<long>(std::min(p.point_count, static_cast<double>(p.point_capacity)));
+  const long count =
+      static_cast<long>(std::min(static_cast<double>(p.point_count), static_cast<double>(p.point_capacity)));
   std::vector<bool> chosen(static_cast<std::size_t>(std::max(count, 0L)) + 1, false);
   for (double e = 0; e <= w.selection_last; ++e) {
     const long i = p.point_selection.at(e);

@@ -264,7 +264,7 @@ void enter_point_run(Kalvori& k) {
     plot_current_point(k);
     w.pick_mode = 0;
     play_sound(k, "ding.wav");
-    if (n > p.point_count) p.point_count = n;
+    raise_point_count(k, n);
     w.point_index = n + 1;
     // The last number of the table is taken: the input ends there, the points kept.
     if (w.point_index > p.point_capacity) end_computation_at_full_table(k);

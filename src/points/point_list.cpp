@@ -82,7 +82,7 @@ void select_range(Kalvori& k, Sjis start) {
   if (w.lookup_failed == w.tiny_value) return;
   double first = w.cur_y;
   pf.locate(35, -1);
-  pf.print("END=", k.points.point_count);
+  pf.print("END=", static_cast<double>(k.points.point_count));
   pf.locate(0, -1);
   const double shown_end = k.points.point_count;
   const Answer range_end_answer = ask_labelled(k, kRangeEnd, [&] { pf.print(kRangeEnd.label); });

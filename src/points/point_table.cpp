@@ -50,6 +50,10 @@ bool CoordinateWrites::set(CoordinateTable& t, double i, double v, std::source_l
 void CoordinateWrites::redim(CoordinateTable& t, long bound) { t.redim(bound); }
 void CoordinateWrites::clear(CoordinateTable& t) { t.clear(); }
 
+Table<Sjis>& TableWrites::codes(CodeTable& t) { return t.codes_; }
+void TableWrites::count(PointCount& c, double n) { c.value_ = n; }
+std::vector<bool>& TableWrites::marks(StoredMarks& m) { return m.marks_; }
+
 namespace {
 
 constexpr long kRouteSlots = 999;
@@ -86,6 +90,7 @@ void empty_table(Table<T>& t, long bound) {
     else x = T{};
   }
 }
+void empty_table(CodeTable& t, long bound) { empty_table(TableWrites::codes(t), bound); }
 void empty_table(CoordinateTable& t, long bound) {
   if (t.bound() != bound) CoordinateWrites::redim(t, bound);
   else CoordinateWrites::clear(t);
@@ -111,7 +116,7 @@ void recreate_point_arrays(Kalvori& k) {
   empty_table(p.point_y, cap);
   empty_table(p.point_z, cap);
   empty_table(p.point_codes, cap);
-  p.point_stored.assign(static_cast<std::size_t>(cap) + 1, false);
+  TableWrites::marks(p.point_stored).assign(static_cast<std::size_t>(cap) + 1, false);
   name_every_point(k);
 }
 
@@ -173,13 +178,36 @@ void set_xyz(Kalvori& k, double i, const Sjis* name, double x, double y, double 
 
 void set_point_xyz(Kalvori& k, double i, double x, double y, double z) { set_xyz(k, i, nullptr, x, y, z); }
 
+namespace {
+void name_point(Kalvori& k, double n, const Sjis& name, bool held);
+}  // namespace
+
 PointMoves::Move& PointMoves::move_of(double i) {
   const PointTable& p = k_.points;
   p.point_x.at(i);  // error 9 outside the table
   const long n = std::lround(i);
   const auto [at, added] = of_point_.try_emplace(n, moves_.size());
-  if (added) moves_.push_back({n, {p.point_x[n], p.point_y[n], p.point_z[n]}, false, false});
+  if (added) {
+    Move m;
+    m.i = n;
+    m.xyz[0] = p.point_x[n];
+    m.xyz[1] = p.point_y[n];
+    m.xyz[2] = p.point_z[n];
+    moves_.push_back(std::move(m));
+  }
   return moves_[at->second];
+}
+
+void PointMoves::give_name(double i, const Sjis& name) {
+  Move& m = move_of(i);
+  m.name = name;
+  m.with_name = true;
+}
+
+const Sjis& PointMoves::name(double i) const {
+  if (const auto at = of_point_.find(std::lround(i)); at != of_point_.end() && moves_[at->second].with_name)
+    return moves_[at->second].name;
+  return k_.points.point_names.at(i);
 }
 
 double PointMoves::value(double i, int axis) const {
@@ -210,7 +238,7 @@ void PointMoves::move_xyz(double i, double x, double y, double z) {
 void PointMoves::check() {
   const PointTable& p = k_.points;
   std::vector<Sjis> refused;
-  bool no_number = false;
+  bool no_number = false, figures_refused = false, names_refused = false;
   for (const Move& m : moves_) {
     Sjis figures;
     for (int a = 0; a < 3; ++a) {
@@ -221,20 +249,34 @@ void PointMoves::check() {
       figures +=
           Sjis("  ") + "XYZ"[a] + "=" + (usable_coordinate(v) ? picture_or_whole(v, 1, 4) : value_text(v));
     }
-    if (!figures.empty()) refused.push_back(" " + sjis_trim(p.point_names[m.i]) + figures);
+    const Sjis& name = m.with_name ? m.name : p.point_names[m.i];
+    if (!figures.empty()) {
+      figures_refused = true;
+      refused.push_back(" " + sjis_trim(name) + figures);
+    }
+    // A point keeps the name it bears.
+    if (!m.with_name || m.name == p.point_names[m.i]) continue;
+    if (const auto misfit = job_file_name_misfit(k_, m.name)) {
+      names_refused = true;
+      refused.push_back(" " + misfit->message());
+    }
   }
-  if (!refused.empty()) refuse_point_moves(k_, refused, no_number);
+  if (refused.empty()) return;
+  if (!names_refused) refuse_point_moves(k_, refused, no_number);
+  refuse_point_changes(k_, figures_refused ? PointRefusal::FiguresAndNames : PointRefusal::Names, refused);
 }
 
 void PointMoves::store() {
   check();
   PointTable& p = k_.points;
   for (const Move& m : moves_) {
+    const bool held = point_slot_used(k_, static_cast<double>(m.i));
     if (m.with_xy) {
       CoordinateWrites::set(p.point_x, static_cast<double>(m.i), m.xyz[0]);
       CoordinateWrites::set(p.point_y, static_cast<double>(m.i), m.xyz[1]);
     }
     if (m.with_z) CoordinateWrites::set(p.point_z, static_cast<double>(m.i), m.xyz[2]);
+    if (m.with_name) name_point(k_, static_cast<double>(m.i), m.name, held);
   }
   moves_.clear();
   of_point_.clear();
@@ -245,9 +287,9 @@ void empty_point_slot(Kalvori& k, double i) {
   Sjis name = default_point_name(i);
   NameWrites::slot(p.point_names, i) = name;
   set_point_xyz(k, i, 0, 0, 0);
-  p.point_codes.at(i).clear();
+  TableWrites::codes(p.point_codes).at(i).clear();
   const auto slot = static_cast<std::size_t>(std::nearbyint(i));
-  if (slot < p.point_stored.size()) p.point_stored[slot] = false;
+  if (slot < p.point_stored.size()) TableWrites::marks(p.point_stored)[slot] = false;
 }
 
 bool point_slot_used(const Kalvori& k, double i) {
@@ -261,15 +303,25 @@ void mark_point_stored(Kalvori& k, double i, bool stored) {
   PointTable& p = k.points;
   p.point_x.at(i);  // error 9 outside the table
   const auto slot = static_cast<std::size_t>(std::nearbyint(i));
-  if (slot < p.point_stored.size()) p.point_stored[slot] = stored;
+  if (slot < p.point_stored.size()) TableWrites::marks(p.point_stored)[slot] = stored;
+}
+
+void set_point_code(Kalvori& k, double i, const Sjis& code) {
+  TableWrites::codes(k.points.point_codes).at(i) = code;
+}
+
+void set_point_count(Kalvori& k, double n) { TableWrites::count(k.points.point_count, n); }
+
+void raise_point_count(Kalvori& k, double n) {
+  if (n > k.points.point_count) set_point_count(k, n);
 }
 
 void recount_points(Kalvori& k) {
   PointTable& p = k.points;
-  p.point_count = 0;
+  set_point_count(k, 0);
   for (long i = p.point_capacity; i >= 1; --i) {
     if (point_slot_used(k, static_cast<double>(i))) {
-      p.point_count = static_cast<double>(i);
+      set_point_count(k, static_cast<double>(i));
       break;
     }
   }
@@ -504,9 +556,10 @@ void PointRenames::give_name(double n, const Sjis& name) {
     rename_point(k_, n, name);
     return;
   }
-  if (k_.points.point_names.at(n) == name) return;
-  refuse_name_the_file_cannot_hold(k_, n, name);
+  const Sjis& was = k_.points.point_names.at(n);
+  if (was == name) return;
   take_links();
+  named_before_.try_emplace(slot, was);
   NameWrites::set(k_.points.point_names, slot, name);
 }
 
@@ -519,6 +572,21 @@ void PointRenames::keep_on(long copy, long kept) {
 void PointRenames::finish() {
   if (done_) return;
   done_ = true;
+  // A copy that goes needs no name the file holds; every point that stays does.
+  PointTable& p = k_.points;
+  std::vector<std::pair<long, Sjis>> misfits;
+  for (const auto& [slot, was] : named_before_) {
+    if (kept_for_[static_cast<std::size_t>(slot)] != 0 || p.point_names[slot] == was) continue;
+    if (const auto misfit = job_file_name_misfit(k_, p.point_names[slot]))
+      misfits.emplace_back(slot, misfit->message());
+  }
+  if (!misfits.empty()) {
+    std::sort(misfits.begin(), misfits.end());
+    std::vector<Sjis> refused;
+    for (const auto& [slot, words] : misfits) refused.push_back(" " + words);
+    for (const auto& [slot, was] : named_before_) NameWrites::set(p.point_names, slot, was);
+    refuse_point_changes(k_, PointRefusal::Renames, refused);
+  }
   follow(true);
 }
 
@@ -555,12 +623,13 @@ void close_up_points(Kalvori& k, const std::vector<double>& new_number) {
     if (to == static_cast<double>(d)) continue;
     NameWrites::slot(p.point_names, to) = p.point_names.at(static_cast<double>(d));
     set_point_xyz(k, to, p.point_x.at(d), p.point_y.at(d), p.point_z.at(d));
-    p.point_codes.at(to) = p.point_codes.at(d);
+    set_point_code(k, to, p.point_codes.at(d));
     if (static_cast<std::size_t>(d) < p.point_stored.size())
-      p.point_stored[static_cast<std::size_t>(to)] = p.point_stored[static_cast<std::size_t>(d)];
+      TableWrites::marks(p.point_stored)[static_cast<std::size_t>(to)] =
+          p.point_stored[static_cast<std::size_t>(d)];
   }
   for (double s = kept + 1; s <= static_cast<double>(last); ++s) empty_point_slot(k, s);
-  p.point_count = kept;
+  set_point_count(k, kept);
 }
 
 namespace {
@@ -595,7 +664,8 @@ void delete_all_points(Kalvori& k) { clear_point_table(k); }
 
 void delete_points_above(Kalvori& k, double kept) {
   const PointTable& p = k.points;
-  const double last = std::min(std::max(p.point_count, kept + 1), static_cast<double>(p.point_capacity));
+  const double last =
+      std::min(std::max(static_cast<double>(p.point_count), kept + 1), static_cast<double>(p.point_capacity));
   std::vector<double> new_number(static_cast<std::size_t>(std::max(last, 0.0)) + 1, 0);
   // Only points in use are kept: a free slot below `kept` (the table has shrunk since) is
   // no point to keep.

@@ -147,6 +147,52 @@ class PointNames : private NameTable {
   friend struct NameWrites;
 };
 
+// The code texts of the points (k.points.point_codes), read freely: a code enters them
+// only through the table's roads (set_point_code, the table's own store and closing up:
+// TableWrites in point_table.cpp). scripts/check-point-writes.sh keeps it so.
+class CodeTable {
+ public:
+  using Loc = std::source_location;
+  long bound() const { return codes_.bound(); }
+  bool dimensioned() const { return codes_.dimensioned(); }
+  const Sjis& at(double i, Loc loc = Loc::current()) const { return codes_.at(i, loc); }
+  const Sjis& operator[](long i) const { return codes_[i]; }
+  const std::vector<Sjis>& raw() const { return codes_.raw(); }
+
+ private:
+  friend struct TableWrites;
+  Table<Sjis> codes_;
+};
+
+// The highest point number in use (k.points.point_count), read as a number: it changes
+// only through the table's roads (set_point_count, raise_point_count, recount_points, the
+// table's own store and closing up: TableWrites in point_table.cpp).
+class PointCount {
+ public:
+  PointCount() = default;
+  PointCount(const PointCount&) = default;
+  operator double() const { return value_; }
+
+ private:
+  friend struct TableWrites;
+  friend struct PointTable;  // the table's own copies
+  PointCount& operator=(const PointCount&) = default;
+  double value_ = 0;
+};
+
+// Which slots hold a point stored there (k.points.point_stored), read freely: marked only
+// through the table's roads (mark_point_stored, the table's own store and closing up:
+// TableWrites in point_table.cpp).
+class StoredMarks {
+ public:
+  bool operator[](std::size_t slot) const { return marks_[slot]; }
+  std::size_t size() const { return marks_.size(); }
+
+ private:
+  friend struct TableWrites;
+  std::vector<bool> marks_;
+};
+
 // A table is copied freely (a read in place keeps the one before it), but it takes the
 // place of the job's table only through the table's own roads (take_points_read_anew,
 // put_points_back), which carry the records on its points.
@@ -157,14 +203,14 @@ struct PointTable {
   ~PointTable() = default;
 
   long point_capacity = 9999;
-  double point_count = 0;  // the highest point number in use
+  PointCount point_count;  // the highest point number in use
   PointNames point_names;
   CoordinateTable point_x, point_y, point_z;
-  Table<Sjis> point_codes;
+  CodeTable point_codes;
   // Slots 0..point_capacity that hold a point read, received or typed in since the table
   // was made or the slot emptied: such a point stays a point under its own default name
   // at X = 0.
-  std::vector<bool> point_stored;
+  StoredMarks point_stored;
   Table<std::int16_t> point_selection;  // entries 0..selection_last (k.work)
   // The points the current computation took or made, in order: entries
   // 0..calc_point_count - 1 (k.work), emptied at every pass of the main menu. Indexes
@@ -219,32 +265,37 @@ void set_point_height(Kalvori& k, double i, double z);
 // Both at once, checked before either is stored.
 void set_point_xyz(Kalvori& k, double i, double x, double y, double z);
 
-// Points changed in place as one computation (a transformation, a conversion): every
-// change is taken first and checked as a whole before any is stored, so that the change
-// is applied whole or not at all. store() stores them all; or, where any holds a value no
-// coordinate may hold or a figure the job's file cannot hold, names every such point with
-// its figures, says that no point was changed and ends the computation, the table as it
-// was. A point changed twice takes the second change from the first (x(), y() and z()
-// give a point's values as the changes so far leave it). Error 9 outside the table.
+// The change set of one command (a transformation, a conversion, a list of points stored
+// from a number): every change is taken first and checked as a whole before any is
+// stored, so that the change is applied whole or not at all. store() stores them all; or,
+// where any holds a value no coordinate may hold, a figure the job's file cannot hold or
+// a name it cannot hold, names every such point with its figures or its name, says that
+// no point was changed and ends the computation, the table as it was. A point changed
+// twice takes the second change from the first (x(), y(), z() and name() give a point as
+// the changes so far leave it). Error 9 outside the table.
 class PointMoves {
  public:
   explicit PointMoves(Kalvori& k) : k_(k) {}
   void move_xy(double i, double x, double y);
   void move_z(double i, double z);
   void move_xyz(double i, double x, double y, double z);
+  // Point i to bear `name` (a point that stood in the slot takes its records with it).
+  void give_name(double i, const Sjis& name);
   double x(double i) const { return value(i, 0); }
   double y(double i) const { return value(i, 1); }
   double z(double i) const { return value(i, 2); }
+  const Sjis& name(double i) const;
   // The check alone: returns when every change may be stored (a computation that stores
-  // the points by its own store afterwards, no figure of them then refused).
+  // the points by its own store afterwards, nothing of them then refused).
   void check();
   void store();
 
  private:
   struct Move {
-    long i;
-    double xyz[3];
-    bool with_xy, with_z;
+    long i = 0;
+    double xyz[3] = {0, 0, 0};
+    bool with_xy = false, with_z = false, with_name = false;
+    Sjis name;
   };
   Move& move_of(double i);
   double value(double i, int axis) const;
@@ -252,6 +303,13 @@ class PointMoves {
   std::vector<Move> moves_;
   std::unordered_map<long, std::size_t> of_point_;  // a point's place in moves_
 };
+
+// Point i's code text. Error 9 outside the table.
+void set_point_code(Kalvori& k, double i, const Sjis& code);
+// point_count = n (a read that filled the table up to n); raise_point_count: n when that
+// is more than point_count.
+void set_point_count(Kalvori& k, double n);
+void raise_point_count(Kalvori& k, double n);
 
 // A slot is used when a point was stored in it, its X is not 0 or its name differs from
 // the default name of its number.
@@ -310,8 +368,11 @@ bool may_replace_points(Kalvori& k, double first, double last = 0);
 // Many points renamed at once (the records on every point 1..last taken once, before the
 // first): each renamed point's records take its new name at finish(), and a copy that is
 // to go (keep_on) hands its records to the point kept in its place, whatever name it was
-// given. Records left unfollowed when a jump leaves before finish() follow in the
-// destructor, the parcels of K.D excepted.
+// given. The names are checked whole at finish(): where a point that stays would bear a
+// name the job's file cannot hold, every point takes back the name it bore before the
+// first rename, the refused names are told and the computation ends. Records left
+// unfollowed when a jump leaves before finish() follow in the destructor, the parcels of
+// K.D excepted.
 struct PointLinks;
 class PointRenames {
  public:
@@ -330,6 +391,7 @@ class PointRenames {
   long last_;
   std::vector<PointLinks> links_;
   std::vector<long> kept_for_;
+  std::unordered_map<long, Sjis> named_before_;  // each renamed slot and its name before
   bool taken_ = false, done_ = false;
 };
 

@@ -156,12 +156,21 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   LineStore kept_lines = k.lines;
   PointTable kept_points = begin_points_read_anew(k);
   w.point_index = 1;
+  long rows_not_taken = 0;
   try {
-    read_point_text(k, bytes, true);
+    rows_not_taken = read_point_text(k, bytes, true);
   } catch (ProgramError&) {
     k.lines = std::move(kept_lines);
     put_points_back(k, std::move(kept_points));
     throw;
+  }
+  // A row the read did not take (told with the words that nothing was changed) would
+  // delete its point and the lines drawn to it: the edit is taken whole or not at all. The
+  // sheet stays in the work folder.
+  if (rows_not_taken > 0) {
+    k.lines = std::move(kept_lines);
+    put_points_back(k, std::move(kept_points));
+    go_to(Entry::FinishComputation);
   }
   pf.files.kill(sheet, WritePurpose::ProgramFile);
   // The job's own lines follow their rows (below); the codes draw lines only for a job that

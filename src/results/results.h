@@ -110,6 +110,12 @@ bool refuse_typed_name(Kalvori& k, std::string_view name);
 // named with those figures (`refused`, a line each), the words say that no point was
 // changed, and after Enter the computation ends, the table as it was.
 [[noreturn]] void refuse_point_moves(Kalvori& k, const std::vector<Sjis>& refused, bool no_number);
+// A command's change refused whole for names its job's file cannot hold (Names, Renames)
+// or for those and figures (FiguresAndNames): each refused point named (`refused`, a line
+// each), the words say that no point was changed (Renames: renamed), and after Enter the
+// computation ends, the table as it was.
+enum class PointRefusal { Names, FiguresAndNames, Renames };
+[[noreturn]] void refuse_point_changes(Kalvori& k, PointRefusal why, const std::vector<Sjis>& refused);
 // A figure typed for the point `name` (axis 0 X, 1 Y, 2 Z) that its job's file could not
 // hold (job_file_holds): the point is named with the figure as typed, whole, and true
 // given back, so that the figure is asked again and nothing typed before is lost. Enter,

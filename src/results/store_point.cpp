@@ -47,12 +47,12 @@ void store_point_at_next(Kalvori& k) {
     double n = w.next_point_no;
     // Over an existing point the records on it follow it, under the name it takes.
     store_point(k, n, w.cur_name, w.cur_x, w.cur_y, w.cur_z);
-    p.point_codes.at(n) = w.point_code_text;
+    set_point_code(k, n, w.point_code_text);
     mark_point_stored(k, n);
     w.cur_z = 0;
     play_sound(k, "ding.wav");
     if (n > p.point_count) {
-      p.point_count = n;
+      set_point_count(k, n);
       split_trailing_number(k);
     }
   }
@@ -156,6 +156,18 @@ void refuse_point_moves(Kalvori& k, const std::vector<Sjis>& refused, bool no_nu
           : " 座標が大きすぎて扱えないか桁数が多すぎてファイルに書けない点があるので、どの点も変えませんでし"
             "た",
       refused);
+  ask(k, kUnusablePointEnd);
+  go_to(Entry::FinishComputation);
+}
+
+void refuse_point_changes(Kalvori& k, PointRefusal why, const std::vector<Sjis>& refused) {
+  play_sound(k, "chord.wav");
+  const char* heading = why == PointRefusal::Renames
+                            ? " 点名が長すぎてファイルに書けない点があるので、どの点の名前も変えませんでした"
+                        : why == PointRefusal::Names
+                            ? " 点名が長すぎてファイルに書けない点があるので、どの点も変えませんでした"
+                            : " 座標か点名がファイルに書けない点があるので、どの点も変えませんでした";
+  list_points_for_save(k, heading, refused);
   ask(k, kUnusablePointEnd);
   go_to(Entry::FinishComputation);
 }

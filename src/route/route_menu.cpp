@@ -51,7 +51,7 @@ void hand_over_converted_points(Kalvori& k) {
     const double first_point = w.first_attribute_point, first_line = w.first_line_record;
     const double all_points = p.point_count, all_vertices = l.line_vertex_count;
     if (first_point > k.route.points_before_conversion) {
-      p.point_count = k.route.points_before_conversion;
+      set_point_count(k, k.route.points_before_conversion);
       l.line_vertex_count = k.route.vertices_before_conversion;
     }
     bool go_on = true;
@@ -66,7 +66,7 @@ void hand_over_converted_points(Kalvori& k) {
                                               "記録・変更した画地が保存されていません。座標+"
                                               "画地で保存してから変換した点のファイルに切り替えますか",
                                               "保存しないで切り替えますか", "測量カルボ");
-    p.point_count = all_points;
+    set_point_count(k, all_points);
     l.line_vertex_count = all_vertices;
     w.first_attribute_point = first_point;
     w.first_line_record = first_line;

@@ -187,7 +187,7 @@ void output_key_point(Kalvori& k) {
     if (mode == 1 || mode == 2) add_profile_vertex(k, 0, layer);
   }
   give_back_setting(k, &Settings::ZD);
-  if (st.ZD != 1) k.points.point_codes.at(w.point_index) = mode == 2 || mode == 4 ? "92" : "95";
+  if (st.ZD != 1) set_point_code(k, w.point_index, mode == 2 || mode == 4 ? "92" : "95");
   // The single distance and the chord from the station output before.
   r.single_distance = w.chainage_td - r.previous_station_chainage;
   const double dx = w.cur_x - r.previous_station_x, dy = w.cur_y - r.previous_station_y;

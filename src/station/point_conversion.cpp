@@ -54,6 +54,43 @@ void frame_to_global(Kalvori& k) {
   w.cur_y = w.local_origin_y + from_centre * sin_degrees(a);
 }
 
+// At the list's first point, the whole list converted and checked before the first point
+// is stored: a point refused leaves every point as it was. Each entry is read as the
+// conversions stored before it leave the table, as the conversion itself then reads it.
+void check_converted_list(Kalvori& k) {
+  Work& w = k.work;
+  const PointTable& p = k.points;
+  if (w.selection_last < 1 || w.selection_pos != 1) return;
+  const bool own_numbers = k.station.conversion_mode == "U";
+  const bool to_local = w.local_mode == -1;
+  const Work kept = w;
+  PointMoves changes(k);
+  double next = w.next_point_no;
+  for (double e = 0; e <= kept.selection_last; ++e) {
+    const double source = p.point_selection.at(e);
+    if (e > 0) {
+      w.cur_x = changes.x(source);
+      w.cur_y = changes.y(source);
+      w.found_z = changes.z(source);
+      if (to_local) convert_to_local(k);
+      else frame_to_global(k);
+    }
+    if (own_numbers) {
+      changes.move_xy(source, w.cur_x, w.cur_y);
+      continue;
+    }
+    // Past the table's end the conversion ends there, the points before it stored.
+    const double n = std::nearbyint(next);
+    if (n > p.point_capacity || n < 1) break;
+    const Sjis name = changes.name(source);
+    changes.move_xyz(n, w.cur_x, w.cur_y, w.found_z);
+    changes.give_name(n, name);
+    next += 1;
+  }
+  w = kept;
+  changes.check();
+}
+
 }  // namespace
 
 void local_to_global(Kalvori& k) {
@@ -130,6 +167,7 @@ void register_converted_point(Kalvori& k) {
       if (start.is_value()) w.next_point_no = start.value;
       break;
     }
+    check_converted_list(k);
   }
   print_result_columns(k);
   show_point_on_screen(k);
@@ -144,7 +182,7 @@ void register_converted_point(Kalvori& k) {
     // Slot 0 holds no point: a start number below 1 is outside the table.
     if (n < 1) throw_error(9);
     store_point(k, n, p.point_names.at(source), w.cur_x, w.cur_y, w.found_z);
-    p.point_codes.at(n) = p.point_codes.at(source);
+    set_point_code(k, n, p.point_codes.at(source));
     w.next_point_no += 1;
   }
   play_sound(k, "start.wav");

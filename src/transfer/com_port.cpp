@@ -87,7 +87,7 @@ void tell_table_full(Kalvori& k) {
   tell_table_full(k);
   // A start number beyond the table stored nothing: the count is what the table holds.
   if (k.work.point_index - 1 > k.points.point_capacity) recount_points(k);
-  else k.points.point_count = k.work.point_index - 1;
+  else set_point_count(k, k.work.point_index - 1);
   after_point_file_read(k);
 }
 

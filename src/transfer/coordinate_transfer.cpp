@@ -151,7 +151,7 @@ const Question kSentPoints{.label = "no.",
         pf.color(7);
       }
       pf.files.close({kChannel});
-      p.point_count = w.point_index - 1;
+      set_point_count(k, w.point_index - 1);
       show_read_report(k, report);
       after_point_file_read(k);
     }
@@ -179,7 +179,7 @@ const Question kSentPoints{.label = "no.",
     // Each point is stored whole as it comes (its name in the form names are held in), so
     // that a receive that fails later leaves the points before it as a whole one would.
     store_point(k, i, held_name(field_text(layout, name_field, w.read_line)), xyz[0], xyz[1], xyz[2]);
-    p.point_codes.at(i) = "98";
+    set_point_code(k, i, "98");
     mark_point_stored(k, i);
     w.point_index += 1;
   }

@@ -353,7 +353,7 @@ void DxfImport::store_dxf_point() {
   entity_points_.push_back(
       {i, p.point_x.at(i), p.point_y.at(i), p.point_z.at(i), p.point_names.at(i), p.point_codes.at(i)});
   store_point(k_, i, auto_name_, x, y, z);
-  p.point_codes.at(i).clear();
+  set_point_code(k_, i, "");
   previous_point_ = current_point_;
   current_point_ = i;
   if (comparable) stored_at_.emplace(place, i);
@@ -406,7 +406,7 @@ void DxfImport::drop_entity_points() {
   PointTable& p = k_.points;
   for (auto slot = entity_points_.rbegin(); slot != entity_points_.rend(); ++slot) {
     store_point(k_, slot->index, slot->name, slot->x, slot->y, slot->z);
-    p.point_codes.at(slot->index) = slot->code;
+    set_point_code(k_, slot->index, slot->code);
     std::erase_if(stored_at_, [&](const auto& entry) { return entry.second == slot->index; });
     w_.point_index = slot->index;
   }
@@ -593,7 +593,7 @@ A:
   w_.cur_z = z_;
   // Points beyond the last one read stay counted: a start number inside the job does not
   // hide the points after it.
-  p.point_count = std::max(p.point_count, w_.point_index - 1);
+  raise_point_count(k_, w_.point_index - 1);
   if (!stopped.empty()) report_and_wait(k_, stopped + "。ここまでで読込みを止めました");
   unread_.file = file_name_of(w_.file_path);
   if (cut_after_line > 0) unread_.cut_short(cut_after_line);

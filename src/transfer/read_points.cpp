@@ -17,7 +17,7 @@ void store_read_point(Kalvori& k, double x, double y, const Sjis& pending) {
   w.cur_name = pending;
   plot_current_point(k);
   play_sound(k, "ding.wav");
-  if (i > p.point_count) p.point_count = i;
+  raise_point_count(k, i);
 }
 
 void advance_read_point(Kalvori& k, Sjis& pending) {

@@ -105,7 +105,7 @@ bool store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   if (!hold_read_figures(k, xyz, report, line_number)) return false;
   if (!hold_read_name(k, f[1], report, line_number)) return false;
   store_point(k, i, f[1], xyz[0], xyz[1], xyz[2]);
-  k.points.point_codes.at(i) = f[5];
+  set_point_code(k, i, f[5]);
   return true;
 }
 
@@ -129,7 +129,7 @@ bool store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
     pf.print(w.read_line, nl);
     if (!line.empty() && (line[0] == kDc2 || line[0] == kEtx)) {
       pf.files.close({kChannel});
-      k.points.point_count = w.point_index - 1;
+      set_point_count(k, w.point_index - 1);
       show_read_report(k, report);
       after_point_file_read(k);
     }

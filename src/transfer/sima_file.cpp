@@ -656,7 +656,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   // line: the parcel's save cannot write its record.
   if (!parcel_points.empty()) {
     const double count = p.point_count;
-    p.point_count = w.point_index - 1;
+    set_point_count(k, w.point_index - 1);
     for (const ParcelPoints& r : parcel_points)
       for (const LotBlock& b : lone_record_block(r.record)) {
         std::vector<LotPointRef> refs = b.boundary;
@@ -665,7 +665,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           if (lot_record_point(k, ref) == 0)
             report.bad(r.line, "画地 " + r.parcel + " の点 " + sjis_trim(ref.name) + " がありません");
       }
-    p.point_count = count;
+    set_point_count(k, count);
   }
 }
 
@@ -718,7 +718,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     note_parcels_kept(k);
     note_survey_table_kept(k);
   }
-  k.points.point_count = w.point_index - 1;
+  set_point_count(k, w.point_index - 1);
   w.grid_scale_factor = 1;
   show_read_report(k, report);
   read_line_file_on_load(k);

@@ -36,7 +36,7 @@ ReadReport store_sima_points(Kalvori& k, Sjis stream, double first) {
   report.file = "SIMA";
   w.point_index = first;
   read_sima_records(k, std::move(stream), report, SimaRecords::Line);
-  for (double i = first; i < w.point_index; ++i) k.points.point_codes.at(i) = "98";
+  for (double i = first; i < w.point_index; ++i) set_point_code(k, i, "98");
   return report;
 }
 
@@ -146,7 +146,7 @@ bool read_sima_field(Kalvori& k) {
   }
   pf.files.close({kChannel});
   ReadReport report = store_sima_points(k, std::move(stream), first);
-  k.points.point_count = w.point_index - 1;
+  set_point_count(k, w.point_index - 1);
   show_read_report(k, report);
   after_point_file_read(k);
 }

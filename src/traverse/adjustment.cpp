@@ -300,7 +300,7 @@ void discard_adjusted_points(Kalvori& k) {
   for (auto s = t.adjusted_slots_before.rbegin(); s != t.adjusted_slots_before.rend(); ++s) {
     // The records on a point it overwrote under another name follow it back.
     store_point(k, s->number, s->name, s->x, s->y, s->z);
-    p.point_codes.at(s->number) = s->code;
+    set_point_code(k, s->number, s->code);
     mark_point_stored(k, s->number, s->stored);
   }
   double kept = t.adjusted_calc_start;
@@ -321,7 +321,7 @@ void discard_adjusted_points(Kalvori& k) {
   const double first = *std::min_element(t.adjusted_points.begin(), t.adjusted_points.end());
   t.adjusted_points.clear();
   t.adjusted_slots_before.clear();
-  p.point_count = t.adjusted_point_count;
+  set_point_count(k, t.adjusted_point_count);
   w.next_point_no = t.adjusted_next_no;
   w.name_prefix = t.adjusted_name_prefix;
   w.name_number = t.adjusted_name_number;

@@ -59,10 +59,10 @@ void store_profile_point(Kalvori& k) {
   w.reg_point_no += 1;
   if (w.reg_point_no > p.point_capacity) end_computation_at_full_table(k);
   store_point(k, w.reg_point_no, w.cur_name, w.cur_z, w.total_distance, 0);
-  p.point_codes.at(w.reg_point_no) = "05";
+  set_point_code(k, w.reg_point_no, "05");
   double before = w.reg_point_no - 1;
   if (p.point_y.at(before) != w.target_height)
-    p.point_codes.at(before) = "05H=" + sjis_trim(w.leg_angle_text);
+    set_point_code(k, before, "05H=" + sjis_trim(w.leg_angle_text));
 }
 
 }  // namespace

@@ -533,9 +533,9 @@ void register_level_heights(Kalvori& k) {
     store_point(k, n, bare_name, choice == 3 ? height : distance, choice == 3 ? distance : 0,
                 choice == 3 ? 0 : height);
     const Sjis code_field = mid(record, 35, 99);
-    p.point_codes.at(n) = code_field;
+    set_point_code(k, n, code_field);
     // A point below the highest number keeps the points above it in view.
-    if (n > p.point_count) p.point_count = n;
+    raise_point_count(k, n);
     p.calc_points.at(w.calc_point_count) = store_int16(n);
     w.calc_point_count += 1;
     w.reg_start_no = n + 1;
@@ -543,7 +543,7 @@ void register_level_heights(Kalvori& k) {
     const Sjis first = left(code_field, 1);
     if (first == "A") {
       // A levelling note, not a point code: no code, no line.
-      p.point_codes.at(n).clear();
+      set_point_code(k, n, "");
     } else if (line_store_has_room(k)) {
       LineStore& l = k.lines;
       l.line_vertex_count += 1;

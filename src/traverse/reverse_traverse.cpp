@@ -56,7 +56,7 @@ void store_profile_start(Kalvori& k) {
   PointTable& p = k.points;
   if (w.reg_point_no > p.point_capacity) end_computation_at_full_table(k);
   store_point(k, w.reg_point_no, w.cur_name, w.cur_z, 0, 0);
-  p.point_codes.at(w.reg_point_no) = "95";
+  set_point_code(k, w.reg_point_no, "95");
 }
 
 // Asks before the profile replaces the job: its points are dropped and the connection
@@ -135,12 +135,12 @@ void write_profile_pair(Kalvori& k, const Sjis& line_file) {
     const double count = p.point_count;
     const FileMenuValues kept(w);
     const double vertices = k.lines.line_vertex_count;
-    p.point_count = own_points;
+    set_point_count(k, own_points);
     k.lines.line_vertex_count = std::min(vertices, kept.first_line);
     const bool go_on =
         save_unsaved_job_first(k, "読み込みますか", "保存しないで読み込みますか", "測量カルボ", false)
             .value_or(true);
-    p.point_count = count;
+    set_point_count(k, count);
     k.lines.line_vertex_count = vertices;
     kept.put_back(w);
     if (!go_on) {
@@ -229,7 +229,7 @@ void start_reverse_traverse(Kalvori& k) {
     flush_reverse_traverse_line(k);
     if (w.section_profile_mode == 1) {
       const double own_points = k.points.point_count;
-      k.points.point_count = w.reg_point_no;
+      set_point_count(k, w.reg_point_no);
       k.settings.ZE = w.saved_ze;
       write_profile_point_file(k, own_points);
     }

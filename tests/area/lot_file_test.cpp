@@ -244,7 +244,7 @@ TEST(LotLabels, LabelsStandAtTheMeanOfTheBoundaryPoints) {
     CoordinateWrites::set(k.points.point_y, i, xy[i - 1][1]);
   }
   rename_point(k, 2, " K-2");  // a name typed through the point input
-  k.points.point_count = 4;
+  TableWrites::count(k.points.point_count, 4);
   // The second block names its points by names that now belong to other numbers, and
   // repeats its first point; the third has no name; the fourth has no points.
   test::write_file(
@@ -358,7 +358,7 @@ TEST(LotDeletion, TheParcelsAreaLinesAreSwitchedOff) {
   auto p = test::configured_program();
   Kalvori& k = p->k;
   for (int i = 1; i <= 12; ++i) rename_point(k, i, " " + std::to_string(i));
-  k.points.point_count = 12;
+  TableWrites::count(k.points.point_count, 12);
   LineStore& l = k.lines;
   // v: point, type, layer. 1-3 the other direction; 4-5 layer 3; 6-7 type 1; 8-11 the parcel.
   const int store[][3] = {{12, 9, 6}, {11, 0, 6}, {10, 0, 6}, {10, 9, 3}, {11, 0, 3}, {11, 9, 6},
@@ -447,7 +447,7 @@ TEST(LotFile, LabelDeletionAndSaveTakeThePointsTheRecallTakes) {
     CoordinateWrites::set(k.points.point_x, i, xy[i - 1][0]);
     CoordinateWrites::set(k.points.point_y, i, xy[i - 1][1]);
   }
-  k.points.point_count = 6;
+  TableWrites::count(k.points.point_count, 6);
   k.work.work_folder = p->home.str() + "work/";
   test::write_file(p->home.path() / "work" / "K.D", kd);
 
@@ -500,7 +500,7 @@ TEST(LotFile, ARecordFindsItsPointByItsNumberElseTheLastOfItsName) {
   Kalvori& k = p->k;
   const char* names[] = {"A", "B ", "A", " 4"};
   for (int i = 1; i <= 4; ++i) rename_point(k, i, names[i - 1]);
-  k.points.point_count = 4;
+  TableWrites::count(k.points.point_count, 4);
   struct Case {
     double number;
     const char* name;

@@ -37,7 +37,7 @@ struct Mouse : ::testing::Test {
     CoordinateWrites::set(k.points.point_x, i, x);
     CoordinateWrites::set(k.points.point_y, i, y);
     rename_point(k, i, name);
-    if (i > k.points.point_count) k.points.point_count = i;
+    if (i > k.points.point_count) TableWrites::count(k.points.point_count, i);
   }
   const std::string& transcript() const { return p->backend.transcript(); }
 };

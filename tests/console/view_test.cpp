@@ -40,7 +40,7 @@ struct View : ::testing::Test {
   void put_point(int i, double x, double y) {
     CoordinateWrites::set(k.points.point_x, i, x);
     CoordinateWrites::set(k.points.point_y, i, y);
-    if (i > k.points.point_count) k.points.point_count = i;
+    if (i > k.points.point_count) TableWrites::count(k.points.point_count, i);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "drawing/cad_menu.h"
 #include "frame/numeric.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 
 namespace kal {
@@ -18,7 +19,7 @@ TEST(DrawingSheet, FittedToTheSelectedPoints) {
   p.set_point(1, "1", 100, 200, 0, "90");
   p.set_point(2, "2", 160, 280, 0, "90");
   p.set_point(3, "3", 130, 240, 0, "90");
-  p.k.points.point_count = 3;
+  TableWrites::count(p.k.points.point_count, 3);
   Work& w = p.k.work;
   w.paper_height = f32(0.279f);
   w.paper_width = f32(0.198f);
@@ -85,7 +86,7 @@ TEST(DrawingSheet, OnePointOrPointsOnOneSpotTakeAWholeScaleWhoseSheetHoldsThem) 
       p.set_point(4, "4", 12.7, -3.2, 0, "90");
       p.set_point(5, "5", 12.7, -3.2, 0, "90");
       p.set_point(6, "6", 12.75, -3.2, 0, "90");
-      p.k.points.point_count = 6;
+      TableWrites::count(p.k.points.point_count, 6);
       Work& w = p.k.work;
       w.paper_height = f32(0.279f);
       w.paper_width = f32(0.198f);

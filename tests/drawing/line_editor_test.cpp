@@ -28,7 +28,7 @@ void four_points(JobProgram& p) {
   p.set_point(2, "B", 10, 0, 0, "90");
   p.set_point(3, "C", 10, 10, 0, "90");
   p.set_point(4, "D", 0, 10, 0, "90");
-  p.k.points.point_count = 4;
+  TableWrites::count(p.k.points.point_count, 4);
   for (int i = 0; i <= 14; ++i) p.k.lines.layer_flags[i] = 1;
 }
 
@@ -429,12 +429,12 @@ void crowded_job(JobProgram& p, long points, unsigned seed) {
     const long name = i % 89;
     rename_point(p.k, static_cast<double>(i),
                  name % 11 == 0 ? "境界" + std::to_string(name) : "P" + std::to_string(name));
-    t.point_codes[i] = i % 13 == 0 ? "NULL" : "90";
+    TableWrites::codes(t.point_codes)[i] = i % 13 == 0 ? "NULL" : "90";
     // Places repeat every 47 x 53 points; names every 89.
     CoordinateWrites::set(t.point_x, static_cast<double>(i), static_cast<double>(i % 47));
     CoordinateWrites::set(t.point_y, static_cast<double>(i), static_cast<double>(i % 53));
   }
-  t.point_count = static_cast<double>(points);
+  TableWrites::count(t.point_count, static_cast<double>(points));
   LineStore& l = p.k.lines;
   for (int layer = 0; layer <= 14; ++layer) l.layer_flags[layer] = layer == 4 ? -1 : 1;
   static const int kTypes[] = {9, 9, 9, 0, 0, 0, 1, 1, 3, 8};
@@ -556,7 +556,7 @@ TEST(ConnectLines, PointsClickedInTheView) {
   q.set_point(1, "A", 100, 200, 0, "90");
   q.set_point(2, "B", 110, 230, 0, "90");
   q.set_point(3, "C", 100, 230, 0, "90");
-  q.k.points.point_count = 3;
+  TableWrites::count(q.k.points.point_count, 3);
   q.k.lines.line_vertex_count = 0;
   q.k.work.view_scale = 0.1;
   q.k.work.view_origin_x = 90;

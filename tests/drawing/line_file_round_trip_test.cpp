@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/line_file.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 #include "route/profile_values.h"
@@ -30,7 +31,7 @@ void base_job(JobProgram& p) {
   const char* codes[] = {"13", "05A", "9:X", "1,2", "A B", "基準", "007", ""};
   for (long i = 1; i <= kNameCount; ++i)
     p.set_point(i, kNames[i - 1], 100.0 * i, -50.0 * i, 0.25 * i, codes[i - 1]);
-  p.k.points.point_count = kNameCount;
+  TableWrites::count(p.k.points.point_count, kNameCount);
   for (long i = 1; i <= kNameCount; ++i) p.add_vertex(i, kNames[i - 1], i == 1 ? 9 : 1, 1 + i % 15);
   p.k.lines.line_vertex_arc[3] = "R=25.5";
   p.k.lines.line_count_saved = p.k.lines.line_vertex_count;
@@ -155,7 +156,7 @@ TEST(LineFileRoundTrip, EveryRecordComesBackAsWritten) {
     // Read by a program holding the same points and nothing else.
     JobProgram b;
     for (long i = 1; i <= kNameCount; ++i) rename_point(b.k, i, a.k.points.point_names[i]);
-    b.k.points.point_count = kNameCount;
+    TableWrites::count(b.k.points.point_count, kNameCount);
     ReadReport report;
     const LineFileCounts n = read_line_records(b.k, text, true, report);
     b.k.lines.line_vertex_count = static_cast<double>(n.vertices);

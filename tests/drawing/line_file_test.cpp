@@ -11,6 +11,7 @@
 
 #include "frame/frame.h"
 #include "platform/record_tables.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
@@ -54,7 +55,7 @@ TEST(LineFile, LongCodesArcsAndNamesAreWrittenWhole) {
   const std::string code(300, 'C'), arc = "R=" + std::string(298, '5'), name = "ABCDEFGHIJKLMNOPQRST";
   p.set_point(1, "K1", 1, 2, 3, code);
   p.set_point(2, name, 4, -5, 0.5, "90");
-  p.k.points.point_count = 2;
+  TableWrites::count(p.k.points.point_count, 2);
   p.add_vertex(1, "K1", 9, 1, arc);
   p.add_vertex(2, name, 1, 2, "R=5");
   p.add_vertex(1, "K1", 1, 2);
@@ -137,7 +138,7 @@ TEST(LineFile, AnUnusualVertexIsWrittenByItsTableAndSaid) {
   const std::string names[] = {long_name, across, "C", "D", "E", "F"};
   auto points = [&](JobProgram& p) {
     for (long i = 1; i <= 6; ++i) p.set_point(i, names[i - 1], static_cast<double>(i), 0, 0, "");
-    p.k.points.point_count = 6;
+    TableWrites::count(p.k.points.point_count, 6);
   };
   JobProgram p;
   points(p);
@@ -251,7 +252,7 @@ TEST(LineFile, ANewSegmentRepeatsAnOldOneOnlyWithTheSameArc) {
     JobProgram p;
     p.set_point(1, "A", 0, 0, 0, "");
     p.set_point(2, "B", 0, 10, 0, "");
-    p.k.points.point_count = 2;
+    TableWrites::count(p.k.points.point_count, 2);
     auto number = [](const char* name) { return name[0] == 'A' ? 1 : 2; };
     p.add_vertex(number(c.old_from), c.old_from, 9, 1);
     p.add_vertex(number(c.old_to), c.old_to, 1, 1, c.old_arc);
@@ -489,7 +490,7 @@ TEST(LineFile, ARouteLabelThatSeveralPointsShareNamesNoneOfThem) {
     p.set_point(3, "ABCDEFGHIJ2", 100, 100, 0, "");
     p.set_point(4, "E", 200, 100, 0, "");
     p.set_point(5, "F", 300, 100, 0, "");
-    p.k.points.point_count = 5;
+    TableWrites::count(p.k.points.point_count, 5);
     const std::string text =
         "/ 0              \r\n/ 20             \r\n/ 1              \r\n"
         "/ 0              \r\n/ 1000           \r\n/ 1              $ S         \r\n"
@@ -774,7 +775,7 @@ TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {
   p.set_point(3, "P_1", 3, 1, 0, "");  // saved as "P,1": the point file wrote "P_1"
   p.set_point(4, "A_B", 4, 1, 0, "");  // saved as "A B"
   p.set_point(12, " 12", 3, 3, 0, "");
-  p.k.points.point_count = 12;
+  TableWrites::count(p.k.points.point_count, 12);
   auto vertex = [](int n, const char* name, int type) {
     char line[40];
     std::snprintf(line, sizeof line, "'%5d=%-16s %d  1\r\n", n, name, type);
@@ -832,7 +833,7 @@ TEST(LineFile, AVertexWhoseNameNoPointBearsIsLeftOutAndItsLineBroken) {
     p.set_point(1, "A", 0, 0, 0, "");
     p.set_point(2, "B", 10, 0, 0, "");
     p.set_point(3, "C", 10, 10, 0, "");
-    p.k.points.point_count = 3;
+    TableWrites::count(p.k.points.point_count, 3);
     ReadReport report;
     LineFileCounts n = read_line_records(p.k, cs.bytes + "\x03\r\n", true, report);
     EXPECT_EQ(n.vertices, cs.vertices) << cs.bytes;
@@ -878,7 +879,7 @@ TEST(LineFile, DamagedFilesKeepTheRestAndSayWhere) {
   auto named_points = [](JobProgram& p) {
     const char* names[] = {"A", "B", "C", "D", "A,B", "OLDNAME"};
     for (long i = 1; i <= 6; ++i) p.set_point(i, names[i - 1], static_cast<double>(i), 0, 0, "");
-    p.k.points.point_count = 6;
+    TableWrites::count(p.k.points.point_count, 6);
   };
   for (const DamagedSen& c : cases) {
     JobProgram p;
@@ -945,7 +946,7 @@ TEST(LineFile, AJobRoundTripsThroughThePointFileMenu) {
   a.set_point(2, "BM.2", 10.25, -20.5, 3.75, "05");
   a.set_point(3, " 3", 1, 2, 0, "9");
   a.set_point(4, "基準点4", 100, 200, 12.3456, "47ﾏｰｸ");
-  a.k.points.point_count = 4;
+  TableWrites::count(a.k.points.point_count, 4);
   a.add_vertex(1, "A1", 9, 1);
   a.add_vertex(2, "BM.2", 1, 3, "R=25.5");
   a.add_vertex(4, "基準点4", 4, 15);

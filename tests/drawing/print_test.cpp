@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "frame/numeric.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "results/result_menu_items.h"
 #include "results/results.h"
@@ -204,7 +205,7 @@ TEST(PrintOutput, PrintAndPlotOfTheResultMenuPrintsThePointsAndTheResults) {
   p.set_point(1, "A", 100, 200, 0, "90");
   p.set_point(2, "B", 160, 280, 0, "90");
   p.set_point(3, "C", 130, 240, 0, "90");
-  k.points.point_count = 3;
+  TableWrites::count(k.points.point_count, 3);
   const double calc[] = {1, 2, 2, 3};
   for (int i = 0; i < 4; ++i) k.points.calc_points[i] = calc[i];
   k.work.calc_point_count = 4;
@@ -241,7 +242,7 @@ TEST(PrintOutput, TextSizeZeroAbandonsTheJobAndKeepsTheResults) {
 // A full circle of `radius` metres about point 1 at (north, east).
 void circle_about(PrintJob& p, double north, double east, const std::string& radius) {
   p.set_point(1, "P", north, east, 0, "90");
-  p.k.points.point_count = 1;
+  TableWrites::count(p.k.points.point_count, 1);
   p.add_vertex(1, "P", 9, 1);
   p.add_vertex(1, "P", 0, 1, radius);
 }
@@ -330,7 +331,7 @@ TEST(PrintedDrawing, ContourTextsAtTheWholeMetresOfALayer10Segment) {
     PrintJob p({});
     p.set_point(1, "A", 10, 10, c.za, "90");
     p.set_point(2, "B", 10, 60, c.zb, "90");
-    p.k.points.point_count = 2;
+    TableWrites::count(p.k.points.point_count, 2);
     p.add_vertex(1, "A", 9, 10);
     p.add_vertex(2, "B", 0, 10);
     std::vector<std::string> texts;
@@ -467,7 +468,7 @@ TEST(PrintedDrawing, InkColoursLayerColoursHiddenLayersAndMissingPoints) {
     p.set_point(1, "A", 10, 10, 0, "90");
     p.set_point(2, "B", 10, 60, 0, "90");
     p.set_point(3, "C", 40, 60, 0, "90");
-    k.points.point_count = 3;
+    TableWrites::count(k.points.point_count, 3);
     p.add_vertex(1, "A", 9, 3);
     p.add_vertex(2, "B", 0, 3);
     p.add_vertex(3, "C", 0, 4);  // a hidden layer: not printed

@@ -23,7 +23,7 @@ void plot_three_points(JobProgram& p) {
   p.set_point(1, "P1", 100, 200, 0, "90");
   p.set_point(2, "P2", 160, 280, 0, "90");
   p.set_point(3, "P3", 130, 240, 0, "90");
-  p.k.points.point_count = 3;
+  TableWrites::count(p.k.points.point_count, 3);
   Work& w = p.k.work;
   w.paper_height = f32(0.279f);
   w.paper_width = f32(0.198f);
@@ -129,9 +129,9 @@ TEST(ScreenPlot, ALookupIntoAFullSelectionShowsThePoint) {
     rename_point(k, i, "P" + std::to_string(i));
     CoordinateWrites::set(k.points.point_x, i, 100 + i);
     CoordinateWrites::set(k.points.point_y, i, 200 + 2 * i);
-    k.points.point_codes.at(i) = "90";
+    TableWrites::codes(k.points.point_codes).at(i) = "90";
   }
-  k.points.point_count = 20;
+  TableWrites::count(k.points.point_count, 20);
   Work& w = k.work;
   w.paper_height = f32(0.279f);
   w.paper_width = f32(0.198f);

@@ -49,8 +49,8 @@ struct ViewDrawing : ::testing::Test {
     CoordinateWrites::set(p.point_y, i, y);
     CoordinateWrites::set(p.point_z, i, z);
     rename_point(k, i, name);
-    p.point_codes[i] = code;
-    if (i > p.point_count) p.point_count = i;
+    TableWrites::codes(p.point_codes)[i] = code;
+    if (i > p.point_count) TableWrites::count(p.point_count, i);
   }
   void vertex(int point, int type, int layer, const std::string& arc = "") {
     double v = l.line_vertex_count += 1;

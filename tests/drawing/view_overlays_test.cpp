@@ -6,6 +6,7 @@
 
 #include "drawing/cad_menu.h"
 #include "drawing/view_plot.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 
 namespace kal {
@@ -129,7 +130,7 @@ TEST(ViewOverlays, RoutePolygonWithItsIpNumbers) {
   JobProgram p;
   set_view(p, 1, 0);
   for (long i = 1; i <= 4; ++i) p.set_point(i, "R" + std::to_string(i), 10.0 * i, 20.0 * i, 0, "90");
-  p.k.points.point_count = 4;
+  TableWrites::count(p.k.points.point_count, 4);
   Table<double>& rd = p.k.route.route_data;
   rd[2] = 1;   // the first IP number
   rd[5] = 1;   // the start point

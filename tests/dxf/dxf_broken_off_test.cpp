@@ -11,6 +11,7 @@
 #include <map>
 
 #include "dxf/dxf_fixture.h"
+#include "point_table_raw.h"
 
 namespace kal {
 namespace {
@@ -27,7 +28,7 @@ struct BigPlot : DxfProgram {
       set_point(i, "P" + std::to_string(i), 1000 + i, 2000 + i, 10 + i, "90CODE");
       k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
     }
-    k.points.point_count = static_cast<double>(n);
+    TableWrites::count(k.points.point_count, static_cast<double>(n));
     w.selection_last = static_cast<double>(n - 1);
     w.sheet_origin_x = 1000;
     w.sheet_origin_y = 2000;

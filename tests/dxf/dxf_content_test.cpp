@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dxf/dxf_fixture.h"
+#include "point_table_raw.h"
 
 namespace kal {
 namespace {
@@ -30,7 +31,7 @@ struct PointPlot : DxfProgram {
   PointPlot() {
     Work& w = k.work;
     set_point(1, "P1", 1050, 2030, 12.345, "95ABC");
-    k.points.point_count = 1;
+    TableWrites::count(k.points.point_count, 1);
     k.points.point_selection[0] = 1;
     w.selection_last = 0;
     w.sheet_origin_x = 1000;
@@ -183,7 +184,7 @@ TEST(DxfContent, ContourMarksAtWholeMetres) {
   Lines l;
   l.set_point(1, "A", 0, 0, 12, "90");
   l.set_point(2, "B", 0, 30, 15, "90");
-  l.k.points.point_count = 2;
+  TableWrites::count(l.k.points.point_count, 2);
   l.add_vertex(1, "A", 9, 10);
   l.add_vertex(2, "B", 0, 10);
   auto e = l.write();
@@ -200,7 +201,7 @@ TEST(DxfContent, ContourMarksAtWholeMetres) {
   Lines f;
   f.set_point(1, "A", 0, 0, 15, "90");
   f.set_point(2, "B", 0, 30, 12, "90");
-  f.k.points.point_count = 2;
+  TableWrites::count(f.k.points.point_count, 2);
   f.add_vertex(1, "A", 9, 10);
   f.add_vertex(2, "B", 0, 10);
   labels.clear();
@@ -214,7 +215,7 @@ TEST(DxfContent, CirclesArcsAndPolylines) {
   l.set_point(1, "C", 0, 0, 0, "90");
   l.set_point(2, "E", 0, 10, 0, "90");   // east of the centre
   l.set_point(3, "S", -10, 0, 0, "90");  // south of it
-  l.k.points.point_count = 3;
+  TableWrites::count(l.k.points.point_count, 3);
   // A circle of radius 12.5 about C, and the quarter arc E-S about C (radius 10, the
   // smaller arc, clockwise on the plan).
   l.add_vertex(1, "C", 9, 1);
@@ -263,7 +264,7 @@ TEST(DxfContent, LaterCopiesOfTraverseAndAreaSegmentsAreDropped) {
   Lines l;
   l.set_point(1, "A", 0, 0, 0, "90");
   l.set_point(2, "B", 0, 10, 0, "90");
-  l.k.points.point_count = 2;
+  TableWrites::count(l.k.points.point_count, 2);
   // A-B-A on layer 6, and A-B twice on layer 5.
   l.add_vertex(1, "A", 9, 6);
   l.add_vertex(2, "B", 0, 6);
@@ -288,7 +289,7 @@ TEST(DxfContent, DuplicateSegmentsOfAMixedStoreAsThePairwiseRuleGivesThem) {
   Lines l;
   const char* const names[] = {"A", "B", "C", "D"};
   for (int i = 0; i < 4; ++i) l.set_point(i + 1, names[i], 0, 10 * i, 0, "90");
-  l.k.points.point_count = 4;
+  TableWrites::count(l.k.points.point_count, 4);
   unsigned seed = 7;
   auto next = [&seed](unsigned n) {
     seed = seed * 1103515245u + 12345u;

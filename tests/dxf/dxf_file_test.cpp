@@ -11,6 +11,7 @@
 
 #include "dxf/dxf_fixture.h"
 #include "platform/drawing_records.h"
+#include "point_table_raw.h"
 
 namespace kal {
 namespace {
@@ -263,7 +264,7 @@ void fill_whole_job(DxfProgram& p, long n) {
                 static_cast<double>(next() % 250000) / 1000, code);
     t.point_selection[i - 1] = static_cast<std::int16_t>(i);
   }
-  t.point_count = static_cast<double>(n);
+  TableWrites::count(t.point_count, static_cast<double>(n));
   p.k.work.selection_last = static_cast<double>(n - 1);
   for (long a = 1; a <= n; a += 2) {
     const long b = 1 + (a * 7919 + 13) % n;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dxf/dxf_fixture.h"
+#include "point_table_raw.h"
 
 namespace kal {
 namespace {
@@ -20,7 +21,7 @@ struct Segment : DxfProgram {
     Work& w = k.work;
     set_point(1, "P1", 0, 0, 0, "90");
     set_point(2, "P2", x2, y2, 0, "90");
-    k.points.point_count = 2;
+    TableWrites::count(k.points.point_count, 2);
     w.drawing_scale = 1000;
     w.view_axis_ratio = 1;
     w.vertex_layer = layer;

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "dxf/dxf_fixture.h"
+#include "point_table_raw.h"
 #include "route/route_tables.h"
 #include "support/program.h"
 
@@ -80,7 +81,7 @@ struct ProfilePlot : DxfProgram {
     set_point(++n, "F1", 102, 60, 0, "02X");
     set_point(++n, "F2", 102, 62, 0, "02橋梁");
     set_point(++n, "F3", 104, 112.5, 0, "02ＢＭ");
-    k.points.point_count = static_cast<double>(n);
+    TableWrites::count(k.points.point_count, static_cast<double>(n));
   }
   // The label of an IP record: name field to character 12, "IP." field to 22, "IA=".
   void ip_label(long slot, const std::string& name, int number, const std::string& ia, double radius,

@@ -210,6 +210,21 @@ BYPASSES = [
         "compile",
     ),
     (
+        "point table: a code written straight into its table",
+        HEAD + 'namespace kal { void fence_bypass(Kalvori& k) { k.points.point_codes.at(1) = Sjis("NULL"); } }\n',
+        "compile",
+    ),
+    (
+        "point table: the point count written straight",
+        HEAD + "namespace kal { void fence_bypass(Kalvori& k) { k.points.point_count = 0; } }\n",
+        "compile",
+    ),
+    (
+        "point table: a slot marked stored straight",
+        HEAD + "namespace kal { void fence_bypass(Kalvori& k) { k.points.point_stored[1] = false; } }\n",
+        "compile",
+    ),
+    (
         "point table: a raw writer declared by hand",
         HEAD + "namespace kal { void empty_point_slot(Kalvori& k, double i);\n"
         "void fence_bypass(Kalvori& k) { empty_point_slot(k, 1); } }\n",
@@ -436,6 +451,11 @@ TEXT_BYPASSES = [
     ("point table: a C cast to the names' private base through a variable",
      "  PointNames& pn = k.points.point_names;\n  NameTable& nt = (NameTable&)pn;\n  nt.at(1) = Sjis(\"X\");\n",
      "scripts/check-point-writes.sh", "name index is named"),
+    ("point table: the writer of the codes and the count declared by hand and called",
+     "  TableWrites::count(k.points.point_count, 0);\n", "scripts/check-point-writes.sh", "set_point_count"),
+    ("point table: a code written through a cast",
+     '  const Sjis& code = k.points.point_codes.at(1);\n  const_cast<Sjis&>(code) = Sjis("NULL");\n',
+     "scripts/check-point-writes.sh", "take the const off"),
     ("point table: the names replaced whole by their copy assignment",
      "  k.points.point_names = k.work.saved_points.point_names;\n", "scripts/check-point-writes.sh", "replaced whole"),
     ("point table: a const_cast through a reference bound on the line before",

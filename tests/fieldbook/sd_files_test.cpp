@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fieldbook/field_book_fixture.h"
+#include "point_table_raw.h"
 
 namespace kal {
 namespace {
@@ -251,7 +252,7 @@ TEST_F(SdFiles, NamesTheRecordsCannotHoldAreWrittenUnderNamesNoPointBears) {
     const std::string out = file(sd ? "job.SD" : "job.S3P");
     Kalvori& k = with_memory(memory, {"answer 7", std::string("answer ") + item, "dialog " + out, "answer"});
     store_point(k, 1, "ABCDEFGH", 0, 100, 0);
-    k.points.point_count = 1;
+    TableWrites::count(k.points.point_count, 1);
     EXPECT_EQ(rerun(), Entry::MainMenu) << transcript();
     const std::string text = test::read_file(out);
     const std::string t = test::sjis(transcript());

@@ -16,6 +16,7 @@
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/program_state.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_table.h"
 #include "points/simple_input.h"
@@ -88,7 +89,7 @@ void set_up_job(test::JobProgram& p) {
   Kalvori& k = p.k;
   p.set_point(1, "A", 0, 0, 10, "");
   p.set_point(2, "B", 37, 100, 10, "");
-  k.points.point_count = 2;
+  TableWrites::count(k.points.point_count, 2);
   k.work.last_point = 1;
   k.settings.ZD = kUsersZd;
   k.settings.ZE = kUsersZe;

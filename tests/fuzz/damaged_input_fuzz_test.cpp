@@ -251,7 +251,7 @@ void route_points(Reading& r) {
     CoordinateWrites::set(r.k.points.point_x, static_cast<double>(i), x[i - 1]);
     CoordinateWrites::set(r.k.points.point_y, static_cast<double>(i), y[i - 1]);
   }
-  r.k.points.point_count = 3;
+  TableWrites::count(r.k.points.point_count, 3);
   r.k.work.next_point_no = 4;
   r.pf.files.open(r.k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
 }
@@ -560,7 +560,7 @@ std::vector<Reader> readers() {
          ReadReport report;
          read_sima_records(r.k, r.pf.files.take_input(1), report);
          r.pf.files.close();
-         r.k.points.point_count = r.k.work.point_index - 1;
+         TableWrites::count(r.k.points.point_count, r.k.work.point_index - 1);
          after_load(r);
          return saved_points(r, "SAVED.SIM", [](Kalvori& k) { write_sima_points(k); });
        }},
@@ -579,7 +579,7 @@ std::vector<Reader> readers() {
          Reading r({"answer F", "dialog " + dir.str() + "list.DD", "answer", "answer"});
          put_input(dir.path() / "list.DD", bytes);
          r.k.work.selection_last = -1;
-         r.k.points.point_count = 10;
+         TableWrites::count(r.k.points.point_count, 10);
          prompt_point_list(r.k);
        }},
       {"field-book file", test::read_file(KALVORI_TEST_DIR "/fieldbook/golden/plain.Y"),
@@ -1045,7 +1045,7 @@ std::string far_drawing_round(const DrawingWalk& walk, const std::string& answer
   CoordinateWrites::set(p.point_x, 4, far);
   CoordinateWrites::set(p.point_y, 4, 20);
   CoordinateWrites::set(p.point_z, 4, far);
-  p.point_count = 4;
+  TableWrites::count(p.point_count, 4);
   LineStore& l = k.lines;
   const double ends[][2] = {{1, 9}, {4, 0}};
   for (const auto& [point, type] : ends) {

@@ -24,6 +24,7 @@
 #include "frame/settings_file.h"
 #include "frame/work_files.h"
 #include "platform/write_gate.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/spreadsheet.h"
 #include "results/finish.h"
@@ -53,7 +54,7 @@ void two_sights(JobProgram& p) {
 
 void three_points(JobProgram& p) {
   for (long i = 1; i <= 3; ++i) p.set_point(i, "P" + std::to_string(i), i, i, 0, "");
-  p.k.points.point_count = 3;
+  TableWrites::count(p.k.points.point_count, 3);
 }
 
 const char* const kBook = "\r\n   OLD RESULTS 1\r\n   OLD RESULTS 2\r\n";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "points/coordinate_menu.h"
 #include "points/job_fixture.h"
 #include "points/point_input.h"
@@ -33,7 +34,7 @@ struct CoordinateJob : ::testing::Test {
   // Five points; P2 and P4 joined to their neighbours by one line on layer 1.
   void five_points() {
     for (long i = 1; i <= 5; ++i) p->set_point(i, "P" + std::to_string(i), 10.0 * i, 20.0 * i, i, "90");
-    p->k.points.point_count = 5;
+    TableWrites::count(p->k.points.point_count, 5);
   }
 
   // Runs `f` and the entries it jumps to inside coordinate management; returns where it

@@ -101,7 +101,7 @@ TEST_F(PointInput, ModeZeroStoresNameXYAndZeroHeightFromTheNextNumber) {
   Kalvori& k = start({"answer 1", "answer 0", "answer", "answer P4", "answer 100.5", "answer 200.25",
                       "answer B5", "answer 1", "answer", "answer 7", "answer 8", "answer"});
   p->set_point(1, "A1", 1, 2, 3, "90");
-  k.points.point_count = 3;
+  TableWrites::count(k.points.point_count, 3);
   CoordinateWrites::set(k.points.point_z, 4, 9);
   EXPECT_EQ(menu(), "end");
   EXPECT_EQ(k.points.point_names[4], "P4");
@@ -123,7 +123,7 @@ TEST_F(PointInput, AWordForACoordinateIsAskedAgain) {
   Kalvori& k = start({"answer 1", "answer 5", "answer", "answer P4", "answer abc", "answer 100.5",
                       "answer 200.25", "answer Z", "answer", "answer", "answer"});
   p->set_point(1, "A1", 1, 2, 3, "90");
-  k.points.point_count = 3;
+  TableWrites::count(k.points.point_count, 3);
   EXPECT_EQ(menu(), "end");
   EXPECT_EQ(k.points.point_names[4], "P4");
   EXPECT_EQ(k.points.point_x[4], 100.5);
@@ -188,7 +188,7 @@ TEST_F(PointInput, CorrectionOfAllFields) {
                       "answer", "answer 12", "answer"});
   p->set_point(1, "A1", 1.5, 2, 1e-8, "13ABC");
   p->set_point(2, "A2", 0, 0, 0, "");
-  k.points.point_count = 2;
+  TableWrites::count(k.points.point_count, 2);
   EXPECT_EQ(menu(), "end");
   EXPECT_EQ(k.points.point_names[1], "B1");
   EXPECT_EQ(k.points.point_x[1], 1.5);
@@ -219,7 +219,7 @@ TEST_F(PointInput, CorrectionOfMarkAndCode) {
   for (const Case& c : cases) {
     Kalvori& k = start({"answer 1", "answer 6", "answer 4", "answer 1", c.mark, c.proper});
     p->set_point(1, "A1", 1, 2, 3, c.code);
-    k.points.point_count = 1;
+    TableWrites::count(k.points.point_count, 1);
     EXPECT_EQ(menu(), "end") << c.code;
     EXPECT_EQ(k.points.point_codes[1], c.result) << c.code;
     EXPECT_EQ(k.points.point_names[1], "A1");
@@ -273,8 +273,8 @@ TEST_F(NameBulk, NameReplacementReachesTheLines) {
 TEST_F(NameBulk, MarkChangeKeepsTheLineCode) {
   Kalvori& k = start({"answer 1", "answer 7", "answer 1", "answer 2", "answer 3", "answer", "answer"});
   five_points();
-  k.points.point_codes[2] = "";
-  k.points.point_codes[3] = "15" + std::string(25, 'c');
+  TableWrites::codes(k.points.point_codes)[2] = "";
+  TableWrites::codes(k.points.point_codes)[3] = "15" + std::string(25, 'c');
   EXPECT_EQ(menu(), "end");  // back to the menu, waiting
   // show_status_line leaves the palette's mark at 1.
   EXPECT_EQ(k.points.point_codes[1], "91");
@@ -305,7 +305,7 @@ TEST_F(DuplicateEdit, ByAnswer) {
     p->set_point(3, "P", 1, 2, 0, "91");
     p->set_point(4, "P", 1, 2, 1e-8, "90");
     p->set_point(5, "R", 5, 5, 5, "90");
-    k.points.point_count = 5;
+    TableWrites::count(k.points.point_count, 5);
     EXPECT_EQ(menu(), "end") << c.answer;
     ASSERT_EQ(k.points.point_count, static_cast<double>(c.names.size())) << c.answer;
     for (std::size_t i = 0; i < c.names.size(); ++i)
@@ -321,7 +321,7 @@ TEST_F(DuplicateEdit, ARenamedPointKeepsItsLines) {
   p->set_point(1, "P", 1, 2, 0, "90");
   p->set_point(2, "Q", 5, 5, 0, "90");
   p->set_point(3, "P", 9, 9, 0, "90");
-  k.points.point_count = 3;
+  TableWrites::count(k.points.point_count, 3);
   p->add_vertex(2, "Q", 9, 1);
   p->add_vertex(3, "P", 0, 1);
   EXPECT_EQ(menu(), "end");
@@ -335,7 +335,7 @@ struct PointDelete : CoordinateJob {};
 TEST_F(PointDelete, ListedPointsLeaveAndTheRestCloseUp) {
   Kalvori& k = start({"answer 6", "answer 2", "answer 4", "answer"});
   five_points();
-  k.points.point_codes[1] = "NULL";  // its own code text, not a mark: the point stays
+  TableWrites::codes(k.points.point_codes)[1] = "NULL";  // its own code text, not a mark: the point stays
   for (long i = 1; i <= 5; ++i) p->add_vertex(i, "P" + std::to_string(i), i == 1 ? 9 : 0, 1);
   EXPECT_EQ(menu(), "end");
   EXPECT_EQ(k.points.point_count, 3);

@@ -4,6 +4,7 @@
 
 #include "area/lot_file.h"
 #include "platform/number_text.h"
+#include "point_table_raw.h"
 #include "points/coordinate_fixture.h"
 #include "points/coordinate_printout.h"
 #include "points/spreadsheet.h"
@@ -25,7 +26,7 @@ TEST_F(CoordinatePrint, ChosenColumnsMatchTheGoldenList) {
   p->set_point(2, "LONG-NAME-0123456789", 1.25, 2, 1e-8, "5A");
   p->set_point(3, "P3", -0.5, 100, 0, "93XY");
   p->set_point(4, "AN-UNLISTED-LONGER-NAME", 0, 0, 0, "90");
-  k.points.point_count = 4;
+  TableWrites::count(k.points.point_count, 4);
   EXPECT_EQ(menu(), "finish");
   k.pf.files.close_all();
   EXPECT_EQ(test::read_file(p->home.path() / "work" / "PRINTR.DAT"),
@@ -41,7 +42,7 @@ TEST_F(CoordinatePrint, DefaultColumnsAndShortNames) {
   // Names of at most 8 bytes: the name column is 10 wide.
   Kalvori& k = start({"answer 3", "answer 1", "answer", "answer"});
   p->set_point(1, "T1", 12345.678, -234.5, 12.3, "90");
-  k.points.point_count = 1;
+  TableWrites::count(k.points.point_count, 1);
   EXPECT_EQ(menu(), "finish");
   k.pf.files.close_all();
   std::string heading =
@@ -88,7 +89,7 @@ struct Spreadsheet : CoordinateJob {
   void fixture_job() {
     p->set_point(1, "A1", -1234.56789, 98765.4321, 1e-8, "13ABC");
     p->set_point(3, "基準点1", 100.00005, 200, 12.3456, "90");
-    p->k.points.point_count = 3;
+    TableWrites::count(p->k.points.point_count, 3);
   }
   fs::path sheet() const { return p->home.path() / "work" / "x.csv"; }
 };
@@ -165,7 +166,7 @@ TEST_F(Spreadsheet, UneditedPointsComeBackAsTheyWent) {
   Kalvori& k = start({"answer 1", "answer 11"});
   for (std::size_t i = 0; i < std::size(pts); ++i)
     p->set_point(static_cast<long>(i + 1), pts[i].name, pts[i].x, pts[i].y, pts[i].z, pts[i].code);
-  k.points.point_count = static_cast<double>(std::size(pts));
+  TableWrites::count(k.points.point_count, static_cast<double>(std::size(pts)));
   EXPECT_EQ(menu(), "finish");
   ASSERT_EQ(k.points.point_count, static_cast<double>(std::size(pts)));
   for (std::size_t i = 0; i < std::size(pts); ++i) {
@@ -197,7 +198,7 @@ struct ComputationActions : CoordinateJob {
     p->set_point(5, "A1", 1, 1, 0, "90");
     p->set_point(7, " 7", 2, 2, 0, "90");
     p->set_point(9, "基準点", 3, 3, 0, "90");
-    p->k.points.point_count = 9;
+    TableWrites::count(p->k.points.point_count, 9);
     const int picked[] = {5, 7, 5, 9};
     for (int i = 0; i < 4; ++i) p->k.points.calc_points[i] = static_cast<std::int16_t>(picked[i]);
     p->k.work.calc_point_count = 4;
@@ -282,7 +283,7 @@ TEST_F(ComputationActions, PlotListsEachPointOnceInTheOrderOfFirstAppearanceOnLa
   for (long points : {1000L, 9999L}) {
     Kalvori& k = start({});
     for (long i = 1; i <= points; ++i) p->set_point(i, "P" + std::to_string(i), i, 2.0 * i, 0, "90");
-    k.points.point_count = static_cast<double>(points);
+    TableWrites::count(k.points.point_count, static_cast<double>(points));
     const long entries = 2 * points;
     unsigned seed = 3;
     std::vector<std::int16_t> calc;
@@ -317,7 +318,7 @@ TEST_F(ComputationActions, DeleteTakesBackLinesOrLinesAndPoints) {
   for (const Case& c : cases) {
     Kalvori& k = start({c.answer});
     for (long i = 1; i <= 5; ++i) p->set_point(i, "P" + std::to_string(i), i, i, i, "90");
-    k.points.point_count = 5;
+    TableWrites::count(k.points.point_count, 5);
     p->add_vertex(1, "P1", 9, 1);
     p->add_vertex(4, "P4", 9, 1);
     p->add_vertex(5, "P5", 0, 1);
@@ -365,7 +366,7 @@ TEST_F(ComputationActions, DeletingTheNewPointsTakesTheRecordsOnThem) {
     p->set_point(i, names[i - 1], xy[i - 1][0], xy[i - 1][1], 0, "");
     mark_point_stored(k, static_cast<double>(i));
   }
-  k.points.point_count = 6;
+  TableWrites::count(k.points.point_count, 6);
   k.work.start_point_count = 3;
   k.work.start_vertex_count = 0;
   p->add_vertex(3, "C", 9, 1);

@@ -16,6 +16,7 @@
 #include "dxf/dxf_fixture.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "points/duplicates.h"
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
@@ -83,7 +84,7 @@ void type_job(JobProgram& p) {
     p.set_point(i, t.name, t.x, t.y, t.z, t.name == "NULL" ? "NULL" : "");
     p.add_vertex(i, t.name, i == 1 ? 9 : 1, 3);
   }
-  p.k.points.point_count = kCount;
+  TableWrites::count(p.k.points.point_count, kCount);
 }
 
 // A parcel recorded on the typed points as the parcel prompt records it, with two of its
@@ -113,7 +114,7 @@ void point_list_round_trip() {
     p.set_point(at, held_name(t.name), t.x, t.y, t.z, "");
   };
   for (long i = 1; i <= kCount; ++i) set_typed(i, kTyped[i - 1]);
-  p.k.points.point_count = kCount;
+  TableWrites::count(p.k.points.point_count, kCount);
   std::string list;
   for (long i = 1; i <= kCount; ++i) list += result_point_list_line(p.k, static_cast<double>(i)) + "\r\n";
   test::write_file(file, list);
@@ -286,7 +287,7 @@ void dxf_texts_written() {
     p.set_point(i, held_name(t.name), t.x / 1000, t.y / 1000, t.z / 1000, "");
     p.k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
   }
-  p.k.points.point_count = kCount;
+  TableWrites::count(p.k.points.point_count, kCount);
   w.selection_last = kCount - 1;
   w.view_axis_ratio = 1;
   w.char_size = 2;
@@ -505,7 +506,7 @@ void reversed_job(JobProgram& p) {
     p.set_point(n, held_name(kTyped[i - 1].name), static_cast<double>(n), 2.0 * static_cast<double>(n),
                 1000.0 + static_cast<double>(n), "");
   }
-  p.k.points.point_count = kCount;
+  TableWrites::count(p.k.points.point_count, kCount);
 }
 
 // A name as it is typed at a point prompt: a whole number up to the last point is that
@@ -574,7 +575,7 @@ void levelling_walk(const TypedPoint& t, long want) {
   p.set_point(kCount + 1, "BM1", 0, 0, 10, "");
   p.set_point(kCount + 2, "P2", 0, 200, 0, "");
   p.set_point(kCount + 3, "BM2", 0, 300, 11.004, "");
-  p.k.points.point_count = kCount + 3;
+  TableWrites::count(p.k.points.point_count, kCount + 3);
   std::string prn;
   for (long n = 1; n <= kCount + 3; ++n) {
     char line[128];
@@ -622,7 +623,7 @@ void namesakes_walk(const TypedPoint& t, long want) {
   JobProgram p({"answer 2"});
   reversed_job(p);
   p.set_point(kCount + 1, t.name, 1, 1, 1, "");
-  p.k.points.point_count = kCount + 1;
+  TableWrites::count(p.k.points.point_count, kCount + 1);
   p.run([&] { edit_duplicate_points(p.k); });
   EXPECT_EQ(p.k.points.point_names[want], held_name(t.name));
   EXPECT_EQ(p.k.points.point_names[kCount + 1], "*" + held_name(t.name));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
 #include "transfer/sima_file.h"
@@ -23,7 +24,7 @@ using test::JobProgram;
 void many_points(JobProgram& p) {
   for (long i = 1; i <= 9999; ++i)
     p.set_point(i, "P" + std::to_string(i), 1000 + i * 0.25, -2000 - i * 0.5, i % 7, "");
-  p.k.points.point_count = 9999;
+  TableWrites::count(p.k.points.point_count, 9999);
 }
 
 // A killed child removes none of its own folders: they are made in `parent`'s, which the
@@ -104,7 +105,7 @@ void points_with_lines(JobProgram& p) {
     p.set_point(i, "L" + std::to_string(i), 500 + i * 0.125, 700 - i * 0.75, i % 5, "");
     p.add_vertex(i, "L" + std::to_string(i), i == 1 ? 9 : 0, 1);
   }
-  p.k.points.point_count = 3000;
+  TableWrites::count(p.k.points.point_count, 3000);
 }
 
 // A moment of a save: the nth step of its kind on the file whose path holds `file`.

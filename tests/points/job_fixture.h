@@ -41,7 +41,7 @@ struct JobProgram : TestProgram {
     CoordinateWrites::set(k.points.point_x, i, x);
     CoordinateWrites::set(k.points.point_y, i, y);
     CoordinateWrites::set(k.points.point_z, i, z);
-    k.points.point_codes[i] = code;
+    TableWrites::codes(k.points.point_codes)[i] = code;
   }
   void add_vertex(long point, const std::string& name, int type, int layer, const std::string& arc = "") {
     LineStore& l = k.lines;
@@ -73,7 +73,7 @@ struct JobProgram : TestProgram {
 inline void fixture_points(JobProgram& p) {
   p.set_point(1, "A1", -1234.56789, 98765.4321, 0, "13ABC");
   p.set_point(3, std::string("基準点1"), 100.00005, 200, 12.3456, "90");
-  p.k.points.point_count = 3;
+  TableWrites::count(p.k.points.point_count, 3);
 }
 
 inline std::string pad(const std::string& s, std::size_t n) {
@@ -91,7 +91,7 @@ inline const std::string kGolden = KALVORI_TEST_DIR "/points/golden/";
 inline void set_named_points(JobProgram& p, const std::vector<std::string>& names) {
   const long n = static_cast<long>(names.size());
   for (long i = 1; i <= n; ++i) p.set_point(i, names[i - 1], 100 + i + 0.25, -200 - i - 0.5, i, "");
-  p.k.points.point_count = static_cast<double>(n);
+  TableWrites::count(p.k.points.point_count, static_cast<double>(n));
 }
 // The same points, read back under `names`.
 inline void expect_named_points(const JobProgram& q, const std::vector<std::string>& names) {

@@ -13,6 +13,7 @@
 
 #include "drawing/line_file.h"
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
 #include "transfer/sima_file.h"
@@ -136,7 +137,7 @@ TEST(PointFile, CodesBeginningWithABlankReadBackWhole) {
   JobProgram p;
   for (std::size_t i = 0; i < names.size(); ++i)
     p.set_point(static_cast<long>(i + 1), names[i], 1, 2, 3, codes[i]);
-  p.k.points.point_count = static_cast<double>(names.size());
+  TableWrites::count(p.k.points.point_count, static_cast<double>(names.size()));
   const std::string first = save(p, p.home.str() + "a.PRN");
   JobProgram q;
   q.k.work.point_index = 1;
@@ -709,7 +710,7 @@ TEST_F(Menu, WriteAllThenReadInPlaceRoundTrip) {
   // without saving.
   JobProgram q({"answer 3", "msgbox cancel", "msgbox ok", "dialog " + prn});
   q.set_point(7, "OLD", 1, 1, 1, "");
-  q.k.points.point_count = 7;
+  TableWrites::count(q.k.points.point_count, 7);
   EXPECT_EQ(q.run([&] { prn_file_menu(q.k); }), Entry::AfterPointFileRead);
   EXPECT_EQ(q.k.points.point_count, 3);
   EXPECT_EQ(q.k.points.point_names[7], " 7");
@@ -787,7 +788,7 @@ TEST_F(Menu, ValuesThatDoNotFitTheirFieldsAreRefusedAndEveryOtherReadsBackAsSave
     JobProgram p({"answer 1", "dialog " + prn, "answer"});
     p.set_point(1, "K1", 10, 20, 30, "");
     p.set_point(2, "BIG", c.x, c.y, c.z, "");
-    p.k.points.point_count = 2;
+    TableWrites::count(p.k.points.point_count, 2);
     EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
     p.pf.files.close_all();
     std::string screen = test::sjis(p.backend.transcript());
@@ -945,7 +946,7 @@ TEST_F(Menu, AJobOfAwkwardValuesSavesTheSameBytes) {
       p.set_point(n, name, values[j], values[(j * 5 + 3) % n_values], heights[j % std::size(heights)],
                   codes[c]);
     }
-    p.k.points.point_count = static_cast<double>(n + 1);  // the last slot empty
+    TableWrites::count(p.k.points.point_count, static_cast<double>(n + 1));  // the last slot empty
     p.add_vertex(1, "K1", 9, 1);
     p.add_vertex(2, "NO 5", 1, 15, "R=10.5");
     p.add_vertex(12, "ABCDEFGHIJKLMNOPQRSTU", 2, 3);

@@ -32,8 +32,8 @@ struct PointFixture : ::testing::Test {
     CoordinateWrites::set(k.points.point_x, n, x);
     CoordinateWrites::set(k.points.point_y, n, y);
     CoordinateWrites::set(k.points.point_z, n, z);
-    k.points.point_codes[n] = code;
-    if (n > k.points.point_count) k.points.point_count = static_cast<double>(n);
+    TableWrites::codes(k.points.point_codes)[n] = code;
+    if (n > k.points.point_count) TableWrites::count(k.points.point_count, static_cast<double>(n));
   }
 
   // The list positions 0..selection_last.

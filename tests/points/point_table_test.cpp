@@ -83,7 +83,7 @@ TEST(PointNames, ANameReadIsHeldAsWritten) {
   };
   JobProgram p({"answer"});
   for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i) rename_point(p.k, i, cases[i - 1].read);
-  p.k.points.point_count = static_cast<double>(std::size(cases));
+  TableWrites::count(p.k.points.point_count, static_cast<double>(std::size(cases)));
   p.run([&] { after_point_file_read(p.k); });
   for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i)
     EXPECT_EQ(p.k.points.point_names[i], cases[i - 1].kept) << cases[i - 1].read;
@@ -173,7 +173,7 @@ TEST(PointStore, ANameTheJobsFileCannotHoldIsRefusedByEveryRoad) {
         p.k.points.figures_file = job;
         p.set_point(1, "A", 1, 2, 3, "");
         p.set_point(2, "B", 3, 4, 5, "");
-        p.k.points.point_count = 2;
+        TableWrites::count(p.k.points.point_count, 2);
         EXPECT_EQ(p.run([&] { road.name(p.k, name); }), Entry::FinishComputation);
         EXPECT_EQ(p.k.points.point_names[2], "B");
         EXPECT_EQ(p.k.points.point_x[2], 3);

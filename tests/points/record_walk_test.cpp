@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "area/lot_file.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_links.h"
 #include "points/point_ref.h"
@@ -35,7 +36,7 @@ void record_job(test::JobProgram& p) {
   p.set_point(5, "12", 0, 20, 0, "");
   p.set_point(6, "A", 0, 0, 0, "");
   Kalvori& k = p.k;
-  k.points.point_count = 6;
+  TableWrites::count(k.points.point_count, 6);
   for (long i = 1; i <= 6; ++i) mark_point_stored(k, static_cast<double>(i));
   p.add_vertex(1, "A", 9, 1);
   p.add_vertex(3, "C", 1, 1);
@@ -142,7 +143,7 @@ Road road_of(PointEdit e) {
                 for (long i = 1; i <= 6; ++i)
                   store_point(k, static_cast<double>(i), names[i - 1], before.point_x[i], before.point_y[i],
                               0);
-                k.points.point_count = 6;
+                TableWrites::count(k.points.point_count, 6);
                 take_points_read_anew(k, std::move(before), {0, 1, 2, 3, 4, 5, 6}, {3});
               },
               {}};

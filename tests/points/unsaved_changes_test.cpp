@@ -23,7 +23,7 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
   b.set_point(1, "A1", 100.125, 200.5, 10, "1CODE");
   b.set_point(2, "基準点12345678", -5.5, 0.0001, 0, "");
   b.set_point(3, "3", 1e6, -1e6, 2.25, "9LONGER CODE TEXT");
-  p.point_count = 3;
+  TableWrites::count(p.point_count, 3);
   b.add_vertex(1, "A1", 9, 1);
   b.add_vertex(3, "3", 2, 15, "ARC");
   mark_points_saved(b.k);
@@ -53,6 +53,11 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
     double before = n;
     return Change{what, [&n] { n -= 1; }, [&n, before] { n = before; }};
   };
+  auto point_count_change = [](const char* what, PointCount& n) {
+    const double before = n;
+    return Change{what, [&n] { TableWrites::count(n, n - 1); },
+                  [&n, before] { TableWrites::count(n, before); }};
+  };
   auto short_change = [](const char* what, std::int16_t& v) {
     std::int16_t before = v;
     return Change{what, [&v] { v = static_cast<std::int16_t>(v + 1); }, [&v, before] { v = before; }};
@@ -61,13 +66,13 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
       name_change("a name", 1, "A2"),
       name_change("a byte past the eighth of a long name", 2, "基準点12345679"),
       name_change("a name grown by a blank", 3, "3 "),
-      text_change("a code", p.point_codes[1], "2CODE"),
-      text_change("a code given to a point without one", p.point_codes[2], "1"),
-      text_change("the end of a long code", p.point_codes[3], "9LONGER CODE TEXU"),
+      text_change("a code", TableWrites::codes(p.point_codes)[1], "2CODE"),
+      text_change("a code given to a point without one", TableWrites::codes(p.point_codes)[2], "1"),
+      text_change("the end of a long code", TableWrites::codes(p.point_codes)[3], "9LONGER CODE TEXU"),
       number_change("X by its last bit", p.point_x, 1),
       number_change("Y by its last bit", p.point_y, 2),
       number_change("Z by its last bit", p.point_z, 3),
-      count_change("the point count", p.point_count),
+      point_count_change("the point count", p.point_count),
       short_change("a vertex's point", l.line_vertex_point[1]),
       short_change("a vertex's line type", l.line_vertex_type[2]),
       short_change("a vertex's layer", l.line_vertex_layer[2]),

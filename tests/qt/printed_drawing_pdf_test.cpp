@@ -143,12 +143,12 @@ Gray print_l_shape(DesktopJob& job, const fs::path& dir) {
     rename_point(k, i, name);
     CoordinateWrites::set(k.points.point_x, i, x);
     CoordinateWrites::set(k.points.point_y, i, y);
-    k.points.point_codes[i] = "90";
+    TableWrites::codes(k.points.point_codes)[i] = "90";
   };
   set_point(1, "A", 0, 0);
   set_point(2, "B", 0, 50);
   set_point(3, "C", 30, 50);
-  k.points.point_count = 3;
+  TableWrites::count(k.points.point_count, 3);
   LineStore& l = k.lines;
   const int types[4] = {0, 9, 0, 0};
   for (int v = 1; v <= 3; ++v) {
@@ -318,10 +318,10 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
     rename_point(k, i, corners[i - 1].name);
     CoordinateWrites::set(k.points.point_x, i, corners[i - 1].x);
     CoordinateWrites::set(k.points.point_y, i, corners[i - 1].y);
-    k.points.point_codes[i] = "90";
+    TableWrites::codes(k.points.point_codes)[i] = "90";
     k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
   }
-  k.points.point_count = 4;
+  TableWrites::count(k.points.point_count, 4);
   for (int v = 1; v <= 5; ++v) {  // K1-K2-K3-K4-K1
     const int p = v == 5 ? 1 : v;
     l.line_vertex_point[v] = static_cast<std::int16_t>(p);

@@ -69,8 +69,8 @@ TEST(DesktopDrawing, JobLinesArcsMarksAndPaletteInTheirColours) {
     CoordinateWrites::set(p.point_x, i, x);
     CoordinateWrites::set(p.point_y, i, y);
     rename_point(k, i, name);
-    p.point_codes[i] = code;
-    p.point_count = std::max<double>(p.point_count, i);
+    TableWrites::codes(p.point_codes)[i] = code;
+    TableWrites::count(p.point_count, std::max<double>(p.point_count, i));
   };
   put(1, 10, 5, "A", "95");
   put(2, 10, 25, "B", "90");

@@ -154,7 +154,7 @@ TEST_F(Registration, NumberPromptAndDuplicateCheck) {
     rename_point(k, 9, "A7");
     rename_point(k, 5, "DUP");
     rename_point(k, 9 + 20, "DUP");
-    k.points.point_count = 124;
+    TableWrites::count(k.points.point_count, 124);
     k.work.next_point_no = 125;
     k.work.name_number = 6;
     register_points(k, {{1, 2, 0}});
@@ -172,7 +172,7 @@ TEST_F(Registration, DuplicateLinesAndOutOfRangeMessage) {
   for (int i = 1; i <= 9; ++i) CoordinateWrites::set(k.points.point_x, i, i);
   rename_point(k, 5, "DUP");
   rename_point(k, 9, "DUP");
-  k.points.point_count = 9;
+  TableWrites::count(k.points.point_count, 9);
   k.work.next_point_no = 10;
   register_points(k, {{1, 2, 0}});
   std::string t = test::sjis(p->backend.transcript());
@@ -210,7 +210,7 @@ TEST_F(Registration, FullTableEndsTheComputationWithoutReplacingAPoint) {
       CoordinateWrites::set(k.points.point_x, i, i);
       rename_point(k, i, "P" + std::to_string(i));
     }
-    k.points.point_count = 20;
+    TableWrites::count(k.points.point_count, 20);
     k.work.next_point_no = 20;
     bool ended = false;
     try {

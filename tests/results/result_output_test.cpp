@@ -7,6 +7,7 @@
 
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "point_table_raw.h"
 #include "points/target_height.h"
 #include "results/finish.h"
 #include "results/results.h"
@@ -348,7 +349,7 @@ TEST(PrintColumns, SelectionScreenSwitchesColumnsAndForcesHeights) {
                     "answer " + test::utf8("点名"), "answer X", "answer"});
   Kalvori& k = p->k;
   rename_point(k, 1, "ABCDEFGHIJKLMNOPQRST");  // 20 bytes: name columns 18 wide
-  k.points.point_count = 1;
+  TableWrites::count(k.points.point_count, 1);
   k.work.reverse_traverse_print_mode = 3;
   k.work.menu_k = 4;
   k.pf.files.open(work_file(*p, "PRINTR.DAT").string(), FileMode::Output, 5);

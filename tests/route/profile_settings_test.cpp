@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/view_plot.h"
+#include "point_table_raw.h"
 #include "support/program.h"
 #include "traverse/traverse_fixture.h"
 
@@ -20,11 +21,11 @@ struct ProfileSettings : test::TraverseFixture {
   void profile_points(const std::vector<std::pair<double, double>>& height_chainage) {
     double i = 1;
     set_point(i, "BM", 9000, -5000);
-    p->k.points.point_codes.at(i) = "90";
+    TableWrites::codes(p->k.points.point_codes).at(i) = "90";
     for (const auto& [h, c] : height_chainage) {
       i += 1;
       set_point(i, "P", h, c);
-      p->k.points.point_codes.at(i) = "05";
+      TableWrites::codes(p->k.points.point_codes).at(i) = "05";
     }
   }
 };
@@ -38,7 +39,7 @@ TEST_F(ProfileSettings, DatumLevelAndScaleTopOnFiveOrTenMetres) {
   for (const Case c : {Case{100.3, 112.7, 94.99999850988391, 119.9999983608723},
                        Case{100.3, 118.0, 94.99999850988391, 124.99999828636649},
                        Case{100.3, 123.0, 89.99999850988391, 139.99999821186069}}) {
-    p->k.points.point_count = 0;
+    TableWrites::count(p->k.points.point_count, 0);
     profile_points({{c.high, 120}, {c.low, 245.6}, {(c.low + c.high) / 2, 0}});
     profile_extents(p->k);
     EXPECT_DOUBLE_EQ(r.profile_datum_level, c.dl) << c.low << " " << c.high;
@@ -47,7 +48,7 @@ TEST_F(ProfileSettings, DatumLevelAndScaleTopOnFiveOrTenMetres) {
     EXPECT_EQ(r.profile_end_chainage, 245.6);
   }
   // Below zero: the multiple of 5 m at or below -3.2 less 5, a little above -10.
-  p->k.points.point_count = 0;
+  TableWrites::count(p->k.points.point_count, 0);
   profile_points({{-3.2, 10}, {4, 20}});
   profile_extents(p->k);
   EXPECT_GT(r.profile_datum_level, -10);
@@ -60,7 +61,7 @@ TEST_F(ProfileSettings, PlannedProfilePointsAreProposedToo) {
   start();
   RouteTables& r = p->k.route;
   profile_points({{112.7, 120}, {100.3, 245.6}, {106.5, 0}});
-  for (double i = 2; i <= 4; i += 1) p->k.points.point_codes.at(i) = "92";
+  for (double i = 2; i <= 4; i += 1) TableWrites::codes(p->k.points.point_codes).at(i) = "92";
   profile_extents(p->k);
   EXPECT_NEAR(r.profile_datum_level, 95, 1e-5);
   EXPECT_NEAR(r.profile_scale_top, 120, 1e-5);

@@ -88,7 +88,7 @@ struct RouteJob {
       CoordinateWrites::set(k.points.point_x, n, x[i - 1]);
       CoordinateWrites::set(k.points.point_y, n, y[i - 1]);
     }
-    k.points.point_count = 3;
+    TableWrites::count(k.points.point_count, 3);
     k.work.next_point_no = 4;
     for (std::size_t s = 0; s < route.size(); ++s) k.route.route_data.at(static_cast<double>(s)) = route[s];
   }
@@ -128,7 +128,7 @@ TEST(SeriesRoute, StationsAreStoredFromATableNumberAndNonePastTheNextFreeOne) {
   rename_point(job.k, 4, "X");
   CoordinateWrites::set(job.k.points.point_x, 4, 7);
   CoordinateWrites::set(job.k.points.point_y, 4, 7);
-  job.k.points.point_count = 4;
+  TableWrites::count(job.k.points.point_count, 4);
   job.k.work.next_point_no = 5;
   EXPECT_EQ(job.compute(), Entry::RouteMenu);
   for (const char* told : {" 点番 10 は使えません。新しい点は 5 番までです", "始点登録 [L,N] No.  5 ? 4"})

@@ -30,6 +30,7 @@
 #include "frame/frame.h"
 #include "frame/settings_file.h"
 #include "platform/record_tables.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
@@ -147,7 +148,7 @@ void type_hard_job(JobProgram& p) {
     ++i;
     p.set_point(i, h.name, h.x, h.y, h.z, h.code);
   }
-  p.k.points.point_count = static_cast<double>(i);
+  TableWrites::count(p.k.points.point_count, static_cast<double>(i));
 }
 
 // A format of points: its writer run on the hard job (the transcript is what it said) and
@@ -324,7 +325,7 @@ TEST(RoundTripWalk, TheWidestFiguresOfEachFormatComeBack) {
     auto job = [&](JobProgram& p) {
       p.set_point(1, "W1", c.x, c.y, c.z, "");
       p.set_point(2, "W2", narrower(c.x), narrower(c.y), narrower(c.z), "");
-      p.k.points.point_count = 2;
+      TableWrites::count(p.k.points.point_count, 2);
     };
     std::unique_ptr<JobProgram> q;
     if (what == "point spreadsheet x.csv") {
@@ -670,7 +671,7 @@ TEST(RoundTripWalk, EveryParcelPointComesBackFromTheSimaFileOrIsTold) {
     p.set_point(static_cast<long>(i), names[i - 1], static_cast<double>(i), 2.0 * i, 0, "");
     kd += lot_boundary_record(static_cast<double>(i), names[i - 1]) + "\r\n";
   }
-  p.k.points.point_count = static_cast<double>(count);
+  TableWrites::count(p.k.points.point_count, static_cast<double>(count));
   kd += "E00,\r\n";
   // Triangles whose names hold commas and numbers, in each corner.
   for (std::size_t i = 1; i + 2 <= count; i += 3) {
@@ -760,7 +761,7 @@ TEST(RoundTripWalk, EveryCodeAndVertexComesBackFromTheLineFile) {
     p.set_point(i, c.name, static_cast<double>(i), 2.0 * i, 0, c.code);
     p.add_vertex(i, sjis_ltrim(c.name), i == 1 ? 9 : 1, static_cast<int>(i % 3) + 1);
   }
-  p.k.points.point_count = static_cast<double>(count);
+  TableWrites::count(p.k.points.point_count, static_cast<double>(count));
   p.run([&] { sima_file_menu(p.k); });
   const std::string said = test::sjis(p.backend.transcript());
   JobProgram q({"answer 3", "dialog " + sim, "answer", "answer"});
@@ -827,7 +828,7 @@ TEST(RoundTripWalk, EveryVertexComesBackToItsPointThroughARenumbering) {
       p.set_point(i + 1, h.name, h.x, h.y, h.z, h.code);
       p.add_vertex(i + 1, p.k.points.point_names.at(static_cast<double>(i + 1)), i == 1 ? 9 : 1, 1);
     }
-    p.k.points.point_count = static_cast<double>(n + 1);
+    TableWrites::count(p.k.points.point_count, static_cast<double>(n + 1));
     p.run([&] { prn_file_menu(p.k); });
   }
   const std::vector<FilePoint> before = file_points(job);
@@ -1183,7 +1184,7 @@ TEST(RoundTripWalk, ANameWithAFullWidthBlankFirstComesBackOrIsTold) {
     JobProgram p({std::string("answer ") + road.save_item, "dialog " + file, "answer", "answer", "answer"});
     p.set_point(1, name, 1, 2, 3, "");
     p.set_point(2, "P2", 4, 5, 6, "");
-    p.k.points.point_count = 2;
+    TableWrites::count(p.k.points.point_count, 2);
     p.run([&] { menu(p.k); });
     const std::string said = test::sjis(p.backend.transcript());
     JobProgram q({"answer 3", "dialog " + file, "answer", "answer"});
@@ -2177,7 +2178,7 @@ TEST_F(SerialWalk, EveryHardPointComesBackFromEachSerialTransferOrIsTold) {
     for (long i = 1; i <= n; ++i) {
       const HardPoint& h = kHard[i - 1];
       set_point(static_cast<double>(i), h.name, h.x, h.y, h.z);
-      p->k.points.point_codes.at(static_cast<double>(i)) = h.code;
+      TableWrites::codes(p->k.points.point_codes).at(static_cast<double>(i)) = h.code;
     }
     line->run({Sim::expect(t.end_mark)});
     run_program_8();

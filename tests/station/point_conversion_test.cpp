@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "traverse/traverse_fixture.h"
 
 namespace kal {
@@ -27,7 +28,7 @@ struct PointConversion : test::TraverseFixture {
     set_point(1, "P1", 130, 240, 5);
     set_point(2, "P2", 90, 260, 6);
     set_point(3, "P3", 40, 170, 7);
-    k.points.point_codes.at(2) = "93";
+    TableWrites::codes(k.points.point_codes).at(2) = "93";
     return k;
   }
   // The points 1, 2 and 3 as the pending point list.
@@ -261,16 +262,18 @@ TEST_F(PointConversion, AGlobalPointBeyondAnyCoordinateEndsTheList) {
   set_point(3, "Q3", 1, 0, 3);
   list_of_three();
   EXPECT_EQ(run_until_jump(local_to_global_points), Entry::FinishComputation);
+  // The list is checked whole before the first point is stored: Q1 (which fits) is not
+  // stored either, and nothing went to Q2's number.
   const PointTable& table = k.points;
-  EXPECT_EQ(table.point_names.at(4), "Q1");
-  EXPECT_NEAR(table.point_x.at(4), 99999999.9999, 1e-7);
-  // Nothing went to Q2's number (the main menu counts the points again).
-  EXPECT_NE(table.point_names.at(5), "Q2");
-  EXPECT_EQ(table.point_x.at(5), 0);
+  for (double n : {4.0, 5.0, 6.0}) {
+    EXPECT_EQ(table.point_names.at(n), default_point_name(n)) << n;
+    EXPECT_EQ(table.point_x.at(n), 0) << n;
+  }
   const std::string& t = p->backend.transcript();
-  EXPECT_NE(
-      t.find(test::utf8(" 桁数が多すぎてファイルに書けない点は登録しません\r\n Q2  X=100000000.0000\r\n")),
-      std::string::npos)
+  EXPECT_NE(t.find(test::utf8(
+                " 座標が大きすぎて扱えないか桁数が多すぎてファイルに書けない点があるので、どの点も変えませ"
+                "んでした\r\n Q2  X=100000000.0000\r\n")),
+            std::string::npos)
       << t;
   EXPECT_EQ(t.find(test::utf8("行でエラー")), std::string::npos) << t;
 }

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "console/prompt.h"
+#include "point_table_raw.h"
 #include "transfer/transfer_fixture.h"
 
 namespace kal {
@@ -570,9 +571,9 @@ const std::string kSdCoordinates =
 TEST_F(SerialTransfer, SdCoordinateSendWritesE30LinesInFreeFormat) {
   Kalvori& k = begin({"answer 6", "answer 4", "answer 1-", "answer 2", "answer", "answer", "answer"});
   set_point(1, " 1", 0.5, -12.25, 0);
-  k.points.point_codes.at(1) = "90";
+  TableWrites::codes(k.points.point_codes).at(1) = "90";
   set_point(2, "P2", 12345.678, 2, 3);
-  k.points.point_codes.at(2) = "01TREE";
+  TableWrites::codes(k.points.point_codes).at(2) = "01TREE";
   sim.run({Sim::expect(kSdCoordinates)});
   EXPECT_EQ(run_program_8().to, Entry::RepeatLastProgram);
   EXPECT_EQ(sim.fault(), "");
@@ -834,11 +835,11 @@ TEST_F(SerialTransfer, OwnSdCoordinateSendReceivedGivesThePointsBack) {
   // The name with a comma is told before the send, with the name it is sent under.
   begin({"answer 6", "answer 4", "answer 1-", "answer 4", "answer", "answer", "answer", "answer"});
   set_point(1, " 1", 1234.567, -0.001, 98.76);
-  p->k.points.point_codes.at(1) = "90";
+  TableWrites::codes(p->k.points.point_codes).at(1) = "90";
   set_point(2, "杭A", -45678.9012, 0.5, 0);
-  p->k.points.point_codes.at(2) = "12道路";
+  TableWrites::codes(p->k.points.point_codes).at(2) = "12道路";
   set_point(3, "X", 1e-7, 99999999.123, -5);
-  p->k.points.point_codes.at(3) = "";
+  TableWrites::codes(p->k.points.point_codes).at(3) = "";
   set_point(4, "B,C", 1, 2, 3);
   sim.run({Sim::expect("\x03\r\n")});
   run_program_8();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 
@@ -66,7 +67,7 @@ const std::string kLotsWritten =
 void lot_points(JobProgram& p) {
   test::fixture_points(p);
   p.set_point(12, " 12", 5, 5, 0, "");
-  p.k.points.point_count = 12;
+  TableWrites::count(p.k.points.point_count, 12);
 }
 
 TEST(Sima, ParcelsAreRenumberedAndLookedUpByTrimmedNames) {
@@ -350,7 +351,7 @@ TEST(Sima, MenuWritesWithParcelsAndReadsBackInPlace) {
   // without saving.
   JobProgram q({"answer 3", "msgbox cancel", "msgbox ok", "dialog " + sim});
   q.set_point(20, "OLD", 1, 1, 1, "");
-  q.k.points.point_count = 20;
+  TableWrites::count(q.k.points.point_count, 20);
   test::write_file(q.k.work.work_folder + "K.D", "OLD PARCELS\r\n");
   EXPECT_EQ(q.run([&] { sima_file_menu(q.k); }), Entry::AfterPointFileRead);
   EXPECT_EQ(q.k.points.point_count, 12);
@@ -375,7 +376,7 @@ TEST(Sima, ARefusedSaveLeavesTheSimaAndLineFilesAsTheyWere) {
   JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
   p.set_point(1, "K1", 10, 20, 30, "");
   p.set_point(2, "BIG", 123456789.5, 2, 200, "");
-  p.k.points.point_count = 2;
+  TableWrites::count(p.k.points.point_count, 2);
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::FinishComputation);
   p.pf.files.close_all();
   EXPECT_EQ(test::read_file(sim), "OLD SIM\r\n");

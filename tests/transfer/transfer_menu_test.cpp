@@ -2,6 +2,7 @@
 // field book sent and received through it against the instrument simulator.
 #include <gtest/gtest.h>
 
+#include "point_table_raw.h"
 #include "transfer/transfer_fixture.h"
 
 namespace kal {
@@ -115,7 +116,7 @@ TEST_F(TransferProgram, CoordinatesSentInTheDLayout) {
   Kalvori& k =
       begin({"answer 2", "answer 1", "answer 1-", "answer 2", "answer", "answer", "answer", "answer"});
   set_point(1, "P1", 12345.678, -0.5, 10);
-  k.points.point_codes.at(1) = "01";
+  TableWrites::codes(k.points.point_codes).at(1) = "01";
   set_point(2, "LONGNAME9", 1, 2, 3);
   const std::string sent = kDLine + "LONGNAME       1.000       2.000       3.000 \r\n\x1a\r\n";
   sim.run({Sim::expect(sent)});

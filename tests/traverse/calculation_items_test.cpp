@@ -5,6 +5,7 @@
 #include <set>
 
 #include "frame/frame.h"
+#include "point_table_raw.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_fixture.h"
 
@@ -134,7 +135,7 @@ TEST_F(CalculationItems, StartNumberAnswers) {
     Kalvori& k = start(c.script);
     k.work.next_point_no = 7;
     k.work.direction_angle = 33;
-    k.points.point_count = 6;
+    TableWrites::count(k.points.point_count, 6);
     ask_start_point_number(k);
     EXPECT_EQ(k.work.reg_start_no, c.start) << c.script[0];
     EXPECT_EQ(k.traverse.discard_from_no, c.start);

@@ -57,7 +57,7 @@ struct TraverseFixture : ::testing::Test {
     CoordinateWrites::set(k.points.point_x, i, x);
     CoordinateWrites::set(k.points.point_y, i, y);
     CoordinateWrites::set(k.points.point_z, i, z);
-    if (i > k.points.point_count) k.points.point_count = i;
+    if (i > k.points.point_count) TableWrites::count(k.points.point_count, i);
   }
 };
 

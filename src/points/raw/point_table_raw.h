@@ -5,6 +5,10 @@
 // any other object of the program that includes this header or calls these.
 #pragma once
 #include <source_location>
+#include <vector>
+
+#include "platform/sjis.h"
+#include "platform/table.h"
 
 namespace kal {
 
@@ -20,6 +24,17 @@ struct CoordinateWrites {
                   std::source_location loc = std::source_location::current());
   static void redim(CoordinateTable& t, long bound);
   static void clear(CoordinateTable& t);
+};
+
+// The only writer of the codes, the point count and the stored marks: the table's own
+// store in point_table.cpp (and the tests, which place points as they please).
+class CodeTable;
+class PointCount;
+class StoredMarks;
+struct TableWrites {
+  static Table<Sjis>& codes(CodeTable& t);
+  static void count(PointCount& c, double n);
+  static std::vector<bool>& marks(StoredMarks& m);
 };
 
 // The five point arrays anew (point_selection is kept), every point with its default name.
