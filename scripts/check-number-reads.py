@@ -232,7 +232,7 @@ CHARACTER_CLASS = ("a character's class looked at, no number read: a plus stake'
 reason(CHARACTER_CLASS, "dxf/profile_drawing.cpp",
        "r.profile_plus_stake_names == 0 || last == '.' || last == 'P' || (last >= '0' && last <= '9');")
 reason(CHARACTER_CLASS, "platform/book_forms.cpp",
-       "if (text[0] != ' ' && ((before >= '0' && before <= '9') || before == '.')) text.insert(0, 1, ' ');")
+       "if (text[0] != ' ' && ((last >= '0' && last <= '9') || last == '.')) text.insert(0, 1, ' ');")
 
 reason(VAL_TOLD, "frame/settings_file.cpp", "number_end(value, 0)", "number_end(text, 0)", "value_or_zero(number)")
 

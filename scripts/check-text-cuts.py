@@ -193,6 +193,9 @@ for source, cuts_of in {
 }.items():
     reason(HEAD, source, *cuts_of)
 
+MARKS = "a table of marks (one bool a point slot) filled anew, no text"
+reason(MARKS, "points/point_table.cpp", "TableWrites::marks(p.point_stored).assign(static_cast<std::size_t>(cap) + 1, false)")
+
 for source, cuts_of in {
     "console/mouse_handlers.cpp": ["left(w.read_line, 2)", "left(w.y_text, 2)"],
     "results/result_line.cpp": ['left(w.read_line + "  ", 2)', 'left(w.y_text + "  ", 2)'],
