@@ -124,14 +124,16 @@ TEST(SeriesRoute, StationsBeyondThePointTableEndTheComputationWithAMessage) {
 // vector is (1, 2) / sqrt 5: NO.6 at 100 + 20 / sqrt 5 = 108.944, 40 / sqrt 5 = 17.889.
 TEST(SeriesRoute, StationsAreStoredFromATableNumberAndNonePastTheNextFreeOne) {
   RouteJob job({0, 20, 1, 0, 1000, 1, 2, 0, 0, 0, 3, 9999}, 200,
-               {"answer 3", "answer 10", "answer 4", "answer"});
+               {"answer 3", "answer 10", "answer 4", "answer Y", "answer"});
   rename_point(job.k, 4, "X");
   CoordinateWrites::set(job.k.points.point_x, 4, 7);
   CoordinateWrites::set(job.k.points.point_y, 4, 7);
   TableWrites::count(job.k.points.point_count, 4);
   job.k.work.next_point_no = 5;
   EXPECT_EQ(job.compute(), Entry::RouteMenu);
-  for (const char* told : {" 点番 10 は使えません。新しい点は 5 番までです", "始点登録 [L,N] No.  5 ? 4"})
+  // From 4 on the stations go over X: the user is asked first.
+  for (const char* told : {" 点番 10 は使えません。新しい点は 5 番までです", "始点登録 [L,N] No.  5 ? 4",
+                           " 点番 4 には点 X があります", " 上書きしますか [Y,N] N? Y"})
     EXPECT_TRUE(job.shown(told)) << job.p->backend.transcript();
   const PointTable& t = job.k.points;
   struct Station {

@@ -907,6 +907,8 @@ TEST(SeriesRouteSession, StationsStopBeforeTheRoutesOwnPoints) {
     auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6"} +
                                    route_input("S", {{"P1", 100, 0, 0}}, "E") +
                                    std::vector<std::string>{"answer 3", std::string("answer ") + c.start,
+                                                            // over the job's points, with the user's word
+                                                            "answer Y",
                                                             // the route menu, the end of the computation
                                                             "answer", "answer", "answer 5", "answer 4",
                                                             "answer 1", "dialog " + saved},

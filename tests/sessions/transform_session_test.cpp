@@ -291,12 +291,13 @@ TEST_F(TransformSession, SectionListStoredOverItselfConvertsEveryPointAsItStood)
   const Z b1{100, 100}, b2{100, 200}, p{90, 130}, q{100, 150};
   const std::string start = prn_line("B1", b1, 0) + prn_line("B2", b2, 0) + prn_line("P", p, 2);
   test::write_file(job, start + prn_line("Q", q, 5) + "\x1a\r\n");
-  std::vector<std::string> s = {"answer 7",   "answer 9",  "answer 1", "answer B1",
-                                "answer B2",  "answer",    "answer",              // no shift or turn
-                                "answer 4",   "answer",    "answer X", "answer",  // pitch: a word
-                                "answer 5",   "answer 3",  "answer 4", "answer",  // the list P, Q
-                                "answer 1.5", "answer -5", "answer 4",            // stored from 4
-                                "answer",     "answer",    "answer"};             // back to the menu
+  std::vector<std::string> s = {
+      "answer 7",   "answer 9",  "answer 1", "answer B1",
+      "answer B2",  "answer",    "answer",                // no shift or turn
+      "answer 4",   "answer",    "answer X", "answer",    // pitch: a word
+      "answer 5",   "answer 3",  "answer 4", "answer",    // the list P, Q
+      "answer 1.5", "answer -5", "answer 4", "answer Y",  // stored from 4, over P, Q
+      "answer",     "answer",    "answer"};               // back to the menu
   auto save = save_points();
   s.insert(s.end(), save.begin(), save.end());
   auto r = run(s);
@@ -305,6 +306,8 @@ TEST_F(TransformSession, SectionListStoredOverItselfConvertsEveryPointAsItStood)
       << test::utf8(r.transcript);
   EXPECT_NE(r.transcript.find("配置ﾋﾟｯﾁ=  0 ? X\r\n 数値ではありません\r\n配置ﾋﾟｯﾁ=  0 ? \r\n"),
             std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, " 点番 4 には点 Q があります\r\n 上書きしますか [Y,N] N? Y"))
       << test::utf8(r.transcript);
   // A section point holds the height as X and the length along the line as Y.
   EXPECT_NE(r.transcript.find("Q         L=     50.000  H=      5.000"), std::string::npos)
@@ -321,9 +324,9 @@ TEST_F(TransformSession, ReferenceLineListStoredOverItselfConvertsEveryPointAsIt
   const std::string start = prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) +
                             prn_line("D1", d, 0) + prn_line("K1", k1, 0);
   test::write_file(job, start + prn_line("K2", k2, 5) + "\x1a\r\n");
-  std::vector<std::string> s = {"answer 7", "answer 1", "answer A1",  "answer B1", "answer C1", "answer D1",
-                                "answer",   "answer 3", "answer 1.5", "answer 6",  "answer K1", "answer K2",
-                                "answer",   "answer",   "answer",     "answer"};
+  std::vector<std::string> s = {"answer 7",  "answer 1", "answer A1",  "answer B1", "answer C1", "answer D1",
+                                "answer",    "answer 3", "answer 1.5", "answer 6",  "answer Y",  "answer K1",
+                                "answer K2", "answer",   "answer",     "answer",    "answer"};
   auto save = save_points();
   s.insert(s.end(), save.begin(), save.end());
   auto r = run(s);
