@@ -513,8 +513,9 @@ const Question kReplacePoints = yes_or_no_question(" 上書きしますか [Y,N]
 
 bool may_replace_points(Kalvori& k, double first, double last) {
   const PointTable& p = k.points;
-  const double end = std::min(last > 0 ? std::min(last, p.point_count) : p.point_count,
-                              static_cast<double>(p.point_capacity));
+  const double count = p.point_count;
+  const double end =
+      std::min(last > 0 ? std::min(last, count) : count, static_cast<double>(p.point_capacity));
   std::vector<long> standing;
   for (double i = std::max(std::ceil(first), 1.0); i <= end; ++i)
     if (point_slot_used(k, i)) standing.push_back(std::lround(i));
