@@ -762,10 +762,14 @@ void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed, b
     const Sjis shown = sjis_shown(sjis_trim(r.name));
     lines.push_back(" " + (shown.empty() ? Sjis("(名前なし)") : shown) + " → " + sjis_shown(r.written));
   }
-  list_points_for_save(k,
+  list_points_and_wait(k,
                        sending ? " 名前がそのままでは送れない点は、次の名前で送ります"
                                : " 名前がそのままでは読み返せない点は、次の名前で保存します",
                        lines);
+}
+
+void list_points_and_wait(Kalvori& k, const char* heading, const std::vector<Sjis>& lines) {
+  list_points_for_save(k, heading, lines);
   ask(k, kRenamedPoints);
 }
 

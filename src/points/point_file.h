@@ -81,6 +81,8 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool 
 // A heading in red and the first ten of the lines naming points, with the count of the
 // others.
 void list_points_for_save(Kalvori& k, const char* heading, const std::vector<Sjis>& lines);
+// The same, then waits for Enter.
+void list_points_and_wait(Kalvori& k, const char* heading, const std::vector<Sjis>& lines);
 // The same for the names of the selected points, written under the names `renamed` gives
 // them, against the name field ("点名") of the file's record `layout`: a name the field
 // does not take (longer than its room) is named, and the save refused.

@@ -8,7 +8,6 @@
 
 #include "area/lot_file.h"
 #include "console/prompt.h"
-#include "console/question.h"
 #include "drawing/line_file.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -92,12 +91,6 @@ std::optional<Sjis> boundary_without_extra_fields(const Kalvori& k, std::string_
   }
   return std::nullopt;
 }
-
-// The pause after a save's list of what it left out: any answer goes on.
-const Question kLeftOutTold{.label = " [Enter] ",
-                            .prompt = prompt_text,
-                            .takes = Question::Takes::Text,
-                            .enter = Question::Enter::Leaves};
 
 // The header records a reading of the points passes over as it stands: the job's head
 // and the starts of the points, a profile and its cross sections, which a save writes anew.
@@ -463,8 +456,7 @@ bool save_sima_file(Kalvori& k) {
       left_out.push_back(" " +
                          (at == Sjis::npos ? note : note.substr(at + std::string_view("行目: ").size())));
     }
-    list_points_for_save(k, " 画地の点が見つからないので書かなかった所があります", left_out);
-    ask(k, kLeftOutTold);
+    list_points_and_wait(k, " 画地の点が見つからないので書かなかった所があります", left_out);
   }
   if (every_point) {
     mark_points_saved(k);

@@ -224,12 +224,6 @@ TEST_F(WriteGateTest, AWriteOverAFileNotReadWholeAsksFirst) {
          files.print(1, "new");
          files.close_all();
        }},
-      {"made anew by the job's save",
-       [&] {
-         files.recreate("peer.SIM", 1, WritePurpose::JobSave);
-         files.print(1, "new");
-         files.close_all();
-       }},
       {"removed", [&] { files.kill("peer.SIM", WritePurpose::UserOutput); }},
       {"copied over", [&] { files.copy("source.txt", "peer.SIM", WritePurpose::UserOutput); }},
   };

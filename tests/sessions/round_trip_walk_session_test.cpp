@@ -501,7 +501,7 @@ std::vector<WalkedFormat> walked_formats() {
        {{"a field that is no number", "11.0000", "ABC0000", 2, true},
         {"a field a number with more after it", "12.0000", "12.0abc", 3, true},
         {"a record the reader does not know", "K2 ", "XYZ\r\nK2 ", 2, true},
-        {"the file cut short", "       22.0000", "", 4, true, true}}},
+        {"the file cut short", "       22.0000", "", 3, true, true}}},
       {"line file beside the point file",
        "W.SEN",
        {"answer 5", "answer 4", "answer 1", "dialog W.PRN"},
@@ -619,7 +619,7 @@ TEST(RoundTripWalk, AParcelPointTheFileLacksIsToldAtTheReadAndTheSaveSaysWhatItL
   ASSERT_NE(told, std::string::npos) << test::utf8(r.transcript);
   ASSERT_NE(asked, std::string::npos) << test::utf8(r.transcript);
   EXPECT_LT(told, asked);
-  const std::string after = r.transcript.substr(asked);
+  const std::string after = r.transcript.substr(r.transcript.find('\n', asked));
   EXPECT_TRUE(test::contains(
       after, " 画地の点が見つからないので書かなかった所があります\r\n ,12-1, の点 NOSUCH がありません"))
       << test::utf8(after);

@@ -96,7 +96,8 @@ TEST(SimaPeerRecordsSession, ASaveOverThePeersFileAsksFirstAndKeepsTheBoundary) 
     script.insert(script.end(), {"answer", "answer", "answer"});
     auto r = test::run_session(script, home, home.path(), {(home.path() / "j.PRN").string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-    EXPECT_TRUE(test::contains(r.transcript, "境界の記録 B01 の点名の後の欄 4 件")) << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, "書かれたとおりに読込んでいない 9行目からの 4 か所"))
+        << r.transcript;
     if (!c.replaced) {
       EXPECT_EQ(test::read_file(sim), peer);
       continue;

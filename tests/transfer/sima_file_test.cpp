@@ -464,7 +464,8 @@ TEST(Sima, AppendedParcelRecordsWhoseNamesHoldCommasNameTheFilesPoints) {
                    "G00,1,more,\r\nA00,\r\nA01,1,Q,1,2,3,\r\nA01,2,R,4,5,6,\r\nA01,3,S,7,8,9,\r\nA99,\r\n"
                    "D00, 1 ,M,Y,\r\nB01, 2 ,R,\r\nB01, 1 ,X,1,\r\nE00,\r\nE01, 1 ,X,1, 2 ,R, 3 ,S,\r\n"
                    "E01, 2 ,R, 3 ,S,1, 1 ,Q,\r\nE99,\r\nD99,\r\n");
-  JobProgram p({"answer 4", "dialog " + sim});
+  // (The boundary to X,1, a point neither the file nor the job holds, is told.)
+  JobProgram p({"answer 4", "dialog " + sim, "answer"});
   test::set_named_points(p, {"O1", "R", "O3"});
   test::write_file(p.k.work.work_folder + "K.D", "");
   p.run([&] { sima_file_menu(p.k); });
