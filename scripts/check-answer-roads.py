@@ -117,9 +117,7 @@ FILE_TEXT = {
     "src/frame/help.cpp": 1,  # the help file's topic numbers
     "src/points/point_file.cpp": 4,  # the point file's fields
     "src/points/point_list.cpp": 1,  # the number at the end of a stored name
-    "src/station/rod_readings.cpp": 2,  # the instrument's reply
     "src/traverse/field_book_calculation.cpp": 1,  # the field book's records
-    "src/traverse/instrument_link.cpp": 1,  # the instrument's reply
     "src/traverse/levelling.cpp": 3,  # the level book's records
     "src/traverse/record_reduction.cpp": 2,  # the field book's records and codes
     "src/traverse/record_store.cpp": 3,  # the traverse records
@@ -150,8 +148,7 @@ WORD_FOR_WORD = {
         "double number = rest.empty() ? 0 : string_to_number(rest);",
     ],
     "src/station/rod_readings.cpp": [
-        'const double v = string_to_number(field_columns(layout[""], reply)) / 10000;',
-        'const double h = string_to_number(field_columns(layout[""], reply)) / 10000;',
+        "const std::optional<double> vertical = field_number(v_text), horizontal = field_number(h_text);",
     ],
     "src/transfer/digitizer.cpp": ["std::optional<double> v = field_number(text);",
                                    "v = full_value_or_infinite(text);"],

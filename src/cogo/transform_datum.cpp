@@ -93,7 +93,7 @@ long read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<d
     if (x_beyond || y_text.empty() || !spells_number(y_text)) {
       if (first_unread == 0) {
         first_unread = number;
-        unreadable = sjis_trim(w.read_line);
+        unreadable = quoted_line(sjis_trim(w.read_line));
         too_large = x_beyond || beyond_double(y_text);
       }
       continue;

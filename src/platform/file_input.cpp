@@ -20,6 +20,9 @@ using namespace file_detail;
 
 namespace {
 
+// The bytes a line ends at (a CR LF pair is one line end).
+constexpr char kLineEnds[] = {kCr, kLf, '\0'};
+
 // Field input: is the text a number as a field must spell it (sign, digits with one
 // point, an exponent "E" or "D"; or "&H" hex, "&O" or "&" octal)?
 bool spells_number(std::string_view t) {
@@ -75,10 +78,13 @@ struct FieldReader {
   void skip_blanks() {
     while (!end() && (d[pos] == ' ' || d[pos] == 0)) ++pos;
   }
-  // Consumes a CR and an LF right after it.
+  // A line end: a CR LF pair, an LF or a CR alone.
+  static bool line_end(char b) { return b == kCr || b == kLf; }
+  // Consumes a line end (a CR and an LF right after it as one).
   void take_line_end() {
+    const bool cr = d[pos] == kCr;
     ++pos;
-    if (!end() && d[pos] == kLf) ++pos;
+    if (cr && !end() && d[pos] == kLf) ++pos;
   }
   bool separator(char b) const { return b == ',' || b == ':'; }
 
@@ -94,7 +100,7 @@ struct FieldReader {
           ++pos;
           break;
         }
-        if (b == kCr || final_ctrl_z()) break;  // the line end below closes the field
+        if (line_end(b) || final_ctrl_z()) break;  // the line end below closes the field
         ++pos;
         if (b != 0) text += b;
       }
@@ -102,7 +108,7 @@ struct FieldReader {
       if (end()) return true;
       if (final_ctrl_z()) {
         ++pos;
-      } else if (d[pos] == kCr) {
+      } else if (line_end(d[pos])) {
         take_line_end();
       } else {
         ++pos;  // a separator, or any other byte, which is lost
@@ -115,7 +121,7 @@ struct FieldReader {
         ++pos;
         break;
       }
-      if (b == kCr) {
+      if (line_end(b)) {
         take_line_end();
         break;
       }
@@ -128,7 +134,7 @@ struct FieldReader {
         if (end()) break;
         if (separator(d[pos])) {
           ++pos;
-        } else if (d[pos] == kCr) {
+        } else if (line_end(d[pos])) {
           take_line_end();
         } else if (final_ctrl_z()) {
           ++pos;
@@ -687,17 +693,18 @@ Sjis Files::line_input(int channel, Loc at) {
     rt_.fail(54, at);
     return {};
   }
-  // The line runs to the next CR (a CR LF pair ends it as one), or to the end of the
-  // file, where a last Ctrl+Z is not part of it. NULs are dropped.
+  // The line runs to the next line end: a CR LF pair, an LF or a CR alone (a file saved
+  // by any editor), or to the end of the file, where a last Ctrl+Z is not part of it.
+  // NULs are dropped.
   const std::string_view d = c->data;
   const std::size_t from = c->pos;
-  const std::size_t cr = d.find(kCr, from);
+  const std::size_t cr = d.find_first_of(kLineEnds, from);
   std::size_t end = cr == std::string_view::npos ? d.size() : cr;
   if (cr == std::string_view::npos) {
     c->pos = d.size();
     if (end > from && d[end - 1] == kCtrlZ) --end;
   } else {
-    c->pos = cr + 1 < d.size() && d[cr + 1] == kLf ? cr + 2 : cr + 1;
+    c->pos = d[cr] == kCr && cr + 1 < d.size() && d[cr + 1] == kLf ? cr + 2 : cr + 1;
   }
   const std::string_view bytes = d.substr(from, end - from);
   Sjis line;
@@ -716,8 +723,7 @@ Sjis Files::line_input(int channel, Loc at) {
     }
   }
   if (too_long) {
-    // Its number: each CR before it ended a line.
-    const long line = 1 + static_cast<long>(std::count(d.begin(), d.begin() + static_cast<long>(from), kCr));
+    const long line = line_at(d, from);
     fail_for(15, long_line_reason(line), c->path, at);
     return {};
   }

@@ -35,6 +35,11 @@ Sjis bare_name(const Sjis& name) { return Sjis(written_name(name)); }
 // The point file's columns, as its table places them.
 const LayoutField& prn_field(const char* label) { return records::kPointFileLine[label]; }
 
+// What the point file writes before a code: its reader takes one apostrophe off the head
+// of a code (the spreadsheet's mark of a text cell), so a code that begins with one is
+// written behind one more, and comes back whole.
+std::string_view code_guard(std::string_view code) { return !code.empty() && code[0] == '\'' ? "'" : ""; }
+
 // The point file's line of point i, under `name`, with its line end, built in place at
 // `d` when it is of the usual size (kLine bytes at most) and each value fits its field:
 // gives the byte after it, or null (the bytes at d are then of no use). The bytes are
@@ -54,7 +59,9 @@ char* put_point_file_line(const PointTable& p, long i, std::string_view name, ch
   if (!laid_out || name.size() > name_room || name.find(' ') != std::string_view::npos ||
       !is_whole_sjis(code))
     return nullptr;
-  if (name.size() + code.size() > LineBlock::kLine - kNameField - 3 * (value_columns + 1) - 3) return nullptr;
+  const std::size_t guard = code_guard(code).size();
+  if (name.size() + guard + code.size() > LineBlock::kLine - kNameField - 3 * (value_columns + 1) - 3)
+    return nullptr;
   const double xyz[3] = {p.point_x[i], p.point_y[i], p.point_z[i]};
   char* const start = d;
   std::memcpy(d, "                 ", name_columns + 1);
@@ -70,6 +77,7 @@ char* put_point_file_line(const PointTable& p, long i, std::string_view name, ch
     d += value_columns;
     *d++ = ' ';
   }
+  d = put_text(d, code_guard(code));
   d = put_text(d, code);
   *d++ = '\r';
   *d++ = '\n';
@@ -95,6 +103,7 @@ void append_point_file_line(const PointTable& p, long i, std::string_view name, 
   const std::vector<Sjis> values{Sjis(name), prn_value_text(p.point_x[i]), prn_value_text(p.point_y[i]),
                                  prn_value_text(p.point_z[i]), Sjis()};
   line += record_line(records::kPointFileLine, values, "PRN");
+  line += code_guard(p.point_codes[i]);
   line += sjis_shown(p.point_codes[i]);  // half a character as "?"
   line += "\r\n";
 }
@@ -206,6 +215,21 @@ const PointFileColumns& point_file_columns() {
   return c;
 }
 
+// The end of a point line's name as the point file's table places it: its first blank;
+// but a name that holds a blank within its columns ("R 1", as another program may write
+// it), the text in those columns before the blank column after them, is read whole.
+std::size_t written_name_end(std::string_view line) {
+  const PointFileColumns& c = point_file_columns();
+  const std::size_t b = line.find(' ');
+  if (b == 0 || b == std::string_view::npos || b >= c.name || line.size() <= c.name || line[c.name] != ' ')
+    return b;
+  const std::size_t next = line.find_first_not_of(' ', b);
+  if (next >= c.name) return b;
+  const std::size_t end = line.find_last_not_of(' ', c.name - 1) + 1;
+  // (A name of half a character is no name of the table: the words read the line.)
+  return is_whole_sjis(line.substr(0, end)) ? end : b;
+}
+
 // A point line laid out as append_point_file_line writes it, by the point file's table:
 // the name filled with blanks to its columns (or longer: the fields after it move right
 // by as much), the blank column, then X, Y and Z each right-aligned in its columns with
@@ -214,7 +238,7 @@ const PointFileColumns& point_file_columns() {
 // none), or 0 for a line laid out otherwise.
 std::size_t written_code_column(std::string_view line) {
   const PointFileColumns& c = point_file_columns();
-  const std::size_t b = line.find(' ');
+  const std::size_t b = written_name_end(line);
   if (b == 0 || b == std::string_view::npos) return 0;
   // The name runs to its first blank; past its columns it moves the rest right.
   const std::size_t shift = b > c.name ? b - c.name : 0;
@@ -249,7 +273,7 @@ bool table_point_line(std::string_view line, bool blanks, std::string_view& name
   const std::size_t column = written_code_column(line);
   if (column == 0 || sjis_ltrim_view(line).size() != line.size()) return false;
   const PointFileColumns& c = point_file_columns();
-  const std::size_t b = line.find(' ');
+  const std::size_t b = written_name_end(line);
   name = line.substr(0, b);
   if (sjis_rtrim_view(name).size() != name.size()) return false;
   const std::size_t shift = b > c.name ? b - c.name : 0;
@@ -385,6 +409,24 @@ Sjis bad_number_note(std::string_view field, double taken) {
   return "数値の後ろを読み捨てて " + sjis_trim(number_to_string(taken)) + " としました: " + Sjis(t);
 }
 
+// A value field of a point line (its text without the blanks about it), read with the
+// point file's precision rule: a plain decimal in one pass; any other text checked and
+// read as written, a field that is no number read as 0 (or as its leading number) and
+// reported under line `n`.
+double point_value(std::string_view v, ReadReport& report, long n) {
+  if (const auto quick = plain_decimal_value(v, 6)) return *quick;
+  double value = point_text_value(v);
+  const std::string_view lead = v.substr(0, number_end(v, 0));
+  if (!usable_coordinate(value) || (!lead.empty() && !spells_number(lead))) {
+    // A number no coordinate may hold, or beyond what a double holds (alone or before
+    // other text): the point is not taken, its figure named as the file holds it.
+    value = figure_not_taken(v, report, n);
+  } else if (!v.empty() && !spells_number(v)) {
+    report.bad(n, bad_number_note(v, value));
+  }
+  return value;
+}
+
 // Any point line: the name up to the first blank, X, Y and Z (read with the point
 // file's precision rule, a field that is no number read as 0 and reported) and the
 // code. False for a line without a blank (reported).
@@ -425,23 +467,7 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
     for (std::string_view& word : texts) word = sjis_trim_view(word);
   }
   if (texts[1].empty()) report.bad(n, "Yがありません");
-  // A plain decimal is read in one pass; other texts are checked and read as written.
-  for (int j = 0; j < 3; ++j) {
-    const std::string_view v = texts[j];
-    if (const auto quick = plain_decimal_value(v, 6)) {
-      xyz[j] = *quick;
-      continue;
-    }
-    xyz[j] = point_text_value(v);
-    const std::string_view lead = v.substr(0, number_end(v, 0));
-    if (!usable_coordinate(xyz[j]) || (!lead.empty() && !spells_number(lead))) {
-      // A number no coordinate may hold, or beyond what a double holds (alone or before
-      // other text): the point is not taken, its figure named as the file holds it.
-      xyz[j] = figure_not_taken(v, report, n);
-    } else if (!v.empty() && !spells_number(v)) {
-      report.bad(n, bad_number_note(v, xyz[j]));
-    }
-  }
+  for (int j = 0; j < 3; ++j) xyz[j] = point_value(texts[j], report, n);
   return true;
 }
 
@@ -819,7 +845,7 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   Sjis converted;
   PointWords words;
   // A spreadsheet line's name and code as its fields give them.
-  Sjis sheet_name, sheet_code;
+  Sjis sheet_name, sheet_code, sheet_values[3];
   // A spreadsheet row whose cell holds line ends, those made blanks.
   Sjis joined;
   while (!in.eof()) {
@@ -858,13 +884,12 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
         for (int j = 0; j < 3 && !unnamed; ++j) unnamed = !sjis_trim(next_sheet_field(line, look)).empty();
       }
       if (!sheet_name.empty() || unnamed) {
-        // X, Y and Z as blank-separated words behind a name the reading passes over; a
+        // X, Y and Z each read whole from its own cell (a blank inside a cell is no
+        // separator: the cell is told, and the cells after it stay in their columns); a
         // value too long for its column was written whole after a "%".
-        converted = "N";
-        for (int j = 0; j < 3; ++j) {
-          Sjis value = sjis_ltrim(next_sheet_field(line, at));
+        for (Sjis& value : sheet_values) {
+          value = sjis_trim(next_sheet_field(line, at));
           if (!value.empty() && value[0] == '%') value.erase(0, 1);
-          converted += " " + value;
         }
         // The code: a field in quotes as it stands, else what follows, commas made blanks.
         std::size_t from = at;
@@ -877,7 +902,6 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
           sheet_code = sjis_trim(sheet_code);
         }
         sheet_line = true;
-        line = converted;
       }
     }
     if (mode == 2 && !sheet_line) {
@@ -892,9 +916,18 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
       line = converted;
     }
     PointLineFields f;
-    if (!(mode == 1 && read_written_point_line(line, f)) &&
-        !read_point_line(line, mode == 1, n, report, words, f))
+    if (sheet_line) {
+      if (sheet_values[0].empty() && sheet_values[1].empty() && sheet_values[2].empty()) {
+        report.bad(n, "座標のない行を飛ばしました");
+        continue;
+      }
+      if (sheet_values[0].empty()) report.bad(n, "Xがありません");
+      if (sheet_values[1].empty()) report.bad(n, "Yがありません");
+      for (int j = 0; j < 3; ++j) f.xyz[j] = point_value(sheet_values[j], report, n);
+    } else if (!(mode == 1 && read_written_point_line(line, f)) &&
+               !read_point_line(line, mode == 1, n, report, words, f)) {
       continue;
+    }
     Sjis unnamed_name;
     if (sheet_line) {
       f.name = sheet_name;

@@ -121,7 +121,9 @@ Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number, st
   std::size_t from = 0;
   while (from < held.size() && held[from] == ' ') ++from;
   const bool wide_blank_first = held.substr(from, 2) == "\x81\x40";
-  if (b == std::string_view::npos && !too_long && !wide_blank_first) return {};
+  // So is one at its end (no reader keeps a blank of either width there).
+  const bool wide_blank_last = sjis_rtrim_view(held).size() != held.size();
+  if (b == std::string_view::npos && !too_long && !wide_blank_first && !wide_blank_last) return {};
   Sjis written(kept);
   for (; b != std::string_view::npos; b = first_cut(cuts, written, b + 1)) written[b] = '_';
   // The reader takes the cut name without the blanks it may end in.

@@ -177,9 +177,15 @@ bool read_instrument_angles(Kalvori& k) {
   k.pf.files.close({kInstrumentChannel});
   if (k.pf.rt.com_failed == 1 || reply.find('E') != Sjis::npos) return false;
   const RecordLayout& layout = records::kTotalStationReply;
-  const double v = string_to_number(field_columns(layout["鉛直角"], reply)) / 10000;
-  const double h = string_to_number(field_columns(layout["水平角"], reply)) / 10000;
-  // A zenith angle of 0 is no sighting: a reply without digits reads so.
+  // Each angle read whole: one that is no number is told, and is no reading.
+  const LayoutField &v_field = layout["鉛直角"], &h_field = layout["水平角"];
+  const Sjis v_text = field_columns(v_field, reply), h_text = field_columns(h_field, reply);
+  const std::optional<double> vertical = field_number(v_text), horizontal = field_number(h_text);
+  if (!vertical) tell_unreadable_reply_field(k, v_field, v_text);
+  if (!horizontal) tell_unreadable_reply_field(k, h_field, h_text);
+  if (!vertical || !horizontal) return false;
+  const double v = *vertical / 10000, h = *horizontal / 10000;
+  // A zenith angle of 0 is no sighting: an empty reply reads so.
   if (v == 0) return false;
   w.obs_vertical_angle = v;
   w.obs_horizontal_angle = h;

@@ -5,6 +5,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_layout.h"
 #include "platform/record_tables.h"
 #include "points/point_input.h"
 #include "points/target_height.h"
@@ -19,15 +20,13 @@ const Sjis kDc1 = "\x11";
 const Sjis kDc2 = "\x12";
 const Sjis kNul = Sjis(1, '\0');
 
-// The number at the start of a piece of the reply, read as a typed reading is read (the
-// piece may run on into a comma and the next field).
-double number_of(const Sjis& text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == Sjis::npos) return 0;
-  std::size_t end = start;
-  if (text[end] == '+' || text[end] == '-') ++end;
-  while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
-  return answer_number(text.substr(start, end - start));
+// A number field of the reply as its table cuts it, read whole by the records' one rule
+// (blanks about it aside); one that holds more than a number is told, and nothing of it is
+// taken.
+std::optional<double> instrument_reply_number(Kalvori& k, const LayoutField& field, std::string_view text) {
+  if (const auto v = field_number(text)) return v;
+  tell_unreadable_reply_field(k, field, text);
+  return std::nullopt;
 }
 
 // Character n (from 1) of a text, or nothing.
@@ -40,6 +39,12 @@ void send_line(Kalvori& k, const Sjis& code) { send_instrument_line(k, code); }
 const Question kTypedSlopeDistance{.label = "[ﾔﾒﾙ=P] S=", .prompt = prompt_text, .low = 0, .commands = {"P"}};
 
 }  // namespace
+
+void tell_unreadable_reply_field(Kalvori& k, const LayoutField& field, std::string_view text) {
+  k.pf.color(2);
+  k.pf.print(" 応答の", FieldMisfit{&field, sjis_shown(sjis_trim(text)), Misfit::NotANumber}.message(), nl);
+  k.pf.color(7);
+}
 
 bool instrument_port_ready(Kalvori& k) {
   // COX 1 to 5 stands for the ports COM0: to COM4:.
@@ -61,7 +66,7 @@ void open_instrument_port(Kalvori& k, const char* options) {
 
 void send_instrument_line(Kalvori& k, const Sjis& code) { k.pf.fprint(kInstrument, code, nl); }
 
-void read_digital_level(Kalvori& k) {
+bool read_digital_level(Kalvori& k) {
   Work& w = k.work;
   double& level_distance = w.drawing_scale;
   k.pf.rt.com_failed = 0;
@@ -74,15 +79,37 @@ void read_digital_level(Kalvori& k) {
   k.pf.color(4);
   k.pf.print(w.read_line, nl);
   k.pf.color(7);
-  // The reply's fields by its table: the distance after the comma read whole.
-  w.target_height = number_of(field_columns(records::kLevelReply["標尺"], w.read_line));
-  const Sjis distance =
-      w.read_line.find(',') == Sjis::npos
-          ? field_columns(records::kLevelReplyNoComma["距離"], w.read_line)
-          : field_text(records::kLevelReplyDistance, records::kLevelReplyDistance["距離"], w.read_line);
-  level_distance = round_6_decimals(number_of(distance));
-  if (w.field_book_data_type == 1) level_distance = 0;
+  // The reply's fields by its table, each read whole: the staff reading up to the comma
+  // after it, the distance after the comma (or the first nine characters). A reply the
+  // instrument marked as failed, or that never came, is not read.
+  if (char_is(w.read_line, static_cast<std::size_t>(records::kLevelReply["標尺"].place), 'E') ||
+      k.pf.rt.com_failed == 1) {
+    w.target_height = level_distance = 0;
+    k.pf.files.close({kInstrument});
+    return true;
+  }
+  const LayoutField& staff_field = records::kLevelReply["標尺"];
+  Sjis staff = field_columns(staff_field, w.read_line);
+  staff = staff.substr(0, staff.find(','));
+  const bool with_comma = w.read_line.find(',') != Sjis::npos;
+  const LayoutField& distance_field =
+      with_comma ? records::kLevelReplyDistance["距離"] : records::kLevelReplyNoComma["距離"];
+  const Sjis distance = with_comma ? field_text(records::kLevelReplyDistance, distance_field, w.read_line)
+                                   : field_columns(distance_field, w.read_line);
+  const auto staff_value = instrument_reply_number(k, staff_field, staff);
+  // Level without distance: the distance is not taken.
+  const auto distance_value = w.field_book_data_type == 1
+                                  ? std::optional<double>(0)
+                                  : instrument_reply_number(k, distance_field, distance);
   k.pf.files.close({kInstrument});
+  if (!staff_value || !distance_value) {
+    w.target_height = level_distance = 0;
+    return false;
+  }
+  w.target_height = *staff_value;
+  level_distance = round_6_decimals(*distance_value);
+  if (w.field_book_data_type == 1) level_distance = 0;
+  return true;
 }
 
 bool read_barcode_level(Kalvori& k) {
@@ -90,8 +117,8 @@ bool read_barcode_level(Kalvori& k) {
   if (!instrument_port_ready(k)) return false;
   k.pf.print("  ﾊﾞ-ｺ-ﾄﾞｶﾝｿｸﾁｭｳ (=_*)  ");
   w.distance_mode = 0;
-  read_digital_level(k);
-  if (char_is(w.read_line, static_cast<std::size_t>(records::kLevelReply["標尺"].place), 'E') ||
+  const bool read = read_digital_level(k);
+  if (!read || char_is(w.read_line, static_cast<std::size_t>(records::kLevelReply["標尺"].place), 'E') ||
       k.pf.rt.com_failed == 1) {
     k.pf.color(2);
     k.pf.print(" 　　ｼｯﾊﾟｲｼﾏｼﾀ(^o~;)>", nl);
@@ -140,13 +167,29 @@ bool measure_with_total_station(Kalvori& k, bool recorded) {
   k.pf.files.close({kInstrument});
   k.pf.print(reply, nl);
   const RecordLayout& layout = records::kTotalStationReply;
-  slope_distance = number_of(field_columns(layout["斜距離"], reply)) / 1000;
-  vertical_angle = number_of(field_columns(layout["鉛直角"], reply)) / 10000;
-  horizontal_angle = number_of(field_columns(layout["水平角"], reply)) / 10000;
-  w.vertical_answer = field_columns(layout["鉛直角"], reply);
+  const LayoutField &s_field = layout["斜距離"], &v_field = layout["鉛直角"], &h_field = layout["水平角"];
+  w.vertical_answer = field_columns(v_field, reply);
+  // An "E" in the distance's or the horizontal angle's first character marks the
+  // instrument's error; a reply that never came is no measurement either. Any other reply
+  // has each field read whole: one that is no number (an exponent, a letter) is told and
+  // the measurement fails. The "S" command's distance is typed, not read.
+  bool failed = char_is(reply, static_cast<std::size_t>(s_field.place), 'E') ||
+                char_is(reply, static_cast<std::size_t>(h_field.place), 'E') || k.pf.rt.com_failed == 1;
+  if (!failed) {
+    const auto s = w.field_command == "S"
+                       ? std::optional<double>(0)
+                       : instrument_reply_number(k, s_field, field_columns(s_field, reply));
+    const auto v = instrument_reply_number(k, v_field, w.vertical_answer);
+    const auto h = instrument_reply_number(k, h_field, field_columns(h_field, reply));
+    failed = !s || !v || !h;
+    slope_distance = s.value_or(0) / 1000;
+    vertical_angle = v.value_or(0) / 10000;
+    horizontal_angle = h.value_or(0) / 10000;
+  } else {
+    slope_distance = vertical_angle = horizontal_angle = 0;
+  }
   if (w.field_command == "^") slope_distance += 0.03f;
-  if (vertical_angle == 0 || char_is(reply, static_cast<std::size_t>(layout["斜距離"].place), 'E') ||
-      char_is(reply, static_cast<std::size_t>(layout["水平角"].place), 'E') || k.pf.rt.com_failed == 1) {
+  if (failed || vertical_angle == 0) {
     k.pf.color(2);
     k.pf.print("ｼｯﾊﾟｲｼﾏｼﾀ (^o^;)", nl);
     k.pf.color(7);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frame/kalvori.h"
+#include "platform/record_layout.h"
 
 namespace kal {
 
@@ -83,9 +84,14 @@ bool measure_with_total_station(Kalvori& k, bool recorded);
 void open_total_station_link(Kalvori& k);
 // The same without clearing com_failed.
 void reopen_total_station_link(Kalvori& k);
+// A number field of an instrument's reply is read whole by the records' one rule
+// (field_number); one that holds more than a number (an exponent, a unit, a second number)
+// is no reading: this tells it in red, naming the field and its text.
+void tell_unreadable_reply_field(Kalvori& k, const LayoutField& field, std::string_view text);
 // One reading of the digital level: read_line, the staff reading in target_height, the
-// distance in drawing_scale.
-void read_digital_level(Kalvori& k);
+// distance in drawing_scale. False when a field of the reply is no number (told; nothing
+// of the reply is taken).
+bool read_digital_level(Kalvori& k);
 // The same with its wait message and failure report; false when it failed or no port is
 // set.
 bool read_barcode_level(Kalvori& k);

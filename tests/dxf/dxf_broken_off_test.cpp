@@ -83,21 +83,23 @@ TEST(DxfBrokenOff, ControlBytesInCodesAndResultsLinesKeepTheLinePairs) {
     if (e.text(8) == "コ-ド") codes.push_back(e.text(1));
     if (e.text(8) == "結果") results.push_back(e.text(1));
   }
-  // Each control byte one "■"; the lone LF of a results line (kept in the line read) too.
+  // Each control byte one "■"; a lone LF ends a line of the results text read, as CR LF
+  // does, so "D" and "E" are two lines.
   EXPECT_EQ(codes, (std::vector<std::string>{"A■■B■C", "X■Y■"}));
-  EXPECT_EQ(results, (std::vector<std::string>{"　AB■C", "　D■E", ""}));
-  // The four values are named after the plot: the first three, and how many more.
+  EXPECT_EQ(results, (std::vector<std::string>{"　AB■C", "　D", "　E", ""}));
+  // The three values are named after the plot.
   const std::string told = p.backend.transcript();
   EXPECT_NE(told.find(test::utf8(" 文字 A■■B■C の制御文字を ■ にして書きました")), std::string::npos) << told;
   EXPECT_NE(told.find(test::utf8(" 文字 X■Y■ の制御文字を ■ にして書きました")), std::string::npos) << told;
-  EXPECT_NE(told.find(test::utf8(" ほか 1 件")), std::string::npos) << told;
+  EXPECT_NE(told.find(test::utf8(" 文字 　AB■C の制御文字を ■ にして書きました")), std::string::npos) << told;
+  EXPECT_EQ(told.find(test::utf8(" ほか ")), std::string::npos) << told;
   // No byte below 0x20 but the line ends in the whole drawing.
   for (const std::string& line : test::dxf_lines_of(bytes))
     for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << line;
   expect_ezdxf_reads(p.path(), {{{"点名", "TEXT"}, 2},
                                 {{"標高", "TEXT"}, 2},
                                 {{"コ-ド", "TEXT"}, 2},
-                                {{"結果", "TEXT"}, 3},
+                                {{"結果", "TEXT"}, 4},
                                 {{"タイトル", "TEXT"}, 1}});
 }
 

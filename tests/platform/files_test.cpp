@@ -257,7 +257,9 @@ TEST_F(FilesTest, LineInput) {
       {"", {}},
       {"A\r\nB\r\n", {"A", "B"}},
       {"A\r\nB", {"A", "B"}},
-      {"A\nB\n", {"A\nB\n"}},  // LF alone does not end a line
+      {"A\nB\n", {"A", "B"}},                  // an LF alone ends a line (a file saved on Linux)
+      {"A\nB\rC\r\nD", {"A", "B", "C", "D"}},  // as CR LF and CR alone do
+      {"A\n\nB", {"A", "", "B"}},
       {"A\rB\r\r\nC", {"A", "B", "", "C"}},
       {"\r\n", {""}},
       {"A\r\n\x1a", {"A"}},                          // a last Ctrl+Z is never read
@@ -614,9 +616,9 @@ std::vector<std::string> lines_by_bytes(const std::string& d) {
     bool too_long = false;
     while (pos < d.size()) {
       char b = d[pos];
-      if (b == '\r') {
+      if (b == '\r' || b == '\n') {  // a CR LF pair, an LF or a CR alone ends the line
         ++pos;
-        if (pos < d.size() && d[pos] == '\n') ++pos;
+        if (b == '\r' && pos < d.size() && d[pos] == '\n') ++pos;
         break;
       }
       if (final_ctrl_z()) {
@@ -679,7 +681,9 @@ TEST_F(FilesTest, FieldInput) {
       {"AB, CD ,EF\r\nG", {"AB", "CD", "EF", "G"}},
       {"a:b", {"a", "b"}},
       {"  x y  \r\n\r\nz", {"x y", "", "z"}},  // inner blanks kept, ends dropped
-      {"A\nB,\tC\t", {"A\nB", "\tC\t"}},       // LF and tabs belong to the field
+      {"A\nB,\tC\t", {"A", "B", "\tC\t"}},     // an LF alone ends a field as a line end; tabs belong to it
+      {"\"open\nnext", {"open", "next"}},      // and a quoted one
+      {"1 \nX", {1.0, "X"}},
       {"\"x, y: z\" ,next", {"x, y: z", "next"}},
       {"\"q\"  zz,r", {"q", "z", "r"}},      // a byte after the quote is lost
       {"\"open\r\nnext", {"open", "next"}},  // a CR ends a quoted field

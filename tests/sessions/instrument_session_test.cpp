@@ -127,6 +127,53 @@ TEST_F(InstrumentSession, FailedMeasurementsAskTheAngleAgain) {
   EXPECT_EQ(n, 3u) << t;
 }
 
+// A reply field that is no number (an exponent, a letter O typed for a zero) is told with
+// the field's name and text, and the measurement fails: nothing is registered from it (its
+// leading digits were taken before: "1E20" as 1 mm). A good reply after them still counts.
+TEST_F(InstrumentSession, ReplyFieldsThatAreNoNumberAreToldAndNotTaken) {
+  const std::string stop_twice = "\x12\r\n\x12\r\n";
+  sim.run({Sim::expect("\x11\r\n"), Sim::send(reply("1E20    ", "00900000", "00000000")),
+           Sim::expect(stop_twice), Sim::expect("\x11\r\n"),
+           Sim::send(reply("1E400   ", "00900000", "00000000")), Sim::expect(stop_twice),
+           Sim::expect("\x11\r\n"), Sim::send(reply("00100000", "009O0000", "00000000")),
+           Sim::expect(stop_twice), Sim::expect("\x11\r\n"),
+           Sim::send(reply("00100000", "00900000", "00300000")), Sim::expect("\x12\r\n")});
+  Kalvori& k =
+      start_radial({"answer @", "answer @", "answer @", "answer @", "answer", "answer P1", "answer"});
+  run();
+  EXPECT_EQ(sim.fault(), "");
+  const std::string t = transcript();
+  for (const char* told :
+       {" 応答の斜距離 1E20 は数値として読めません", " 応答の斜距離 1E400 は数値として読めません",
+        " 応答の鉛直角 009O0000 は数値として読めません"})
+    EXPECT_TRUE(contains(t, told)) << told << t;
+  // P1 only: 100 m level at bearing 90 + 30 from A.
+  EXPECT_EQ(k.points.point_count, 3);
+  EXPECT_EQ(k.points.point_names.at(3), "P1");
+  EXPECT_NEAR(k.points.point_x.at(3), 1000 + 100 * std::cos(120 * kDeg), 1e-6);
+  EXPECT_NEAR(k.points.point_y.at(3), 1000 + 100 * std::sin(120 * kDeg), 1e-6);
+}
+
+// The digital level's staff reading (up to the comma) and distance are each read whole: a
+// field that holds more than a number is told, and the reading fails and takes nothing.
+TEST_F(InstrumentSession, LevelReplyFieldsThatAreNoNumberAreTold) {
+  sim.run({Sim::expect("LM\r\n"), Sim::send("xxx  1.2E3,12.345\r\n"), Sim::expect("LM\r\n"),
+           Sim::send("xxx  1.2345,12.3m\r\n"), Sim::expect("LM\r\n"), Sim::send("xxx  1.2345,12.345\r\n")});
+  Kalvori& k = start_radial({});
+  Work& w = k.work;
+  EXPECT_FALSE(read_barcode_level(k));
+  EXPECT_EQ(w.target_height, 0);
+  EXPECT_FALSE(read_barcode_level(k));
+  EXPECT_EQ(w.drawing_scale, 0);
+  EXPECT_TRUE(read_barcode_level(k));
+  EXPECT_EQ(w.target_height, 1.2345);
+  EXPECT_DOUBLE_EQ(w.drawing_scale, 12.345);
+  EXPECT_EQ(sim.fault(), "");
+  const std::string t = transcript();
+  EXPECT_TRUE(contains(t, " 応答の標尺 1.2E3 は数値として読めません")) << t;
+  EXPECT_TRUE(contains(t, " 応答の距離 12.3m は数値として読めません")) << t;
+}
+
 TEST_F(InstrumentSession, DigitalLevelReadings) {
   // "LM" asks for one line: the staff reading from character 4, the distance after the
   // first comma (or from the first nine characters), "E" at character 4 an error.

@@ -243,13 +243,14 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
            "\r\n 座標は変更しません。",
        true},
       // A Y beyond what a double holds (400 nines, C1's line, the fifth): named by its place
-      // and text, and no point changes, where the item ended in a run-time error.
+      // and its line, quoted by its start and length (the figure is never cut), and no point
+      // changes, where the item ended in a run-time error.
       {"tool writes a number beyond any double",
        "TKY2JGD.EXE=" + tool + " --beyond",
        {"answer 7", "execute", "answer 11", "answer n", "answer"},
        original,
-       " 変換結果の 5行目に大きすぎて扱えない数値があります: 1.00000 " + std::string(400, '9') +
-           " C1\r\n 座標は変更しません。",
+       " 変換結果の 5行目に大きすぎて扱えない数値があります: 「1.00000」で始まる 411 バイトの行\r\n"
+       " 座標は変更しません。",
        true},
       // No output: named, and the menu follows, where the build before stopped the item
       // with a run-time error.

@@ -899,8 +899,13 @@ TEST_F(SerialTransfer, ProgramFileSentLineByLineWithTheEndLine) {
   struct Case {
     std::string file, sent;
   };
-  // A received file sends its own end line as an ordinary line, then the end line.
-  const Case cases[] = {{"10 A\r\n20 B\r\n\x1a\r\n", "10 A\r\n20 B\r\n\x1a\r\n\x1a\r\n"}, {"", "\x1a\r\n"}};
+  // A received file sends its own end line as an ordinary line, then the end line. A file
+  // whose lines end in LF alone (saved by an editor on Linux) or CR alone is sent line by
+  // line as well (it went out as one line with its LFs inside).
+  const Case cases[] = {{"10 A\r\n20 B\r\n\x1a\r\n", "10 A\r\n20 B\r\n\x1a\r\n\x1a\r\n"},
+                        {"", "\x1a\r\n"},
+                        {"10 A\n20 B\n", "10 A\r\n20 B\r\n\x1a\r\n"},
+                        {"10 A\r20 B\r", "10 A\r\n20 B\r\n\x1a\r\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
     test::write_file(folder.path() / "SEND.BAS", c.file);
