@@ -121,7 +121,7 @@ for source, cuts_of in {
     "traverse/calculation_items.cpp": ["mid(r, 10, 9)"],
     "points/point_links.cpp": ["mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes)", "label.substr(rest)"],
     "points/point_list.cpp": ["mid(name, p + 1, 16)", "left(name, p)"],
-    "route/station_output.cpp": ["left(name, 3)", "mid(name, 5, 4)", "left(r.station_name, 2)"],
+    "route/station_output.cpp": ["left(r.station_name, 2)"],
 }.items():
     reason(RECORD_FIELD, source, *cuts_of)
 
@@ -131,7 +131,7 @@ for source, cuts_of in {
     "console/outside_programs.cpp": ["text.substr(start, end - start)",
                                      "dirs.substr(start, end == std::string::npos ? std::string::npos : end - start)"],
     "drawing/line_file.cpp": ["s.substr(a, b - a)", "line.substr(from + 1, to - from - 1)", "line.substr(0, commas[0])",
-                              "line.substr(1, end - 1)"],
+                              "line.substr(1, end - 1)", "line.substr(start, end - start)"],
     "frame/calibration.cpp": ["old.substr(start, (end == std::string::npos ? old.size() : end) - start)",
                               "old.substr(start, next - start)"],
     "platform/book_forms.cpp": ["p.substr(i, end - i)"],
@@ -176,6 +176,7 @@ for source, cuts_of in {
     "platform/serial_port.cpp": ["kw.substr(0, 2)", "kw.substr(2)"],
     "points/point_file.cpp": ["code.substr(1)"],
     "route/route_tables.cpp": ["mid(label, 3)"],
+    "route/station_output.cpp": ["mid(name, 5)"],
     "route/station_walk.cpp": ["std::string_view(name).substr(3)"],
     "transfer/sima_file.cpp": ["line.substr(4)", "line.substr(0, 3)"],
 }.items():

@@ -228,6 +228,8 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
   }
   if (q.whole && v != std::floor(v)) return refused(" 整数を入れて下さい");
   if (q.nonzero && v == 0) return refused(q.zero_refusal ? q.zero_refusal : " 0 では計算できません");
+  if (v != 0 && std::fabs(v) < q.smallest)
+    return refused(q.tiny_refusal ? q.tiny_refusal : " 数値が小さすぎます");
   const double m = q.measured ? q.measured(v) : v;
   if (q.takes == Question::Takes::Choice) {
     const std::span<const double> choices = q.choices.empty() ? offered : std::span<const double>(q.choices);

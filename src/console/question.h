@@ -85,6 +85,10 @@ struct Question {
   const char* above_high = nullptr;     // (null: the general ones)
   const char* enter_refusal = nullptr;  // the reason Enter is refused (null: the general one)
   const char* zero_refusal = nullptr;   // the reason 0 is refused (null: the general one)
+  // A number other than 0 nearer to 0 than this is refused, with this reason (a parameter
+  // whose square a number cannot hold).
+  double smallest = 0;
+  const char* tiny_refusal = nullptr;
   // Text: when set, only Enter and the commands are taken, any other answer is refused
   // with this reason (a yes-or-no question).
   const char* text_refusal = nullptr;

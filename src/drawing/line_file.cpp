@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,6 +25,7 @@
 #include "points/point_file.h"
 #include "points/point_links.h"
 #include "points/point_name.h"
+#include "route/curves.h"
 #include "route/profile_settings.h"
 #include "route/profile_values.h"
 #include "route/route_tables.h"
@@ -273,9 +275,6 @@ void mark_repeated_segments(Kalvori& k, long saved, long count) {
 // radius or a clothoid parameter beyond it would have the computation stake stations
 // past any point table.
 constexpr double kLongestRouteLength = 1e6;
-// The smallest clothoid parameter (metres) other than 0: the series computation steps
-// 0.00001 m into a clothoid, far beyond the reach of its series below this.
-constexpr double kSmallestClothoidParameter = 0.001;
 // The smallest radius (metres) other than 0: a curve's points are computed and staked to
 // the millimetre, and far below it the curve's lengths and angles leave what a number
 // holds.
@@ -1035,8 +1034,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   long last_line = 0;
   bool route_ended = false;
   bool vertical_ended = false;
-  long route_lines_left_out = 0;  // the rest of a route record left out
-  std::vector<long> route_line;   // the line of each route slot read
+  long route_lines_left_out = 0;     // the rest of a route record left out
+  long vertical_lines_left_out = 0;  // the rest of a change point's record left out
+  std::vector<long> route_line;      // the line of each route slot read
   ProfileRecordsRead profile;
   VertexRuns runs;
   while (!in.eof()) {
@@ -1123,21 +1123,68 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         n.not_kept_at(at);
         continue;
       }
-      std::size_t end = number_end(line, 1);
-      if (end == 1) {
+      // The value is its word whole: from the sign's column to the first blank after it. A
+      // word holding more than a number ("5O", a letter O for a zero) is never taken as the
+      // number it starts with: the record it belongs to is told and left out.
+      std::size_t start = 1;
+      while (start < line.size() && line[start] == ' ') ++start;
+      const std::size_t end = std::min(line.find(' ', start), line.size());
+      const std::string_view number = line.substr(start, end - start);
+      if (number.empty()) {
         report.bad(at, "数値がないので 0 にしました");
         n.not_kept_at(at);
+      } else if (number_end(number, 0) != number.size()) {
+        if (mark == '/' && route_lines_left_out > 0) {
+          --route_lines_left_out;
+          continue;
+        }
+        if (mark == '^' && vertical_lines_left_out > 0) {
+          --vertical_lines_left_out;
+          continue;
+        }
+        n.not_kept_at(at);
+        const Sjis shown = sjis_shown(number);
+        const long s = count;
+        if (mark == '/' && !route_ended && s <= 5) {
+          // A value of the route's head or its start point: the one an unusable value gives.
+          const double instead =
+              unusable_route_value(s, std::numeric_limits<double>::infinity(), table)->instead;
+          report.bad(at, "数値でない値 " + shown + " は読めません。" + sjis_trim(number_to_string(instead)) +
+                             " にしました");
+          table[count++] = instead;
+          t.route_labels[s] = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));
+          route_line.resize(static_cast<std::size_t>(s) + 1);
+          route_line[static_cast<std::size_t>(s)] = at;
+        } else if (mark == '/' && !route_ended) {
+          // An IP's record: its point, R, A1 and A2.
+          const long taken = (s - 2) % 4;
+          count -= taken;
+          route_lines_left_out = 3 - taken;
+          report.bad(at, "数値でない値 " + shown + " は読めません。この記録(4行)を飛ばしました");
+        } else if (mark == '^' && !vertical_ended) {
+          // A change point's record: its chainage, height and curve length.
+          const long taken = s % 3;
+          count -= taken;
+          vertical_lines_left_out = 2 - taken;
+          report.bad(at, "数値でない値 " + shown + " は読めません。この変化点(3行)を飛ばしました");
+        } else {
+          report.bad(at, "数値でない値 " + shown + " は読めないので飛ばしました");
+        }
+        continue;
       }
-      const std::string_view number = line.substr(1, end - 1);
       // A change point's chainage, height and curve length are held as a coordinate is; a
       // route value beyond what a double holds is none of the route's and is told below.
       const std::size_t notes_before = report.notes.size();
-      double value = end == 1      ? 0
-                     : mark == '^' ? received_number(number, report, at)
-                                   : full_value_or_infinite(number);
+      double value = number.empty() ? 0
+                     : mark == '^'  ? received_number(number, report, at)
+                                    : full_value_or_infinite(number);
       if (report.notes.size() != notes_before) n.not_kept_at(at);
       if (mark == '/' && route_lines_left_out > 0) {
         --route_lines_left_out;
+        continue;
+      }
+      if (mark == '^' && vertical_lines_left_out > 0) {
+        --vertical_lines_left_out;
         continue;
       }
       if (mark == '/' && !route_ended) {

@@ -239,9 +239,13 @@ void value_row(Kalvori& k, double row, double item) {
   switch (static_cast<int>(item)) {
     case 1: {
       const Sjis& name = p.point_names.at(i);
-      const Sjis last = right(sjis_trim(name), 1);
-      const bool keeps_name = r.profile_plus_stake_names == 0 || last == "." || last == "P" ||
-                              (last >= "0" && last <= "9" && !last.empty());
+      // The name's last character, whole: a double-byte one (ケ, １) is none of ".", "P"
+      // or a digit, whatever its second byte.
+      const Sjis trimmed = sjis_trim(name);
+      const bool single = !trimmed.empty() && !is_trail_position(trimmed, trimmed.size() - 1);
+      const char last = single ? trimmed.back() : '\0';
+      const bool keeps_name =
+          r.profile_plus_stake_names == 0 || last == '.' || last == 'P' || (last >= '0' && last <= '9');
       if (keeps_name) {
         w.annotation_text =
             string_to_fullwidth(left_whole_chars(name, static_cast<std::size_t>(std::max(n, 0L))));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/program_state.h"
+#include "frame/settings_screen.h"
 #include "platform/number_text.h"
 #include "platform/record_tables.h"
 #include "points/file_dialogs.h"
@@ -130,8 +131,11 @@ std::vector<std::pair<Sjis, Sjis>> settings_line_values(std::string_view line) {
       end += is_lead_byte(static_cast<unsigned char>(line[end])) ? 2 : 1;
     from = std::min(from, line.size());
     end = std::min(end, line.size());
-    found.emplace_back(key, Sjis(line.substr(from, end - from)));
-    i = end;
+    const std::string_view value = line.substr(from, end - from);
+    found.emplace_back(key, Sjis(value));
+    // Text right after a number ("ZD=2,VV=90") is looked through for keys as well.
+    const std::size_t lead = number_end(value, 0);
+    i = lead > 0 && lead < value.size() ? from + lead : end;
     after_key_byte = false;
   }
   return found;
@@ -155,13 +159,15 @@ void read_settings(Kalvori& k) {
   // Read whole: a line of any length (a file edited by hand) is taken as it is. Each key
   // is found by its text and "=" wherever it stands in a line (after a label, after
   // another key's value, after a tab), as every version of the file writes it; the first
-  // of a key counts. A line with an "=" but no key, and a number key whose value is no
-  // number, are told with the line's number, and the key counts as not given.
+  // of a key counts. A line with an "=" but no key, a key given again, a number key whose
+  // value is no number (the key then counts as not given), one with text after its number
+  // (the number is taken) and one its row does not offer (the key falls to what it falls
+  // to when not given) are told with the line's number, in the order of the lines.
   TextCursor in(f.take_input(4));
-  std::vector<Sjis>& notes = k.frame.settings_notes;
-  notes.clear();
-  auto line_note = [](long number, const Sjis& what) {
-    return " 設定ファイルの " + sjis_trim(number_to_string(static_cast<double>(number))) + "行目: " + what;
+  std::vector<std::pair<long, Sjis>> told;
+  auto tell = [&told](long number, const Sjis& what) {
+    told.emplace_back(number, " 設定ファイルの " + sjis_trim(number_to_string(static_cast<double>(number))) +
+                                  "行目: " + what);
   };
   std::map<Sjis, std::pair<Sjis, long>> values;
   long number = 0;
@@ -170,22 +176,54 @@ void read_settings(Kalvori& k) {
     ++number;
     const std::vector<std::pair<Sjis, Sjis>> found = settings_line_values(line);
     if (found.empty() && line.find('=') != std::string_view::npos)
-      notes.push_back(line_note(number, "設定の項目が読めません（" + sjis_shown(sjis_trim(line)) + "）"));
-    for (const auto& [key, value] : found) values.emplace(key, std::pair{value, number});
+      tell(number, "設定の項目が読めません（" + sjis_shown(sjis_trim(line)) + "）");
+    for (const auto& [key, value] : found) {
+      // The first of a key counts; a later one is told with its line.
+      if (const auto [first, taken] = values.emplace(key, std::pair{value, number}); !taken)
+        tell(number, key + "= は " + sjis_trim(number_to_string(static_cast<double>(first->second.second))) +
+                         "行目にもあるので、この行の値 " + sjis_shown(value) + " は使いません");
+    }
   }
   auto value_of = [&values](std::string_view key) {
     const auto found = values.find(Sjis(key));
     return found == values.end() ? Sjis() : found->second.first;
   };
+  // A value the setting's row does not take (a rounding unit of 50, a layout number of 5, an
+  // entry mode of 7), told once the value taken in its place is known.
+  struct Refused {
+    const NumberKey* key;
+    long line;
+    double value;
+    Sjis text, why;
+  };
+  std::vector<Refused> refused;
   for (const NumberKey& nk : kNumberKeys) {
     s.*nk.value = 0;
     const auto found = values.find(nk.key);
     if (found == values.end()) continue;
     const auto& [text, line] = found->second;
-    if (spells_number(text)) s.*nk.value = value_or_zero(text);
-    else
-      notes.push_back(
-          line_note(line, Sjis(nk.key) + "= の値 " + sjis_shown(text) + " は数値ではないので使いません"));
+    // The number at the value's start, as the file has always been read ("90" of "VV=90度");
+    // text after it is told.
+    const std::size_t lead = number_end(text, 0);
+    const std::string_view number = std::string_view(text).substr(0, lead);
+    if (lead == 0 || !spells_number(number)) {
+      tell(line, Sjis(nk.key) + "= の値 " + sjis_shown(text) + " は数値ではないので使いません");
+      continue;
+    }
+    const double v = value_or_zero(number);
+    if (lead < text.size())
+      tell(line, Sjis(nk.key) + "= の値 " + sjis_shown(text) + " は数値の後に文字があります。" +
+                     sjis_shown(number) + " を使います");
+    // The rounding units, the layout and the entry mode are held to what their rows offer:
+    // the others are taken as read (a zone number, a view flag), as the file always was.
+    const bool held = std::string_view(nk.key) == "ZE" || std::string_view(nk.key) == "TN" ||
+                      std::string_view(nk.key) == "TZ" || std::string_view(nk.key) == "T" ||
+                      std::string_view(nk.key) == "GAMEN";
+    if (Sjis why = held ? setting_refusal(nk.key, v) : Sjis(); !why.empty()) {
+      refused.push_back({&nk, line, v, Sjis(number), sjis_trim(why)});
+      continue;
+    }
+    s.*nk.value = v;
   }
   s.VZ = value_of("VZ$");
   s.VX = value_of("VX$");
@@ -195,15 +233,26 @@ void read_settings(Kalvori& k) {
   if (!is_rounding_unit(s.TZ)) s.TZ = 1000;
   if (!is_rounding_unit(s.T)) s.T = 1000;
   if (s.GAMEN != 0 && s.GAMEN != 1 && s.GAMEN != 2) s.GAMEN = 0;
+  if (s.COX == 0) s.COX = 1;
+  // A value the key falls to anyway (the 0 of a file saved from one without the key) is
+  // no change and not told.
+  for (const Refused& r : refused)
+    if (r.value != s.*r.key->value)
+      tell(r.line, r.why + "（" + r.text + " は使わず " + sjis_trim(number_to_string(s.*r.key->value)) +
+                       " にしました）");
   // A mouse correction the view cannot work with is named as the file holds it and left
   // out: the screen's own factor stays.
   if (s.MOX != 0 && !usable_mouse_factor(s.MOX)) {
-    notes.push_back(" 設定ファイルの MOX= は 0.5 から 2 までです（" + sjis_shown(sjis_trim(value_of("MOX"))) +
-                    " は使いません）");
+    told.emplace_back(values.at("MOX").second, " 設定ファイルの MOX= は 0.5 から 2 までです（" +
+                                                   sjis_shown(sjis_trim(value_of("MOX"))) +
+                                                   " は使いません）");
     s.MOX = 0;
   }
+  std::stable_sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Sjis>& notes = k.frame.settings_notes;
+  notes.clear();
+  for (auto& [line, note] : told) notes.push_back(std::move(note));
   k.work.plain_input_mode = 1;
-  if (s.COX == 0) s.COX = 1;
 }
 
 namespace {

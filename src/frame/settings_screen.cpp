@@ -119,6 +119,18 @@ Sjis row_refusal(const RowValues& r) {
   return why;
 }
 
+}  // namespace
+
+Sjis setting_refusal(std::string_view key, double v) {
+  for (int row = 2; row <= 16; ++row) {
+    const RowValues& values = *row_values(row);
+    if (key == values.key) return row_takes(values, v) ? Sjis() : row_refusal(values);
+  }
+  return Sjis();
+}
+
+namespace {
+
 // The answers typed at a row of the screen: the job's name, and the plane coordinate
 // zone (one of 0 to 19: a word or another number is asked again). Enter keeps what the
 // row holds.

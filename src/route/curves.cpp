@@ -77,7 +77,9 @@ const Question kClothoidParameter{.label = "[右＋,左－] ﾊﾟﾗﾒ-ﾀ=",
                                   .nonzero = true,
                                   .enter = Question::Enter::Leaves,
                                   .commands = {"Q"},
-                                  .zero_refusal = " パラメータが 0 なので計算できません"};
+                                  .zero_refusal = " パラメータが 0 なので計算できません",
+                                  .smallest = kSmallestClothoidParameter,
+                                  .tiny_refusal = " パラメータが小さすぎます"};
 // The radius is a length: its side is the parameter's sign, and a negative one would set
 // the clothoid out along a negative length.
 const Question kClothoidRadius{.label = "R=",
@@ -437,10 +439,19 @@ const Question kCalculatorRadius{.label = "R =",
                                  .low = 0,
                                  .enter = Question::Enter::Default,
                                  .below_low = " 半径は 0 以上です"};
-const Question kCalculatorA1{
-    .label = "A1=", .topic = 280, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kCalculatorA2{
-    .label = "A2=", .topic = 281, .prompt = prompt_text, .enter = Question::Enter::Default};
+// A parameter of 0 is no clothoid; one nearer to 0 than the smallest is asked again.
+const Question kCalculatorA1{.label = "A1=",
+                             .topic = 280,
+                             .prompt = prompt_text,
+                             .enter = Question::Enter::Default,
+                             .smallest = kSmallestClothoidParameter,
+                             .tiny_refusal = " A1 が小さすぎます"};
+const Question kCalculatorA2{.label = "A2=",
+                             .topic = 281,
+                             .prompt = prompt_text,
+                             .enter = Question::Enter::Default,
+                             .smallest = kSmallestClothoidParameter,
+                             .tiny_refusal = " A2 が小さすぎます"};
 
 void curve_element_calculator(Kalvori& k) {
   Work& w = k.work;

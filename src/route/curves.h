@@ -5,6 +5,11 @@
 
 namespace kal {
 
+// The smallest clothoid parameter (metres) other than 0: the series computation steps
+// 0.00001 m into a clothoid, far beyond the reach of its series below this, and far below
+// it the parameter's square is no number at all.
+inline constexpr double kSmallestClothoidParameter = 0.001;
+
 // From clothoid_parameter (A, positive curving right), clothoid_distance (L) and
 // direction_angle (the start tangent): cur_x, cur_y (the point in the clothoid's own
 // frame, y signed like A), clothoid_chord, clothoid_tau (degrees, signed like A) and

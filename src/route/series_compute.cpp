@@ -141,10 +141,10 @@ double route_leg_length(Kalvori& k) {
 // from the first one at the start as next_full_station numbers them, and sets out the one
 // numbered 1, which lies on the chainage itself. It never gets there when the chainage is
 // negative and lies at or after the start (the walk goes backwards while the numbers go
-// up), nor when that station falls before the first straight's mark of -9999, before
-// which no station is set out; nor in time when it would pass more stations than any walk
-// may, as a tiny chainage asks (down to steps that no longer change a station's number or
-// chainage).
+// up), nor when that station falls before the first straight's mark (-9999, or the start
+// when it lies before), before which no station is set out; nor in time when it would
+// pass more stations than any walk may, as a tiny chainage asks (down to steps that no
+// longer change a station's number or chainage).
 Sjis unreachable_stake_chainage(Kalvori& k, double chainage) {
   const RouteTables& r = k.route;
   const double c = r.straight_start_chainage;
@@ -210,9 +210,11 @@ void compute_series_route(Kalvori& k) {
   w.second_inst_angle = 0;
   r.station_step = w.station_interval;
   r.stake_start_name.clear();
-  r.previous_curve_end = -9999;
   r.record_cursor = 6;
   r.straight_start_chainage = r.route_start_chainage - f32(0.0001f);
+  // The first straight's mark: no station before -9999 is set out, nor one before the
+  // start when the route starts before it (every station from the start is).
+  r.previous_curve_end = std::min(-9999.0, r.straight_start_chainage);
   r.walk_lead = r.route_start_chainage - r.straight_start_chainage;
   r.end_point_flag = 0;
   // The station loops count forward: an interval of 0 or less would never reach a curve.

@@ -97,9 +97,11 @@ double route_point_at(const Kalvori& k, double n) {
 }  // namespace
 
 Sjis short_station_name(const Sjis& name) {
-  // "NO. 5" is named "NO.5" and "BC. 12" "BC.12".
-  if (name.size() >= 4 && name[3] == ' ') return left(name, 3) + mid(name, 5, 4);
-  return name;
+  // "NO. 5" is named "NO.5" and "BC. 12" "BC.12": the blank goes and at most four bytes
+  // follow the first three. A name of the user's (the end point's "EP1 A測量") is cut
+  // before a character, never inside one.
+  if (name.size() < 4 || name[3] != ' ') return name;
+  return left_whole_chars(name, 3) + left_whole_chars(mid(name, 5), 4);
 }
 
 void output_station(Kalvori& k) {

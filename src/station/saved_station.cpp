@@ -107,6 +107,22 @@ bool instrument_height_from_benchmark(Kalvori& k, double station_z) {
   return true;
 }
 
+// The instrument height as the station record holds it: three decimals in six bytes at
+// least.
+Sjis station_record_height(double height) {
+  Sjis text = format_3_decimals(height);
+  if (text.size() < 6) text.append(6 - text.size(), ' ');
+  return text;
+}
+
+// Why the station record cannot hold an instrument height (a figure of more than fifteen
+// digits); empty when it can.
+Sjis unheld_instrument_height(double height) {
+  const RecordLayout& part = records::kRegisteredStation;
+  const auto misfit = check_field(part, part["器械高"], station_record_height(height));
+  return misfit ? misfit->message() : Sjis();
+}
+
 }  // namespace
 
 void store_station(Kalvori& k) {
@@ -155,9 +171,19 @@ void store_station(Kalvori& k) {
         pf.print("ｷｶｲﾀﾞｶ=", w.saved_instrument_height);
       });
       from_benchmark = height.is_command("B");
-      if (!from_benchmark) break;
+      if (!from_benchmark) {
+        // A height the station record cannot hold is told and asked again, never taken.
+        const Sjis why = height.is_value() ? unheld_instrument_height(height.value) : Sjis();
+        if (why.empty()) break;
+        pf.color(2);
+        pf.print(" ", why, nl);
+        pf.color(7);
+        continue;
+      }
       benchmark_left = !instrument_height_from_benchmark(k, f.z);
-      if (benchmark_left || usable_coordinate(w.saved_instrument_height)) break;
+      if (benchmark_left || (usable_coordinate(w.saved_instrument_height) &&
+                             unheld_instrument_height(w.saved_instrument_height).empty()))
+        break;
       w.saved_instrument_height = shown;
       k.station.benchmark_marker.clear();
       pf.print(" 機械高が大きすぎます", nl);
@@ -181,8 +207,7 @@ void store_station(Kalvori& k) {
   // The height in six bytes at least; one of 10 m or more whole, never cut to another
   // figure. (The names are the points', which hold no control byte.)
   const RecordLayout& part = records::kRegisteredStation;
-  Sjis height = format_3_decimals(w.saved_instrument_height);
-  if (height.size() < 6) height.append(6 - height.size(), ' ');
+  const Sjis height = station_record_height(w.saved_instrument_height);
   const std::vector<Sjis> values{part.code, f.name, f.backsight_name, height};
   if (const auto misfit = write_record(part, values, w.station_record)) {
     // A height no number field holds (more than fifteen whole digits) is named, and its

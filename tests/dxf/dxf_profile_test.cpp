@@ -284,6 +284,21 @@ TEST(DxfProfile, ACurveBetweenEqualGradesWritesNoRadius) {
 // the left: a 10 mm row of text 2 x 0.7 with an inset of 1 holds (10 - 1) / 1.4 = 6.4,
 // so 6 characters; at NO.5 the ground 104 with six decimals (10 characters) and the
 // planned height 104 - 0.35 = 103.65 with three (7) are each written whole.
+// With plus-stake names on, a station whose name ends in ".", "P" or a digit keeps its
+// name and any other is drawn by its distance past the last full station. The last
+// character is read whole: ケ (83 50) and １ (82 50) end in the byte of "P" and are no "P".
+TEST(DxfProfile, PlusStakeNamesGoByTheWholeLastCharacter) {
+  ProfilePlot p;
+  p.k.route.profile_plus_stake_names = 1;
+  p.set_point(3, "タケ", 101, 30, 0, "05");   // chainage 30: 10 past NO.1
+  p.set_point(9, "Ａ１", 103, 130, 0, "05");  // chainage 130: 10 past NO.6
+  const std::vector<DxfEntity> e = p.plot();
+  EXPECT_EQ(count_text(e, "縦断値", "+10.00"), 2);
+  EXPECT_EQ(count_text(e, "縦断値", "タケ"), 0);
+  EXPECT_EQ(count_text(e, "縦断値", "Ａ１"), 0);
+  EXPECT_EQ(count_text(e, "縦断値", "NO.3"), 1);
+}
+
 TEST(DxfProfile, RowValuesWiderThanTheirRowAreWrittenWhole) {
   ProfilePlot p;
   p.k.route.profile_item_decimals[4] = 6;

@@ -138,7 +138,9 @@ TEST(SettingsFile, EachKeyIsReadByItsTextWhereverItStands) {
       {"ZD=3 VV=90 \r\n", {{"ZD", 3}, {"VV", 90}}, {}},
       {"座標丸め[10 100 1000]TN=100 \r\n", {{"TN", 100}}, {}},
       {"COX=2\tRG=15 \r\n", {{"COX", 2}, {"RG", 15}}, {}},
-      {"鉛直角  水平    [ 0 90 ] VV= 90 \r\nVV=0 \r\n", {{"VV", 90}}, {}},
+      {"鉛直角  水平    [ 0 90 ] VV= 90 \r\nVV=0 \r\n",
+       {{"VV", 90}},
+       {" 設定ファイルの 2行目: VV= は 1行目にもあるので、この行の値 0 は使いません"}},
       {"ZAKET=5 ZD=4\r\n", {{"ZD", 4}, {"T", 1000}}, {}},
       {"仕事名 ZA$=ZD=4 VV=90 \r\nZD= 1 \r\n", {{"ZD", 1}, {"VV", 0}}, {}},
       {"# 設定\r\nVV = 90\r\nZD= 1 \r\n", {{"ZD", 1}, {"VV", 90}}, {}},
@@ -148,14 +150,31 @@ TEST(SettingsFile, EachKeyIsReadByItsTextWhereverItStands) {
       {"ZD=2\r\nVV=９０ ZE=3\r\n",
        {{"ZD", 2}, {"VV", 0}, {"ZE", 3}},
        {" 設定ファイルの 2行目: VV= の値 ９０ は数値ではないので使いません"}},
+      // A number with text after it is the number ("90" of "90度"), the text told; a key
+      // right after it is read as well.
+      {"ZD=2 \r\nVV=90度\r\n",
+       {{"ZD", 2}, {"VV", 90}},
+       {" 設定ファイルの 2行目: VV= の値 90度 は数値の後に文字があります。90 を使います"}},
+      {"ZD=2,VV=90\r\n",
+       {{"ZD", 2}, {"VV", 90}},
+       {" 設定ファイルの 1行目: ZD= の値 2,VV=90 は数値の後に文字があります。2 を使います"}},
+      // A value the setting's row does not take is told with the value taken instead.
+      {"ZD=2 \r\nTN=50 \r\nT=10000 \r\nGAMEN=5 \r\nZE=7 \r\nRG=15 \r\n",
+       {{"ZD", 2}, {"TN", 1000}, {"T", 1000}, {"GAMEN", 0}, {"ZE", 0}, {"RG", 15}},
+       {" 設定ファイルの 2行目: TN= は 10 20 100 1000 のどれかです（50 は使わず 1000 にしました）",
+        " 設定ファイルの 3行目: T= は 10 20 100 1000 のどれかです（10000 は使わず 1000 にしました）",
+        " 設定ファイルの 4行目: GAMEN= は 0 1 2 のどれかです（5 は使わず 0 にしました）",
+        " 設定ファイルの 5行目: ZE= は 0 1 2 3 4 のどれかです（7 は使わず 0 にしました）"}},
+      // A file saved from one that lacked a key holds the 0 it fell to: read as before.
+      {"ZD=2 \r\nZEH=0 \r\nRG=0 \r\n", {{"ZD", 2}, {"ZEH", 0}, {"RG", 0}}, {}},
   };
   struct Key {
     const char* name;
     double Settings::*value;
   };
-  const Key keys[] = {{"ZD", &Settings::ZD},  {"ZE", &Settings::ZE}, {"TN", &Settings::TN},
-                      {"T", &Settings::T},    {"VV", &Settings::VV}, {"RG", &Settings::RG},
-                      {"COX", &Settings::COX}};
+  const Key keys[] = {{"ZD", &Settings::ZD},   {"ZE", &Settings::ZE},       {"TN", &Settings::TN},
+                      {"T", &Settings::T},     {"VV", &Settings::VV},       {"RG", &Settings::RG},
+                      {"COX", &Settings::COX}, {"GAMEN", &Settings::GAMEN}, {"ZEH", &Settings::ZEH}};
   for (const Case& c : cases) {
     SCOPED_TRACE(test::utf8(c.file));
     test::TestProgram p;

@@ -194,6 +194,32 @@ TEST_F(CurveElements, TheCalculatorAsksAgainForAWordOrANegativeRadius) {
   EXPECT_NE(results().find("R=    100.000   L=    141.421"), std::string::npos) << results();
 }
 
+// A parameter so small that its square is no number (1E-200, 1e-320) ended the
+// computation in run-time error 5: it is refused with words and asked again, as is any
+// parameter below a millimetre; 0 (no clothoid) is taken.
+TEST_F(CurveElements, TheCalculatorAsksAgainForAParameterTooSmallForItsSquare) {
+  p = test::configured_program({"answer 100", "answer 50", "answer 1E-200", "answer 30", "answer 1e-320",
+                                "answer 0.0001", "answer 0", "type q"});
+  p->k.work.route_rounding = 1000;
+  p->k.pf.files.open(p->k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+  Work& w = p->k.work;
+  w.clothoid_a1 = w.clothoid_a2 = 0;
+  curve_element_calculator(p->k);
+  EXPECT_EQ(w.clothoid_a1, 30);
+  EXPECT_EQ(w.clothoid_a2, 0);
+  const std::string t = p->backend.transcript();
+  std::size_t at = 0;
+  for (const char* shown :
+       {"A1= 0 ? 1E-200\r\n A1 が小さすぎます\r\n", "A2= 0 ? 1e-320\r\n A2 が小さすぎます\r\n",
+        "A2= 0 ? 0.0001\r\n A2 が小さすぎます\r\n"}) {
+    at = t.find(test::utf8(shown), at);
+    ASSERT_NE(at, std::string::npos) << test::utf8(shown) << "\n" << t;
+  }
+  EXPECT_EQ(t.find(test::utf8("エラー")), std::string::npos) << t;
+  // A1 = 30, R = 50: L = A^2 / R = 18.
+  EXPECT_NE(results().find("A1=     30.000   R=     50.000"), std::string::npos) << results();
+}
+
 struct ClothoidSetout : test::TraverseFixture {
   // A = 100, R = 200 from A (0, 0) along the bearing 0, KE and CM stored; then the point
   // at `length` named `name` and the one 2 across the tangent there named `offset_name`.
@@ -244,6 +270,23 @@ TEST_F(ClothoidSetout, StartPointOfTheClothoidAndAnOffsetThere) {
   EXPECT_EQ(t.point_names.at(5), "W0");
   EXPECT_NEAR(t.point_x.at(5), 0, 1e-12);
   EXPECT_NEAR(t.point_y.at(5), 2, 1e-12);
+}
+
+// The clothoid's parameter: one so small that its square is no number ended the set-out
+// in run-time error 5; it is refused with words and asked again.
+TEST_F(ClothoidSetout, AParameterTooSmallForItsSquareIsAskedAgain) {
+  Kalvori& k = start({"answer A", "answer", "answer 0", "answer 1E-200", "answer -1e-320", "answer 100",
+                      "answer 200", "answer KE", "answer", "answer CM", "answer", "answer"});
+  prepare_run();
+  set_point(1, "A", 0, 0);
+  run_until_jump(clothoid_setout);
+  const std::string s = test::sjis(p->backend.transcript());
+  EXPECT_NE(s.find("? 1E-200\r\n パラメータが小さすぎます\r\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("? -1e-320\r\n パラメータが小さすぎます\r\n"), std::string::npos) << s;
+  EXPECT_EQ(s.find("エラー"), std::string::npos) << s;
+  EXPECT_EQ(k.points.point_names.at(2), "KE");
+  EXPECT_NEAR(k.points.point_x.at(2), 49.9219, 1e-4);
+  EXPECT_NEAR(k.points.point_y.at(2), 2.0810, 1e-4);
 }
 
 }  // namespace

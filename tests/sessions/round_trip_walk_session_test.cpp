@@ -897,6 +897,43 @@ TEST(RoundTripWalk, ARouteFileFigureNoRouteTakesIsToldAndTheFileKept) {
   EXPECT_EQ(test::read_file(file), text);
 }
 
+// A route file typed by hand with a letter O for a zero: an interval "2O", a radius "5O" and
+// a change point's height "1O". None is taken as the digits it starts with: each is told
+// with its line; the interval takes the value an unusable one takes (20), the IP's record
+// (point, R, A1, A2) and the change point's (chainage, height, curve length) are left out
+// and the records after them read as written; a write over the file asks first.
+TEST(RoundTripWalk, ARouteFileNumberWithALetterIsToldAndItsRecordLeftOut) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "letter.RSN";
+  const std::string text =
+      "/ 0\r\n/ 2O\r\n/ 1\r\n/ 0\r\n/ 1000\r\n/ 1              $ S\r\n"
+      "/ 2\r\n/ 5O\r\n/ 0\r\n/ 0\r\n"
+      "/ 3\r\n/ 50\r\n/ 0\r\n/ 0\r\n"
+      "/ 4\r\n/ 9999\r\n"
+      "^ 0\r\n^ 1O\r\n^ 0\r\n^ 100\r\n^ 12\r\n^ 9999\r\n\x03\r\n";
+  test::write_file(file, text);
+  JobProgram q({"dialog " + file, "answer", "dialog " + file, "msgbox cancel", "dialog cancel"});
+  type_hard_job(q);
+  q.run([&] { read_route_file(q.k); });
+  const std::string said = q.backend.transcript();
+  for (const char* note : {" 2行目: 数値でない値 2O は読めません。20 にしました",
+                           " 8行目: 数値でない値 5O は読めません。この記録(4行)を飛ばしました",
+                           " 18行目: 数値でない値 1O は読めません。この変化点(3行)を飛ばしました"})
+    EXPECT_TRUE(test::contains(said, test::utf8(note))) << test::utf8(note) << "\n" << said;
+  const RouteTables& r = q.k.route;
+  const std::vector<double> route = {0, 20, 1, 0, 1000, 1, 3, 50, 0, 0, 4, 9999, 0};
+  for (std::size_t i = 0; i < route.size(); ++i) EXPECT_EQ(r.route_data[static_cast<long>(i)], route[i]) << i;
+  EXPECT_EQ(r.route_labels[5], "$ S");
+  const std::vector<double> vertical = {100, 12, 9999, 0};
+  for (std::size_t i = 0; i < vertical.size(); ++i)
+    EXPECT_EQ(r.vertical_alignment[static_cast<long>(i)], vertical[i]) << i;
+  q.run([&] { write_route_file(q.k); });
+  const std::string asked = q.backend.transcript();
+  EXPECT_TRUE(test::contains(asked, test::utf8("letter.RSN は全部は読込んでいないファイルです"))) << asked;
+  EXPECT_TRUE(test::contains(asked, test::utf8("2行目からの取り込めなかった値"))) << asked;
+  EXPECT_EQ(test::read_file(file), text);
+}
+
 // The same route record in the job's own line file, and a profile datum beyond any
 // coordinate there: the job's save, which writes the line file again, asks first; Cancel
 // (then no other name) leaves both files as they were.

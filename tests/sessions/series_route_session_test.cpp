@@ -727,6 +727,52 @@ TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
   EXPECT_EQ(r.transcript.find("始点登録", r.transcript.rfind("neg.RSN")), std::string::npos);
 }
 
+// A route whose start chainage lies before -9999 m: every station from the start on is set
+// out, the first at the start point itself. Start -10020, interval 20: NO.-501 at the
+// start (0, 0), NO.-500 20 m on, NO.-499 40 m on.
+TEST(SeriesRouteSession, ARouteStartingBeforeMinus9999SetsOutEveryStationFromItsStart) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"BP", 0, 0}, {"IP1", 100, 0}, {"EP", 200, 100}});
+  auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6", "answer 2", "answer -10020",
+                                                      "answer", "answer", "answer"} +
+                                 route_input("BP", {{"IP1", 50, 0, 0}}, "EP") +
+                                 std::vector<std::string>{"answer 3", "answer"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::string& t = r.transcript;
+  const std::size_t first = t.find(" NO.-501\r\n X=      0.000  Y=      0.000");
+  EXPECT_NE(first, std::string::npos) << t;
+  EXPECT_NE(t.find(" NO.-500\r\n X=     20.000  Y=      0.000", first), std::string::npos) << t;
+  EXPECT_NE(t.find(" NO.-499\r\n X=     40.000  Y=      0.000", first), std::string::npos) << t;
+}
+
+// The end station takes the end point's name; a name whose fourth byte is a blank is
+// shortened as "NO. 5" is ("EP1 A測量": "EP1" and at most four bytes after the blank),
+// cut before a character, never inside 量.
+TEST(SeriesRouteSession, AnEndPointNameIsShortenedBeforeACharacter) {
+  test::TempDir home;
+  const fs::path job = home.path() / "R.SIM";
+  test::write_file(job,
+                   "G00,1,S,\r\nA00,\r\n"
+                   "A01,    1 ,BP              ,       0.000000 ,       0.000000 ,      0.0000 ,\r\n"
+                   "A01,    2 ,IP1             ,     100.000000 ,       0.000000 ,      0.0000 ,\r\n"
+                   "A01,    3 ,EP1 A測量       ,     200.000000 ,     100.000000 ,      0.0000 ,\r\n"
+                   "A99,\r\n");
+  auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6"} +
+                                 route_input("BP", {{"IP1", 50, 0, 0}}, "3") +
+                                 std::vector<std::string>{"answer 3", "answer"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const auto tables = station_tables(results_file(home));
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].back().name, "EP1A測");
+  EXPECT_NEAR(tables[0].back().x, 200, 0.0005);
+  EXPECT_NEAR(tables[0].back().y, 100, 0.0005);
+  EXPECT_TRUE(test::contains(r.transcript, " EP1A測\r\n")) << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "EP1A測\x97")) << test::utf8(r.transcript);
+}
+
 // Every rounding the route settings and the alignment file take (1000, 100 and 10, as
 // offered) writes the station table, its distances and chainages with the decimals of
 // that rounding; a rounding the offer does not hold, read from an alignment file, is read

@@ -62,6 +62,23 @@ TEST_F(StationSession, TheStationRecordHoldsTheInstrumentHeightWhole) {
   }
 }
 
+// A height the station record cannot hold (more than fifteen digits) is told and asked
+// again; the station takes the height typed next, never the one told.
+TEST_F(StationSession, AnInstrumentHeightTheRecordCannotHoldIsAskedAgain) {
+  std::vector<std::string> s = set_up_a("1e20");
+  s.push_back("answer 1.5");
+  s.push_back("answer");
+  Kalvori& k = start_station(s);
+  run_station();
+  EXPECT_EQ(k.work.saved_instrument_height, 1.5);
+  EXPECT_EQ(k.work.station_record, "*A        B         1.500");
+  const std::string t = transcript();
+  const std::size_t told = t.find("器械高  100000000000000000000.000 は数値として読めません");
+  ASSERT_NE(told, std::string::npos) << t;
+  EXPECT_NE(t.find("ｷｶｲﾀﾞｶ= 0 ? 1.5", told), std::string::npos) << t;
+  EXPECT_EQ(t.find("I=100000000000000000000"), std::string::npos) << t;
+}
+
 TEST_F(StationSession, SavedStationStakeOutAndGuidanceWithTypedReadings) {
   std::vector<std::string> s = set_up_a();
   // Item 8: the set-out data of T; then item 4: one rod reading ("C" from the plan
