@@ -7,8 +7,14 @@
 //                 passes of the main menu, the save through 座標管理 4 → 1 as a new point file
 //                 with its line file, END; less a session that starts and ends with no job
 //                 (made in the same iteration). Against the copy of the job's two files.
-//                 Counters: session_ms, copy_ms (medians), x_copy (the median of each
-//                 iteration's session over its copy) and target_x_copy.
+//                 Counters: session_ms, session_cpu_ms, copy_ms (medians), x_copy (the
+//                 median of each iteration's session over its copy) and target_x_copy.
+//                 With KALVORI_BENCH_BEFORE naming another build of the program, the same
+//                 two sessions are run with it in each iteration, in turn with this
+//                 build's: before_ms, before_cpu_ms, and x_before and x_before_cpu (the
+//                 median of each iteration's session over the other build's, wall and CPU
+//                 time, each net of its empty session); the target is a load and save that
+//                 cost no more than the build before's.
 //   DxfExport     the job's default plot written to a drawing by the CAD program's DXF menu
 //                 (the points laid on one sheet), less the session that loads the job and
 //                 goes to the same menu and leaves it; against the copy of the drawing's
@@ -79,25 +85,44 @@ void JobSession(benchmark::State& state) {
       "answer 5", "answer 4", "answer 1", "dialog " + folder + "out.PRN", "answer 11", "msgbox ok"};
   const std::vector<std::pair<std::string, std::string>> copies = {{folder + "job.PRN", folder + "copy.PRN"},
                                                                    {folder + "job.SEN", folder + "copy.SEN"}};
-  std::vector<double> work, copy;
-  for (auto _ : state) {
-    const Run empty = run_program(folder, {"answer 11", "msgbox ok"});
+  const char* before = std::getenv("KALVORI_BENCH_BEFORE");
+  if (before && !*before) before = nullptr;
+  std::vector<double> work, work_cpu, copy, then, then_cpu;
+  bool saved_alike = true;
+  // The load and save with the given build, net of its empty session: wall and CPU time;
+  // the files it saved are the job's.
+  auto session_with = [&](const char* binary, std::vector<double>& wall, std::vector<double>& cpu) {
+    const Run empty = run_program(folder, {"answer 11", "msgbox ok"}, {}, binary);
     std::filesystem::remove(folder + "out.PRN");
     std::filesystem::remove(folder + "out.SEN");
-    const Run whole = run_program(folder, session, {folder + "job.PRN"});
-    const double c = seconds_of([&] { copy_files(copies); });
-    if (empty.status != 0 || whole.status != 0) {
+    const Run whole = run_program(folder, session, {folder + "job.PRN"}, binary);
+    if (empty.status != 0 || whole.status != 0) return false;
+    wall.push_back(std::max(whole.seconds - empty.seconds, 1e-6));
+    cpu.push_back(std::max(whole.cpu_seconds - empty.cpu_seconds, 1e-6));
+    saved_alike = saved_alike && test::read_file(folder + "out.PRN") == test::read_file(folder + "job.PRN") &&
+                  test::read_file(folder + "out.SEN") == test::read_file(folder + "job.SEN");
+    return true;
+  };
+  for (auto _ : state) {
+    if (before && !session_with(before, then, then_cpu)) {
+      state.SkipWithError("a session of the build before failed");
+      return;
+    }
+    if (!session_with(KALVORI_BINARY, work, work_cpu)) {
       state.SkipWithError("a session failed");
       return;
     }
-    const double t = std::max(whole.seconds - empty.seconds, 1e-6);
-    state.SetIterationTime(t);
-    work.push_back(t);
-    copy.push_back(c);
+    copy.push_back(seconds_of([&] { copy_files(copies); }));
+    state.SetIterationTime(work.back());
   }
-  if (test::read_file(folder + "out.PRN") != test::read_file(folder + "job.PRN") ||
-      test::read_file(folder + "out.SEN") != test::read_file(folder + "job.SEN"))
-    state.SkipWithError("the saved job differs from the loaded one");
+  if (!saved_alike) state.SkipWithError("the saved job differs from the loaded one");
+  if (before) {
+    state.counters["before_ms"] = median(then) * 1e3;
+    state.counters["before_cpu_ms"] = median(then_cpu) * 1e3;
+    state.counters["x_before"] = against_copy(work, then);
+    state.counters["x_before_cpu"] = against_copy(work_cpu, then_cpu);
+  }
+  state.counters["session_cpu_ms"] = median(work_cpu) * 1e3;
   const double x_copy = against_copy(work, copy);
   state.counters["bytes"] = static_cast<double>(test::read_file(folder + "job.PRN").size() +
                                                 test::read_file(folder + "job.SEN").size());
@@ -232,7 +257,7 @@ void load_and_save(benchmark::State& state, const char* ext, Step save, Step loa
 void PrnJobLoadSave(benchmark::State& state) { load_and_save(state, ".PRN", save_prn, load_prn); }
 void SimJobLoadSave(benchmark::State& state) { load_and_save(state, ".SIM", save_sim, load_sim); }
 
-BENCHMARK(JobSession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(JobSession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(DxfExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(PrnJobLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SimJobLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -903,12 +904,13 @@ bool number_bears_vertex_name(const Kalvori& k, long number, std::string_view na
 }
 
 // The point a vertex read from a file is on: the point of its number while that point
-// bears its name, else the first point that bears it. 0: no point bears it.
-long point_bearing_vertex_name(const Kalvori& k, long number, std::string_view name) {
+// bears its name, else the first point that bears it (`bearers`: the points that bear it as
+// a file writes it, points_written_as). 0: no point bears it.
+long point_bearing_vertex_name(const Kalvori& k, long number, std::string_view name,
+                               const std::vector<long>& bearers) {
   if (number_bears_vertex_name(k, number, name)) return number;
   if (const long found = first_point_named(k.points, name, NameLookup::Record); found > 0) return found;
-  const std::vector<long> written = points_written_as(k.points, name, kVertexNameField);
-  return written.empty() ? 0 : written.front();
+  return bearers.empty() ? 0 : bearers.front();
 }
 
 // The names of `points` for a message: the first five, then how many more.
@@ -945,9 +947,25 @@ struct VertexNumbering {
   bool numbers_kept = true;
   // The numbers the file gives each name that several points bear, one by its cut, in order.
   std::map<Sjis, std::set<long>> shared;
+  // Whether some point's name is longer than the record's field, so that a record's name
+  // may be borne by a point whose name is cut to it. Where none is, the point of a record's
+  // number that bears its name is the one point by the name that the record can mean.
+  bool cut_names = true;
+  // The points that bear each name the records hold (points_written_as), looked up once a
+  // name.
+  mutable std::unordered_map<Sjis, std::vector<long>> bearers_of;
+
+  const std::vector<long>& bearers(const Kalvori& k, std::string_view name) const {
+    Sjis key(name);
+    auto it = bearers_of.find(key);
+    if (it == bearers_of.end())
+      it = bearers_of.emplace(std::move(key), points_written_as(k.points, name, kVertexNameField)).first;
+    return it->second;
+  }
 
   VertexNumbering() = default;
-  VertexNumbering(const Kalvori& k, std::string_view bytes) {
+  VertexNumbering(const Kalvori& k, std::string_view bytes)
+      : cut_names(names_longer_than(k.points, kVertexNameField)) {
     TextCursor in(bytes);
     ReadReport unused;  // (the records are told when they are read)
     while (!in.eof()) {
@@ -958,29 +976,30 @@ struct VertexNumbering {
           (!read_written_vertex_record(line, f) && !read_vertex_record(line, in.line_number(), unused, f)) ||
           f.name.empty())
         continue;
-      const std::vector<long> bearers = points_written_as(k.points, f.name, kVertexNameField);
-      if (bearers.empty()) continue;  // a name no point bears says nothing of the numbers
       const long number = static_cast<long>(f.point);
+      if (!cut_names && number_bears_vertex_name(k, number, f.name)) continue;
+      const std::vector<long>& borne = bearers(k, f.name);
+      if (borne.empty()) continue;  // a name no point bears says nothing of the numbers
       if (!number_bears_vertex_name(k, number, f.name)) numbers_kept = false;
-      if (cut_shared(k.points, bearers, f.name)) shared[Sjis(f.name)].insert(number);
+      if (cut_shared(k.points, borne, f.name)) shared[Sjis(f.name)].insert(number);
     }
   }
 
   VertexPoint point_of(const Kalvori& k, long number, std::string_view name) const {
+    if (!cut_names && number_bears_vertex_name(k, number, name)) return {number, {}};
     const PointTable& p = k.points;
-    const std::vector<long> bearers = points_written_as(p, name, kVertexNameField);
-    if (!cut_shared(p, bearers, name)) return {point_bearing_vertex_name(k, number, name), {}};
+    const std::vector<long>& borne = bearers(k, name);
+    if (!cut_shared(p, borne, name)) return {point_bearing_vertex_name(k, number, name, borne), {}};
     const bool on_number = number_bears_vertex_name(k, number, name);
     if (numbers_kept && on_number) return {number, {}};
     // Renumbered points keep their order: where the file names as many points under the
     // name as bear it now, its numbers in their order are those points in theirs.
     const auto numbers = shared.find(Sjis(name));
-    if (numbers != shared.end() && numbers->second.size() == bearers.size() &&
-        numbers->second.count(number)) {
+    if (numbers != shared.end() && numbers->second.size() == borne.size() && numbers->second.count(number)) {
       const auto rank = std::distance(numbers->second.begin(), numbers->second.find(number));
-      return {bearers[static_cast<std::size_t>(rank)], {}};
+      return {borne[static_cast<std::size_t>(rank)], {}};
     }
-    const Sjis shared_by = "点名 " + Sjis(name) + " は " + listed_point_names(p, bearers) + " に共通で、";
+    const Sjis shared_by = "点名 " + Sjis(name) + " は " + listed_point_names(p, borne) + " に共通で、";
     if (on_number)
       return {number, shared_by + "どの点か決まりません。ファイルの点番号 " + std::to_string(number) +
                           " の点につなぎました。結線を確かめてください"};

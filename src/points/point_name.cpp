@@ -103,9 +103,33 @@ std::size_t first_cut(NameCuts cuts, std::string_view name, std::size_t from) {
   return std::string_view::npos;
 }
 
+// Whether `held` is written as it stands but for the blanks that may begin it, seen at one
+// look: after them, a name of whole printable characters only, none a blank of either
+// width (so none ends it or stands at its head), of which the reader of `cuts` ends it at
+// none, within `width` bytes (0: any). Most names are such; a name that is not is looked
+// at whole.
+bool plainly_written_as_held(NameCuts cuts, std::string_view held, std::size_t width) {
+  const std::string_view kept = held.substr(std::min(held.find_first_not_of(' '), held.size()));
+  if (kept.empty() || (width > 0 && kept.size() > width)) return false;
+  for (std::size_t b = 0; b < kept.size(); ++b) {
+    const auto c = static_cast<unsigned char>(kept[b]);
+    if (c > ' ' && c < 0x7F) {
+      if (cuts_name(cuts, c, b)) return false;
+    } else if (c >= 0xA1 && c <= 0xDF) {
+      continue;  // a half-width kana
+    } else if (is_lead_byte(c) && is_whole_sjis(kept.substr(b, 2)) && kept.substr(b, 2) != "\x81\x40") {
+      ++b;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number, std::size_t width) {
+  if (plainly_written_as_held(cuts, held, width)) return {};
   const std::string_view kept = sjis_trim_view(held);
   if (kept.empty()) return std::to_string(number);
   std::size_t b = first_cut(cuts, kept, 0);
@@ -232,12 +256,21 @@ bool same_name(std::string_view a, std::string_view b) { return held_name(a) == 
 bool bears_written_name(std::string_view held, std::string_view written, std::size_t width) {
   const std::string_view name = sjis_trim_view(held);
   const std::string_view file = sjis_trim_view(written);
-  return name == file || written_alike(name, file) ||
-         (width > 0 && name.size() > width && file == sjis_rtrim_view(left_whole_chars(name, width)));
+  return name == file ||
+         (width > 0 && name.size() > width && file == sjis_rtrim_view(left_whole_chars(name, width))) ||
+         written_alike(name, file);
 }
 
 std::vector<long> points_written_as(const PointTable& p, std::string_view written, std::size_t width) {
   return p.point_names.written_as(written, width, highest_point(p));
+}
+
+bool names_longer_than(const PointTable& p, std::size_t width) {
+  // (A held name's blanks count: the test errs on the side of a cut.)
+  const long last = std::min(highest_point(p), p.point_names.bound());
+  for (long i = 1; i <= last; ++i)
+    if (p.point_names[i].size() > width) return true;
+  return false;
 }
 
 Sjis drawn_name(std::string_view held, std::string_view omitted) {

@@ -160,6 +160,9 @@ bool bears_written_name(std::string_view held, std::string_view written, std::si
 // index (a run of them costs no scan of the table each). It is asked only for a name that
 // no point bears as it stands (points_named).
 std::vector<long> points_written_as(const PointTable& p, std::string_view written, std::size_t width);
+// Whether some point's name is longer than `width` bytes: only then can a file that cuts
+// names to that width write one point's name as another's.
+bool names_longer_than(const PointTable& p, std::size_t width);
 
 // The names a file is written with, where a name it cannot hold as it stands is written
 // as another (name_to_write_instead): that other name is one no other point of the job

@@ -725,25 +725,26 @@ Sjis cut_key(std::string_view cut) { return "C" + Sjis(cut); }
 
 }  // namespace
 
-const std::vector<NameEntry>* NameTable::written_index(std::size_t width) const {
+const NameTable::WrittenIndex* NameTable::written_index(std::size_t width) const {
   if (written_.current && written_width_ != width) written_.current = false;
   if (!written_.current && ++written_.lookups < 2) return nullptr;
   if (!written_.current) {
+    // Each name looked at once; a key found by hashing, so that neither the making nor a
+    // lookup compares names with each other.
     const auto& names = names_.raw();
-    std::vector<NameEntry>& e = written_.entries;
+    WrittenIndex& e = written_numbers_;
     e.clear();
     e.reserve(names.size());
     for (std::size_t i = 1; i < names.size(); ++i) {
       const std::string_view name = sjis_trim_view(names[i]);
-      e.emplace_back(written_key(name), static_cast<long>(i));
+      e[written_key(name)].push_back(static_cast<long>(i));
       if (width > 0 && name.size() > width)
-        e.emplace_back(cut_key(sjis_rtrim_view(left_whole_chars(name, width))), static_cast<long>(i));
+        e[cut_key(sjis_rtrim_view(left_whole_chars(name, width)))].push_back(static_cast<long>(i));
     }
-    std::sort(e.begin(), e.end());
     written_width_ = width;
     written_.current = true;
   }
-  return &written_.entries;
+  return &written_numbers_;
 }
 
 void NameTable::set(long i, const Sjis& name) {
@@ -848,9 +849,9 @@ std::vector<long> NameTable::written_as(std::string_view written, std::size_t wi
   }
   const std::string_view file = sjis_trim_view(written);
   for (const Sjis& key : {written_key(file), cut_key(file)})
-    for (auto it = std::lower_bound(e->begin(), e->end(), NameEntry(key, 0));
-         it != e->end() && it->first == key; ++it)
-      if (it->second <= last) out.push_back(it->second);
+    if (const auto it = e->find(key); it != e->end())
+      for (const long i : it->second)
+        if (i <= last) out.push_back(i);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

@@ -79,13 +79,15 @@ class NameTable {
   // The index, or null when this lookup is to scan the table.
   const std::vector<Entry>* exact() const;
   const std::vector<Entry>* held() const;
-  // The written index: each point under its name as the point file writes it ("W" and
+  // The written index: the points under each name as the point file writes it ("W" and
   // the name) and, for a name longer than `width`, under that name cut to it ("C" and the
-  // cut name).
-  const std::vector<Entry>* written_index(std::size_t width) const;
+  // cut name), each list in ascending order.
+  using WrittenIndex = std::unordered_map<Sjis, std::vector<long>>;
+  const WrittenIndex* written_index(std::size_t width) const;
 
   Table<Sjis> names_;
   mutable Index exact_, held_, written_;
+  mutable WrittenIndex written_numbers_;
   mutable std::size_t written_width_ = 0;
 };
 

@@ -13,10 +13,15 @@
 // way out, judged on every road: after the road, rounds of way-out answers (Enter, Q, Esc,
 // F2, N, and Cancel for every window) and a last F2 leave the main menu's question
 // standing, or the program has ended; a window shown again past every answer is no way out.
+// A command on which the program said it did not do or take something (a refusal's words)
+// leaves the job as the command found it, or its words name each change: the points and
+// vertices the job saved at the main menu's question after the command holds otherwise
+// than the job saved at the question before it are named on a line of the command's words
+// that is not the refusal's.
 //
 // CI walks a few roads of each job from a fixed seed, and a road from every item of the
-// main menu, from every item of each menu it opens and from every item of the menus those
-// open (one test per item of the main menu, run side by side). A longer walk takes its
+// main menu and from every item of each menu it opens, at any depth (one test per item of
+// the main menu, run side by side). A longer walk takes its
 // seed and its number of roads from the environment: KALVORI_WALK_SEED, KALVORI_WALK_COUNT
 // (roads per job, or per menu item) and KALVORI_WALK_JOB (one job by its test's name;
 // MenuItems for the roads from the menu items, KALVORI_WALK_ITEM="2.3" or "5.1.7" for one
@@ -26,15 +31,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/sjis.h"
 #include "support/program.h"
 #include "support/question_walk.h"
 #include "support/session_text.h"
@@ -236,14 +245,21 @@ const std::vector<std::string> kCommands = {"Q", "P", "L", "N", "Y", "S", "K", "
 
 // The hard answers, typed at whatever question the road meets: figures too large for a
 // double (1E400, four hundred nines), a figure no file's field holds (1E20), a depth no
-// profile field holds (-10000), a figure on a half (1.0005), the letters a lookup takes in
-// either case and names that spell commands, Enter, and names whose double-byte
-// character stands across a name field's end (16 bytes). (CP932, as the names are.)
+// profile field holds (-10000), a figure on a half (1.0005), figures of six digits either
+// side of 0 (an angle of 123456 degrees, a length past a field's whole digits), a figure
+// whose square is no double (1E-300), a chainage before -9999 (a route's start of -10020),
+// the letters a lookup takes in either case and names that spell commands, Enter, and
+// names whose double-byte character stands across a name field's end (16 bytes). (CP932,
+// as the names are.)
 const std::vector<std::string> kHardAnswers = {"1E400",
                                                std::string(400, '9'),
                                                "1E20",
                                                "-10000",
                                                "1.0005",
+                                               "123456",
+                                               "-123456",
+                                               "1E-300",
+                                               "-10020",
                                                "P",
                                                "p",
                                                "l",
@@ -425,24 +441,290 @@ std::vector<std::string> error_reports(const std::string& transcript, bool* know
 // The processor time a road may take: a road takes about a second.
 constexpr unsigned kRoadSeconds = 120;
 
+// The job's files in a fresh folder, and serial ports that lead to no device: a command
+// that reads an instrument finds none.
+void prepare_folder(const WalkJob& job, const fs::path& folder) {
+  job.write(folder);
+  std::string ports;
+  for (int n = 1; n <= 5; ++n)
+    ports += "COM" + std::to_string(n) + "=" + (folder / "no-port").string() + "\r\n";
+  fs::create_directories(folder / "windows");
+  test::write_file(folder / "windows" / "ports.ini", ports);
+}
+
+// ---- a refusal leaves the job as it was, or names what it changed ----
+
+// Words by which the program says that it did not do, or did not take, what a command
+// asked for (CP932).
+// ("入りません" is not one: a figure too wide for its field is written whole, and said.)
+const std::vector<std::string> kRefusalWords = {"しませんでした",   "しません",         "読みませんでした",
+                                                "書きませんでした", "変えませんでした", "移しません",
+                                                "書けない",         "扱えない",         "できません"};
+
+bool refusal_line(std::string_view line) {
+  return std::any_of(kRefusalWords.begin(), kRefusalWords.end(),
+                     [&](const std::string& w) { return line.find(w) != std::string_view::npos; });
+}
+
+// Where the rows of the main menu's question begin in a transcript: the row of each
+// putting of it, answered or standing.
+std::vector<std::size_t> main_menu_rows(const std::string& t) {
+  std::vector<std::size_t> rows;
+  for (std::size_t at = t.find(kMainMenuLabel); at != std::string::npos;
+       at = t.find(kMainMenuLabel, at + 1)) {
+    const std::size_t end = t.find('\n', at), asked = t.find("? ", at);
+    if (asked != std::string::npos && (end == std::string::npos || asked < end))
+      rows.push_back(t.rfind('\n', at) == std::string::npos ? 0 : t.rfind('\n', at) + 1);
+  }
+  return rows;
+}
+
+// The job as a save at the main menu writes it: the point file's and the line file's lines.
+struct SavedJob {
+  std::vector<std::string> points, lines;
+  bool operator==(const SavedJob&) const = default;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+    from = end + 1;
+  }
+  return out;
+}
+
+SavedJob saved_job(const fs::path& point_file) {
+  fs::path line_file = point_file;
+  line_file.replace_extension(".SEN");
+  return {lines_of(test::read_file(point_file)), lines_of(test::read_file(line_file))};
+}
+
+// A line's words, each with where it starts.
+std::vector<std::pair<std::size_t, std::string>> words_of(const std::string& line) {
+  std::vector<std::pair<std::size_t, std::string>> out;
+  for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+    const std::size_t end = line.find(' ', at);
+    out.emplace_back(at, line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+  }
+  return out;
+}
+
+bool figure(const std::string& word) {
+  char* end = nullptr;
+  std::strtod(word.c_str(), &end);
+  return !word.empty() && end == word.c_str() + word.size();
+}
+
+// The point's name on a line of the point file (the text before its three coordinates and
+// code), or of a vertex on a line of the line file (between "=" and its type and layer);
+// "" for any other line.
+std::string name_on_line(const std::string& line, bool vertex) {
+  const auto words = words_of(vertex ? (line.size() > 7 && line[0] == '\'' ? line.substr(7) : "") : line);
+  const std::size_t figures = vertex ? 2 : 3;
+  for (std::size_t k = 0; k + figures <= words.size(); ++k) {
+    bool all = true;
+    for (std::size_t f = k; f < k + figures; ++f) all = all && figure(words[f].second);
+    if (all && k > 0 && words.size() - k - figures <= (vertex ? 0 : 1)) {
+      std::string name = (vertex ? line.substr(7) : line).substr(0, words[k].first);
+      return name.substr(0, name.find_last_not_of(' ') + 1);
+    }
+  }
+  return "";
+}
+
+// Whether `name` stands in `text` as a word of its own, on a line that is no refusal's:
+// the words of the command that name the change.
+bool named_in(const std::string& text, const std::string& name) {
+  if (name.empty()) return true;
+  const auto word_byte = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c >= 0x80; };
+  for (const std::string& line : lines_of(text)) {
+    if (refusal_line(line)) continue;
+    for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+      const bool starts =
+          at == 0 || !word_byte(static_cast<unsigned char>(line[at - 1])) || is_trail_position(line, at - 1);
+      const std::size_t end = at + name.size();
+      const bool ends = end >= line.size() || !word_byte(static_cast<unsigned char>(line[end])) ||
+                        (static_cast<unsigned char>(line[end]) >= 0x80 && !is_trail_position(line, end));
+      if (starts && ends && !is_trail_position(line, at)) return true;
+    }
+  }
+  return false;
+}
+
+// The changes from one saved job to the other that the command's words `text` do not
+// name: each point line and vertex line only in one of them, by its name.
+std::string unnamed_changes(const SavedJob& before, const SavedJob& after, const std::string& text) {
+  std::string out;
+  const auto only_in = [](std::vector<std::string> a, std::vector<std::string> b) {
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::vector<std::string> d;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(d));
+    return d;
+  };
+  const struct {
+    const std::vector<std::string>&from, &to;
+    bool vertex;
+    const char* what;
+  } sides[] = {{before.points, after.points, false, "point gone or changed"},
+               {after.points, before.points, false, "point added or changed"},
+               {before.lines, after.lines, true, "vertex gone or changed"},
+               {after.lines, before.lines, true, "vertex added or changed"}};
+  for (const auto& side : sides)
+    for (const std::string& line : only_in(side.from, side.to)) {
+      if (side.vertex && (line.empty() || line[0] != '\'')) continue;
+      const std::string name = name_on_line(line, side.vertex);
+      if (!named_in(text, name))
+        out += std::string("  ") + side.what + ", unnamed: " + test::utf8(line) + "\n";
+    }
+  return out;
+}
+
+// A refusal the walk knows that leaves a change unnamed, which a mending under way removes:
+// passed where the command's words hold `shows` (CP932).
+struct KnownRefusalChange {
+  const char* shows;
+  const char* waits_for;
+};
+const std::vector<KnownRefusalChange> kKnownRefusalChanges = {
+    // The CAD's point registration stores each point as it is answered; a point stored at a
+    // number another point held replaces that point, named by the number and its new name,
+    // not by the name it replaces; a later point of the same command is refused.
+    {"桁数が多すぎてファイルに書けない点は登録しません",
+     "a command whose registrations are checked whole before any is stored, or that names each "
+     "point it replaced"},
+};
+
+// The session of the first `n` lines of a road's script, from a fresh folder; with
+// `saved`, the job then saved at the main menu (with_save) into it.
+test::SessionResult run_prefix(const WalkJob& job, const std::vector<std::string>& script, std::size_t n,
+                               std::optional<SavedJob>* saved = nullptr) {
+  test::TempDir home;
+  prepare_folder(job, home.path());
+  std::vector<std::string> lines(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(n));
+  const fs::path file = home.path() / "walked.PRN";
+  if (saved) lines = with_save(std::move(lines), file);
+  test::SessionResult r = test::run_session(lines, home, home.path(), {(home.path() / job.opened).string()},
+                                            {.seconds = kRoadSeconds});
+  if (saved && fs::exists(file)) *saved = saved_job(file);
+  return r;
+}
+
+// Whether the main menu's question put for the `j`th time (from 0) took the save's first
+// answer: the session came to the save there.
+bool saved_at_menu(const test::SessionResult& r, std::size_t j) {
+  const std::vector<std::size_t> rows = main_menu_rows(r.transcript);
+  if (rows.size() <= j) return false;
+  const std::size_t end = r.transcript.find('\n', rows[j]);
+  std::string row =
+      r.transcript.substr(rows[j], end == std::string::npos ? std::string::npos : end - rows[j]);
+  if (!row.empty() && row.back() == '\r') row.pop_back();
+  return row.ends_with("? 5");
+}
+
+// The job as the main menu's `j`th question found it: saved by the shortest start of the
+// script after which the session stands at that question. None where no start does.
+std::optional<SavedJob> job_at_menu(const WalkJob& job, const std::vector<std::string>& script,
+                                    std::size_t from, std::size_t j) {
+  std::size_t lo = from, hi = script.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (main_menu_rows(run_prefix(job, script, mid).transcript).size() >= j + 1) hi = mid;
+    else lo = mid + 1;
+  }
+  std::optional<SavedJob> saved;
+  const test::SessionResult r = run_prefix(job, script, lo, &saved);
+  if (!saved_at_menu(r, j)) return std::nullopt;
+  return saved;
+}
+
+// A command on which a refusal was shown leaves the job as it was before the command, or
+// its words name each change (a point or vertex changed, added or taken away, by its
+// name on a line of the command's words that is not the refusal's). The commands are told
+// apart by the main menu's question that begins each; the job before and after one is the
+// job saved at that question by the start of the road's script that reaches it (`script`:
+// the road and its way out, the save left out; `setup`: the lines before the road).
+std::string refusal_change_problems(const WalkJob& job, const std::vector<std::string>& script,
+                                    std::size_t setup, const test::SessionResult& r, const fs::path& saved) {
+  if (!fs::exists(saved)) return "";
+  const std::string& t = r.transcript;
+  const std::vector<std::size_t> rows = main_menu_rows(t);
+  // The save's question: the last put before the save's file.
+  const std::size_t save_at = t.rfind(saved.filename().string());
+  if (save_at == std::string::npos) return "";
+  std::size_t last = 0;
+  while (last < rows.size() && rows[last] < save_at) ++last;
+  if (last == 0) return "";
+  --last;
+  // The job the road starts from, and the question it starts at (after the setup's): one
+  // session for every road of the job.
+  struct Start {
+    std::optional<SavedJob> job;
+    std::size_t question = 0;
+  };
+  static std::map<std::string, Start> starts;
+  if (!starts.count(job.title)) {
+    Start s;
+    s.question = main_menu_rows(run_prefix(job, script, setup, &s.job).transcript).size() - 1;
+    starts[job.title] = s;
+  }
+  const Start& start = starts[job.title];
+  const std::size_t first = start.question;
+  if (first >= last) return "";
+  bool refused = false;
+  for (std::size_t j = first; j < last && !refused; ++j)
+    for (const std::string& line : lines_of(t.substr(rows[j], rows[j + 1] - rows[j])))
+      refused = refused || refusal_line(line);
+  if (!refused) return "";
+  std::map<std::size_t, std::optional<SavedJob>> at_menu;
+  at_menu[last] = saved_job(saved);
+  at_menu[first] = start.job;
+  const auto job_at = [&](std::size_t j) -> const std::optional<SavedJob>& {
+    if (!at_menu.count(j)) at_menu[j] = job_at_menu(job, script, setup, j);
+    return at_menu[j];
+  };
+  std::string problems;
+  if (at_menu[first] == at_menu[last]) return "";
+  for (std::size_t j = first; j < last; ++j) {
+    const std::string words = t.substr(rows[j], rows[j + 1] - rows[j]);
+    std::string refusal;
+    for (const std::string& line : lines_of(words))
+      if (refusal_line(line)) refusal += "  " + test::utf8(line) + "\n";
+    if (refusal.empty()) continue;
+    const std::optional<SavedJob>& before = job_at(j);
+    const std::optional<SavedJob>& after = job_at(j + 1);
+    if (!before || !after || *before == *after) continue;
+    const std::string unnamed = unnamed_changes(*before, *after, words);
+    if (unnamed.empty()) continue;
+    if (std::any_of(kKnownRefusalChanges.begin(), kKnownRefusalChanges.end(),
+                    [&](const KnownRefusalChange& k) { return test::contains(words, k.shows); }))
+      continue;
+    problems += "a command showed a refusal:\n" + refusal + "and changed the job without naming it:\n" +
+                unnamed + "the command's words:\n" + test::utf8(words) + "\n";
+  }
+  return problems;
+}
+
 // `item`: the answers the road begins with (a menu item); `hard`: the hard answers it
 // types besides. `known_open`: set when the road met a known open fault's error.
 std::string walk_road(const WalkJob& job, std::uint64_t seed, const std::vector<std::string>& item, Hard hard,
                       bool& known_open) {
   test::TempDir home;
-  job.write(home.path());
-  // The serial ports lead to no device: a command that reads an instrument finds none.
-  std::string ports;
-  for (int n = 1; n <= 5; ++n)
-    ports += "COM" + std::to_string(n) + "=" + (home.path() / "no-port").string() + "\r\n";
-  fs::create_directories(home.path() / "windows");
-  test::write_file(home.path() / "windows" / "ports.ini", ports);
+  prepare_folder(job, home.path());
   // The job's setup first (its file dialogs answered by its own lines), then the road.
   std::vector<std::string> script = job.setup;
   const std::size_t road_start = script.size() + 60;
   for (const std::string& line : random_road(seed, job.names, 40, item, job.files, hard))
     script.push_back(line);
   script = with_way_out(std::move(script));
+  const std::vector<std::string> road_and_way_out = script;
   const std::size_t road_end = script.size() - kWayOutRounds * kWayOut.size() - kWayOutEnd.size();
   const fs::path saved = home.path() / "walked.PRN";
   script = with_save(std::move(script), saved);
@@ -471,6 +753,8 @@ std::string walk_road(const WalkJob& job, std::uint64_t seed, const std::vector<
     if (test::contains(r.stderr_text, abnormal))
       problems += "the program ended abnormally: " + r.stderr_text + "\n";
   problems += way_out_problems(r, home.path());
+  if (problems.empty())
+    problems += refusal_change_problems(job, road_and_way_out, job.setup.size(), r, saved);
   // The job left saves, unless the road ended the program (or ran out of window answers).
   const bool ended = r.status == 0 && !fs::exists(home.path() / "work" / "PRINTR.DAT");
   if (r.status == 0 && !ended && !fs::exists(saved))
@@ -581,15 +865,14 @@ std::vector<std::string> menu_items_after(const std::string& transcript, const s
 struct MenuStart {
   std::string label;                 // "5", "5.1", "5.1.7"
   std::vector<std::string> answers;  // "answer 5", "answer 1", "answer 7"
-  std::vector<std::string> menu;     // the items of the menu the last answer was typed at
+  // The items of the menus on the way to it, from the main menu's item's menu down: the
+  // last is the menu the last answer was typed at.
+  std::vector<std::vector<std::string>> menus;
 };
 
-// The deepest menu the roads start in: the main menu's items, their menus' items and the
-// items of the menus those open.
-constexpr std::size_t kMenuDepth = 3;
-
-// The menu item of the main menu a test walks from, and each item of every menu below it
-// (down to kMenuDepth answers): each starts `KALVORI_WALK_COUNT` roads (one in CI) of the job
+// The menu item of the main menu a test walks from, and each item of every menu below it,
+// at any depth (a menu shown again on the way down, as the menu an item goes back to, is
+// not walked again): each starts `KALVORI_WALK_COUNT` roads (one in CI) of the job
 // that holds every kind of data, from the seed 127000 + 1000 x the item + 10 x its place
 // among the starts (or from KALVORI_WALK_SEED). KALVORI_WALK_ITEM ("2.3", "5", "5.1.7")
 // walks one item alone.
@@ -617,7 +900,6 @@ TEST_P(MenuItemRoads, StartAtTheItemAndAtEachItemOfItsMenu) {
   std::vector<MenuStart> starts = {{std::to_string(program), {"answer " + std::to_string(program)}, {}}};
   for (std::size_t next = 0; next < starts.size(); ++next) {
     const MenuStart parent = starts[next];
-    if (parent.answers.size() >= kMenuDepth) continue;
     // (Alone, only the menus on the way to the item are read.)
     if (!only_item.empty() && only_item != parent.label && !only_item.starts_with(parent.label + "."))
       continue;
@@ -633,14 +915,19 @@ TEST_P(MenuItemRoads, StartAtTheItemAndAtEachItemOfItsMenu) {
     if (parent.answers.size() == 1 && program != 11 && program != 12) {
       EXPECT_GE(items.size(), 6u) << parent.label;
     }
-    if (items == parent.menu) continue;
+    if (items.empty() || std::find(parent.menus.begin(), parent.menus.end(), items) != parent.menus.end())
+      continue;
     for (const std::string& i : items) {
-      MenuStart child{parent.label + "." + i, parent.answers, items};
+      MenuStart child{parent.label + "." + i, parent.answers, parent.menus};
       child.answers.push_back("answer " + i);
+      child.menus.push_back(items);
       starts.push_back(child);
     }
   }
   const long roads = setting("KALVORI_WALK_COUNT", 1);
+  // (KALVORI_WALK_LIST lists the starts.)
+  if (std::getenv("KALVORI_WALK_LIST"))
+    for (const MenuStart& start : starts) std::fprintf(stderr, "start %s\n", start.label.c_str());
   for (std::size_t place = 0; place < starts.size(); ++place) {
     const MenuStart& start = starts[place];
     if (!only_item.empty() && start.label != only_item) continue;
@@ -670,6 +957,44 @@ TEST(SessionWalker, ErrorSixtyIsPassedOnlyAtTheOpeningOfASerialPort) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(error_reports(c.transcript).size(), c.faults) << test::utf8(c.transcript);
+}
+
+// A change of the job after a refusal is named only by the command's words off the
+// refusal's lines: a point's name standing as a word of its own (not inside another name),
+// a vertex's likewise; a refusal that names the point it then took away does not name the
+// change.
+TEST(SessionWalker, AChangeAfterARefusalIsNamedOnlyByWordsOffTheRefusal) {
+  // (The saved files' lines, without their line ends.)
+  const auto bare = [](const std::string& line) { return line.substr(0, line.find('\r')); };
+  const SavedJob before{{bare(point_line("A", 1, 2, 3, "90")), bare(point_line("K2", 4, 5, 6, "10")),
+                         bare(point_line("基準点1", 7, 8, 9, ""))},
+                        {"*90", "*10", bare(vertex_line(1, "A", 9, 1)), bare(vertex_line(2, "K2", 1, 1))}};
+  SavedJob gone = before;
+  gone.points.erase(gone.points.begin() + 1);
+  gone.lines.pop_back();
+  SavedJob moved = before;
+  moved.points[2] = bare(point_line("基準点1", 7, 8, 10, ""));
+  const struct {
+    const SavedJob& after;
+    const char* words;
+    std::size_t unnamed;
+  } cases[] = {
+      {before, " K2 は読みませんでした\r\n", 0},
+      {gone, " K2 は読みませんでした\r\n", 2},
+      {gone, " K2 は読みませんでした\r\n 次の点を削除しました: K2\r\n", 0},
+      {gone, " K20 を削除しました\r\n", 2},
+      {moved, " 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n", 2},
+      {moved, " 基準点1 の標高を変えました\r\n", 0},
+      {moved, " 基準点10 の標高を変えました\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::utf8(c.words));
+    const std::string unnamed = unnamed_changes(before, c.after, c.words);
+    EXPECT_EQ(test::occurrences(unnamed, "unnamed"), c.unnamed) << unnamed;
+  }
+  EXPECT_EQ(name_on_line(before.points[2], false), "基準点1");
+  EXPECT_EQ(name_on_line(before.lines[3], true), "K2");
+  EXPECT_EQ(name_on_line(before.lines[0], true), "");
 }
 
 // The roads above start at every item of the main menu: its question takes no more.
