@@ -155,7 +155,6 @@ reason(WHOLE_CHECKED, "points/point_file.cpp",
 reason(WHOLE_CHECKED, "transfer/digitizer.cpp", "number_end(text, 0)", "full_value_or_infinite(text)")
 reason(WHOLE_CHECKED, "cogo/transform_datum.cpp", "number_end(s, 0)", "string_to_number(x_text)",
        "string_to_number(y_text)")
-reason(WHOLE_CHECKED, "frame/settings_file.cpp", "value_or_zero(text)")
 reason(WHOLE_CHECKED, "area/land_survey.cpp", "if (t[i] >= '0' && t[i] <= '9') {", "string_to_number(t)",
        "string_to_number(text)")
 reason(WHOLE_CHECKED, "area/land_survey_extract.cpp", "string_to_number(t)")
@@ -175,7 +174,6 @@ reason(VAL_TOLD, "points/point_file.cpp", "point_text_value(v)", "number_end(v, 
        "value_or_zero(t)", "value_or_zero(Sjis(t) + Sjis(more))",
        "value_or_zero(std::string_view(buf, t.size() + more.size()))", "full_value_or_infinite(s)",
        "number_end(s, 0)")
-reason(VAL_TOLD, "drawing/line_file.cpp", "number_end(line, 1)")
 reason(VAL_TOLD, "transfer/sima_file.cpp", "value_or_zero(t)", "number_end(s, 0)")
 reason(VAL_TOLD, "points/point_list.cpp", "number_end(field, 0)", "full_value(number)",
        "while (i < kPointListZone && line[i] >= '0' && line[i] <= '9') ++i;")
@@ -193,31 +191,48 @@ reason(PARCEL_NUMBERS, "area/lot_file.cpp", "value_or_zero(t)")
 reason(PARCEL_NUMBERS, "transfer/sima_file.cpp", "value_or_zero(n)", "value_or_zero(sjis_trim(f.number))",
        "value_or_zero(sjis_trim(number))")
 
-# Readers mended at the same time on other branches (the field book, the route): the lead
-# takes these entries off once those branches are merged; what the check finds then is a
-# reading they left.
-MENDED_ELSEWHERE = "MENDED ELSEWHERE: the field-book and route readers, mended on their own branches"
-reason(MENDED_ELSEWHERE, "fieldbook/field_book_file.cpp", "if (r[j] != ' ' && (r[j] < '0' || r[j] > '9')) return fallback;",
-       "value_or_zero(number)")
-reason(MENDED_ELSEWHERE, "fieldbook/level_entry.cpp", 'answer_number(field_columns(sight["標尺"], records.at(i)))')
-reason(MENDED_ELSEWHERE, "fieldbook/sd_files.cpp", 'string_to_number(sight_field(record, "鉛直角"))')
-reason(MENDED_ELSEWHERE, "fieldbook/traverse_entry.cpp", "answer_number(height)")
-reason(MENDED_ELSEWHERE, "traverse/field_book_calculation.cpp",
+# The field book's own fields as the calculation reads them: a record reaches the memory only
+# through the book's readers, which read every figure of it whole first (a field that holds
+# more than its figure is told with its line and the record left out), or as this program
+# wrote it.
+BOOK_CHECKED = ("a field-book record's field, read by the calculation after the book's readers took the "
+                "record whole (unreadable_observation_value, unreadable_station_height) or as this program "
+                "wrote it")
+reason(BOOK_CHECKED, "fieldbook/level_entry.cpp", 'answer_number(field_columns(sight["標尺"], records.at(i)))')
+reason(BOOK_CHECKED, "fieldbook/sd_files.cpp", 'string_to_number(sight_field(record, "鉛直角"))')
+reason(BOOK_CHECKED, "fieldbook/traverse_entry.cpp", "answer_number(height)")
+reason(BOOK_CHECKED, "traverse/field_book_calculation.cpp",
        'answer_number(without_blanks(field_columns(records::kBookLevelSight["標尺"], record)))',
        "const double traverse_kind = kind.size() == 1 && kind[0] >= '0' && kind[0] <= '9' ? kind[0] - '0' : 0;")
-reason(MENDED_ELSEWHERE, "traverse/levelling.cpp",
+reason(BOOK_CHECKED, "traverse/levelling.cpp",
        'answer_number(without_blanks(field_columns(records::kBookLevelSight["標尺"], record)))',
        'answer_number(without_blanks(field_columns(records::kBookLevelSight["距離"], record)))',
        "answer_number(without_blanks(r.distance_text))",
        'if (!first.empty() && first != " ") type = first[0] >= \'0\' && first[0] <= \'9\' ? first[0] - \'0\' : 0;')
-reason(MENDED_ELSEWHERE, "traverse/record_reduction.cpp",
+reason(BOOK_CHECKED, "traverse/record_reduction.cpp",
        "answer_number( value_as_written(k.fieldbook.field_book_records.at(w.field_book_index), height.place, "
        "height.width))", "string_to_number(left(w.point_code_text, 1))")
-reason(MENDED_ELSEWHERE, "traverse/record_store.cpp",
+reason(BOOK_CHECKED, "traverse/record_store.cpp",
        "answer_number(mid(rec, kTargetHeightField.start(), kTargetHeightField.width()))",
        "answer_number(station_height_text(rec))", "string_to_number(text + f.zeros)")
-reason(MENDED_ELSEWHERE, "route/station_walk.cpp", 'if (tail[i] < \'0\' || tail[i] > \'9\') return std::nan("");',
+
+STATION_REFERENCE = ("a registered record's station reference: the blanks and digits before its \"=\", every "
+                     "byte checked a digit, so that a number of four digits or more is taken whole")
+reason(STATION_REFERENCE, "fieldbook/field_book_file.cpp",
+       "if (r[j] != ' ' && (r[j] < '0' || r[j] > '9')) return fallback;",
+       "while (fallback > 0 && r[fallback - 1] >= '0' && r[fallback - 1] <= '9') --fallback;")
+
+STATION_NAME = ("a full station's name (\"NO.12\") read as its number only where every byte after \"NO.\" "
+                "is a digit")
+reason(STATION_NAME, "route/station_walk.cpp", 'if (tail[i] < \'0\' || tail[i] > \'9\') return std::nan("");',
        "v = v * 10 + (tail[i] - '0');")
+
+CHARACTER_CLASS = ("a character's class looked at, no number read: a plus stake's name ending in a digit, \".\" "
+                   "or \"P\"")
+reason(CHARACTER_CLASS, "dxf/profile_drawing.cpp",
+       "r.profile_plus_stake_names == 0 || last == '.' || last == 'P' || (last >= '0' && last <= '9');")
+
+reason(VAL_TOLD, "frame/settings_file.cpp", "number_end(value, 0)", "number_end(text, 0)", "value_or_zero(number)")
 
 
 def strip(text):
