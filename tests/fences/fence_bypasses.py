@@ -529,8 +529,10 @@ TRADED_PARSES = [
     # an assignment, through a reference, by a container's push_back, by a copy appended.
     ("src/fieldbook/traverse_entry.cpp", "fb.field_book_instrument_height = answer_number(height);",
      "height = a.name();\n  fb.field_book_instrument_height = answer_number(height);", "handed an answer's typed text"),
-    ("src/station/rod_readings.cpp", 'const double v = string_to_number(field_columns(layout["鉛直角"], reply)) / 10000;',
-     'Sjis& held = reply;\n  held = a.word();\n  const double v = string_to_number(field_columns(layout["鉛直角"], reply)) / 10000;',
+    ("src/station/rod_readings.cpp",
+     "const std::optional<double> vertical = field_number(v_text), horizontal = field_number(h_text);",
+     "Sjis& held = reply;\n  held = a.word();\n"
+     "  const std::optional<double> vertical = field_number(v_text), horizontal = field_number(h_text);",
      "handed an answer's typed text"),
     ("src/fieldbook/level_entry.cpp",
      'auto reading = [&](double i) { return answer_number(field_columns(sight["標尺"], records.at(i))); };',
