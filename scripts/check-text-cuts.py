@@ -202,6 +202,7 @@ for source, cuts_of in {
     "traverse/print_lines.cpp": ['left(bare + "        ", width)'],
     "dxf/dxf_plot.cpp": ["mark.substr(at, bytes)"],
     "points/point_table.cpp": ["NameWrites::slot(p.point_names, static_cast<double>(i)).assign(name, len)"],
+    "points/auto_names.cpp": ["left(digits, 8)", "mid(number_to_string(w.name_number + 1), 2)"],
 }.items():
     reason(OWN_TEXT, source, *cuts_of)
 

@@ -13,7 +13,9 @@ namespace kal {
 
 void next_point_name(Kalvori& k) {
   Work& w = k.work;
-  w.cur_name = w.name_prefix + sjis_trim(number_to_string(w.name_number + 1));
+  // The number's digits, eight at most, as the automatic name has always been counted up.
+  Sjis digits = mid(number_to_string(w.name_number + 1), 2);
+  w.cur_name = w.name_prefix + left(digits, 8);
 }
 
 bool is_table_number(const Kalvori& k, double n) {
