@@ -46,7 +46,9 @@ TEST_F(CoordinateMenu, NewJobClearsOnlyAfterYes) {
     EXPECT_EQ(k.points.point_names[3], "P3");
     EXPECT_EQ(k.settings.ZA, "JOB");
   }
-  Kalvori& k = start({"answer 11", "answer y"});
+  // Y over points not saved asks about their save first, as the program's end does: not
+  // saved (Cancel), then cleared without saving (OK); the parcels of K.D likewise.
+  Kalvori& k = start({"answer 11", "answer y", "msgbox cancel", "msgbox ok", "msgbox cancel", "msgbox ok"});
   five_points();
   p->add_vertex(1, "P1", 9, 1);
   test::write_file(p->home.path() / "work" / "K.D", "D00, 1 ,A,1,\r\n");

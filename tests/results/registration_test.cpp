@@ -297,11 +297,13 @@ TEST(AutomaticNames, StartNumber) {
   struct Case {
     const char* answer;
     double index;
-  } cases[] = {{"", 4}, {"0", 4}, {"2", 2}, {"4", 4}, {"20", 4}, {"X", 4}};
+    const char* then = "";  // the next answer: Enter, or Y where the number holds a point
+  } cases[] = {{"", 4}, {"0", 4}, {"2", 2, "Y"}, {"4", 4}, {"20", 4}, {"X", 4}};
   for (const Case& c : cases) {
     // A word was the first free number; it is asked again, and Enter then takes that. So is
-    // a number past the first free one (20), whose numbers between would be empty points.
-    auto p = test::configured_program({std::string("answer ") + c.answer, "answer"});
+    // a number past the first free one (20), whose numbers between would be empty points. A
+    // number over the job's points asks first; Y stores over them.
+    auto p = test::configured_program({std::string("answer ") + c.answer, std::string("answer ") + c.then});
     Kalvori& k = p->k;
     CoordinateWrites::set(k.points.point_x, 3, 1);
     try {
@@ -323,10 +325,10 @@ namespace {
 
 // Points are stored from the start number on, one per number: a fraction, a negative or
 // a number past the table (of 20) is no such number and is asked again with the reason;
-// the next answer (point 2, stored over) stands.
+// the next answer (point 2, stored over once the question that names it is answered Y) stands.
 TEST(StartNumber, ANumberThatIsNoNumberOfTheTableIsAskedAgain) {
   for (const char* wrong : {"1.5", "-5", "21", "1E300"}) {
-    auto p = test::configured_program({std::string("answer ") + wrong, "answer 2"});
+    auto p = test::configured_program({std::string("answer ") + wrong, "answer 2", "answer Y"});
     Kalvori& k = p->k;
     CoordinateWrites::set(k.points.point_x, 3, 1);
     ask_start_number(k);
@@ -340,15 +342,16 @@ TEST(StartNumber, ANumberThatIsNoNumberOfTheTableIsAskedAgain) {
 }
 
 TEST(StartNumber, LChoosesInTheBrowserFromTheFirstFreeNumber) {
-  // The browser opens at 4 (after the three points); one step up takes point 3. One step
-  // down takes 5, past the first free number: refused with the reason as a typed 5 is,
-  // and asked again (Enter then takes 4).
+  // The browser opens at 4 (after the three points); one step up takes point 3, stored over
+  // once the question that names it is answered Y. One step down takes 5, past the first
+  // free number: refused with the reason as a typed 5 is, and asked again (Enter then
+  // takes 4).
   struct Case {
     std::vector<std::string> script;
     double index;
     bool refused;
   } cases[] = {
-      {{"answer l", "key Up", "key Enter"}, 3, false},
+      {{"answer l", "key Up", "key Enter", "answer Y"}, 3, false},
       {{"answer l", "key Down", "key Enter", "answer"}, 4, true},
   };
   for (const Case& c : cases) {
