@@ -775,7 +775,9 @@ TEST_F(AdjustmentSession, DiscardInsideTheTableGivesBackTheOverwrittenPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer 7", "answer", "answer N", "answer"});
+    // The start number 7 over the job's points asks first: Y stores over them.
+    Kalvori& k =
+        start({"answer 3", "answer 10", "answer 1", "answer 7", "answer Y", "answer", "answer N", "answer"});
     ConnectingTraverse ct;
     add_points(ct);
     for (int i = 6; i <= 10; ++i) set_point(i, "Q" + std::to_string(i), 100.0 * i, 200.0 * i, i);
