@@ -453,11 +453,11 @@ char command_letter(const Answer& a) {
 
 double answer_number(const Sjis& text) {
   // A number typed with the input method left on reads as the digits it shows.
-  const Sjis answer = number_chars_to_halfwidth(text);
-  const Sjis t = sjis_trim(answer);
-  // Seven zeros make a text of one significant digit ("0.0005") eight digits long: every
-  // value is held in double precision, never as a short single-precision text.
-  return string_to_number(t + (answer.find('.') != Sjis::npos ? "0000000" : ".0000000"));
+  const Sjis t = sjis_trim(number_chars_to_halfwidth(text));
+  // Seven zeros make a text of one significant digit ("0.0005") eight digits long: a
+  // figure kept in a record is held in double precision, never as a short single-precision
+  // text, so one reading gives one figure wherever it is printed.
+  return string_to_number(t + (t.find('.') != Sjis::npos ? "0000000" : ".0000000"));
 }
 
 namespace {
@@ -487,8 +487,11 @@ double typed_answer_number(const Sjis& text) {
   const Sjis answer = number_chars_to_halfwidth(text);
   // A number with an exponent is read as written, in full precision whichever letter it
   // has: 3.5E38 and 1E300 are doubles as 1D300 is, and no zeros are added to its exponent.
-  if (exponent_letter_at(sjis_trim(answer)) != Sjis::npos) return typed_text_value(answer);
-  return answer_number(text);
+  const Sjis t = sjis_trim(answer);
+  if (exponent_letter_at(t) != Sjis::npos) return typed_text_value(answer);
+  // Six zeros: a typed number of two or more significant digits is a double, one of a single
+  // significant digit ("0.1") the single-precision value its text spells.
+  return string_to_number(t + (t.find('.') != Sjis::npos ? "000000" : ".000000"));
 }
 
 void note_pick_answer(Kalvori& k, const Sjis& mark) { k.work.input_raw = mark; }

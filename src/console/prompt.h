@@ -53,14 +53,15 @@ void note_pick_answer(Kalvori& k, const Sjis& mark);
 bool pick_ended(const Kalvori& k);
 
 void answer_to_value(Kalvori& k);
-// The value of a number text read as a typed answer is read: blanks trimmed and the
-// decimals extended, so that a number is taken in full (double) precision, one of a single
-// significant digit ("0.0005") too, rather than as a short single-precision text. Staff
-// readings, heights and distances kept as record text are read back this way.
+// The value of a figure kept as record text (staff readings, heights and distances of the
+// field book): blanks trimmed and the decimals extended so that the figure is taken in full
+// (double) precision, one of a single significant digit ("0.0005") too.
 double answer_number(const Sjis& text);
-// The value of a typed answer (answer_to_value): as answer_number, except that a number
-// written with an exponent ("E" or "D") is read as written in double precision, so only
-// a value beyond the double range is error 6.
+// The value of a typed answer (answer_to_value): blanks trimmed and the decimals extended
+// by six zeros, so a number of two or more significant digits is a double and one of a
+// single significant digit ("0.1") the single-precision value; a number written with an
+// exponent ("E" or "D") is read as written in double precision, so only a value beyond the
+// double range is error 6.
 double typed_answer_number(const Sjis& text);
 // The value of a typed text as it stands (no zeros added), an exponent with either letter
 // read in double precision.

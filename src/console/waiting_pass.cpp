@@ -4,6 +4,7 @@
 // view's caption.
 #include "console/waiting_pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "area/lot_polygon.h"
@@ -21,12 +22,16 @@ namespace {
 
 constexpr double kTinyDistance = f32(1e-20f);
 
-// The free number text with blanks after it up to `width` characters, or whole where it is
-// wider; blanks for a value that is no finite number (a pointer far beyond what the view
-// can place), which has no text.
+// The free number text padded with 9 blanks up to `width` characters; a text as wide as
+// the field or wider is whole, one blank after it keeping it apart from the next label;
+// blanks for a value that is no finite number (a pointer far beyond what the view can
+// place), which has no text.
 Sjis caption_field(double v, int width = 12) {
-  if (!std::isfinite(v)) return Sjis(static_cast<std::size_t>(width), ' ');
-  return pad_to_width(number_to_string(v), static_cast<std::size_t>(width));
+  const auto room = static_cast<std::size_t>(width);
+  if (!std::isfinite(v)) return Sjis(room, ' ');
+  const Sjis text = number_to_string(v);
+  if (text.size() >= room) return text + " ";
+  return text + Sjis(std::min<std::size_t>(9, room - text.size()), ' ');
 }
 
 double sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }

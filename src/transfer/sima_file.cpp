@@ -574,9 +574,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           xyz[j] = received_coordinate(spells_number(digits) ? std::string_view(digits) : t, report, at);
           continue;
         }
-        // (Read in double precision with every digit it spells, as a point file's figure
-        // is: a short figure is no single-precision value.)
-        if (const auto quick = plain_decimal_value(sjis_trim_view(t), 7)) {
+        // (Read as a point file's figure is, its digits extended by six zeros: a figure of
+        // two or more significant digits is a double, so one value gives the same digits
+        // from either file.)
+        if (const auto quick = plain_decimal_value(sjis_trim_view(t), 6)) {
           xyz[j] = *quick;
           continue;
         }

@@ -322,7 +322,10 @@ TEST_F(Transform, SimaProfileAndCrossSectionsReadBackAsWritten) {
        {"F1", "999999.999", "-99999.999", "99999.999", "F1"},
        {"F2", "-.001", ".001", "-9999.999", "F2"}},
   };
-  auto held = [](const char* typed) { return string_to_number(typed); };
+  auto held = [](const char* typed) {
+    const std::string t(typed);
+    return string_to_number(t + (t.find('.') != std::string::npos ? "000000" : ".000000"));
+  };
   for (const std::vector<Pt>& pts : cases) {
     SCOPED_TRACE(pts[0].name);
     // The profile of every point in order, then one section: the first point as its

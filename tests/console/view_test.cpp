@@ -300,10 +300,10 @@ TEST_F(View, CaptionFieldsAreTwelveWide) {
   w.readout_mode = 0;
   caption_readout(k);
   EXPECT_EQ(k.console.view_caption, "X= 1234.568   Y=-5         ");
-  // A text longer than 12 characters is cut.
+  // A text of 12 characters or more is whole, a blank keeping it from the next label.
   w.mouse_x = 123456789.1234;
   caption_readout(k);
-  EXPECT_EQ(k.console.view_caption.substr(0, 16), "X= 123456789.1Y=");
+  EXPECT_EQ(k.console.view_caption.substr(0, 19), "X= 123456789.123 Y=");
 }
 
 TEST_F(View, CaptionDistanceFromTheMarkedPoint) {

@@ -62,7 +62,7 @@ TEST(FiguresReadSession, APointTheJobsFileCannotHoldIsNotTakenAndTheSaveAsks) {
   EXPECT_TRUE(test::contains(r.transcript,
                              " 2行目: 大きすぎて扱えない数値のある点を読みませんでした: X=-12345678.1234"))
       << test::utf8(r.transcript);
-  EXPECT_TRUE(test::contains(r.transcript, "2行目からの大きすぎて扱えない数値のある点 1 件が失われます"))
+  EXPECT_TRUE(test::contains(r.transcript, "書かれたとおりに読込んでいない 2行目からの 1 か所が失われます"))
       << test::utf8(r.transcript);
   EXPECT_EQ(test::read_file(home.path() / "J.PRN"), job);
   // K1 and K2 alone; no point at 0.

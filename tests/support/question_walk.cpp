@@ -100,9 +100,12 @@ const std::string kProfileSettings = "   縦断描画";
 const std::string kLeftForKeeping = "\r\n 強制中止しました\r\n";
 // A file dialog that an answer opens and that the script does not answer.
 const std::string kUnansweredDialog = "the program shows a dialog but the script has no 'dialog' line here";
+// A question in a message box that the script does not answer (the save's question before
+// it replaces a file not read whole).
+const std::string kUnansweredQuestion = "the program shows a msgbox but the script has no 'msgbox' line here";
 
 RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::string>& typed, bool cancel_dialog,
-                        const std::vector<std::string>& passes) {
+                        const std::vector<std::string>& passes, bool replace_not_read_whole) {
   std::vector<std::string> script = route.reach;
   for (const std::string& t : typed) script.push_back(t.empty() ? "answer" : "answer " + utf8(t));
   // A file dialog an answer opens (F, the file's own pick) is cancelled.
@@ -112,6 +115,9 @@ RouteRun run_route_once(const QuestionRoute& route, const std::vector<std::strin
   if (route.peer) script.push_back("print cancel");
   script.insert(script.end(), kKeepTheJob.begin(), kKeepTheJob.end());
   script.insert(script.end() - 5, passes.begin(), passes.end());
+  // A job file the route's reading did not take whole: the keeping's save asks before it
+  // replaces it, and OK keeps the job there.
+  if (replace_not_read_whole) script.insert(script.end() - 1, "msgbox ok");
   TempDir home;
   const auto job = home.path() / "job.PRN";
   if (route.job != kNoJobFile) write_file(job, route.job.empty() ? kRouteJob : route.job);
@@ -188,7 +194,9 @@ RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& t
   std::vector<std::string> passes;
   for (;;) {
     for (const bool cancel_dialog : {false, true}) {
-      run = run_route_once(route, typed, cancel_dialog, passes);
+      run = run_route_once(route, typed, cancel_dialog, passes, false);
+      if (contains(run.result.stderr_text, kUnansweredQuestion))
+        run = run_route_once(route, typed, cancel_dialog, passes, true);
       if (run.job_kept || !contains(run.result.transcript + run.kept, kUnansweredDialog)) break;
     }
     const std::string after_f2 = run.kept.substr(0, 400);

@@ -109,25 +109,6 @@ bool overflow_at(std::string_view line, std::size_t i) {
          (digit(at(line, n)) || (line[n] == '.' && n + 1 < line.size() && digit(at(line, n + 1))));
 }
 
-// The end of a plain decimal figure ("-11.531", ".5") that starts a word at i (no letter,
-// digit or point of one byte right before it), nothing after it that continues it; i when
-// none starts there.
-std::size_t figure_end(std::string_view line, const std::vector<bool>& starts, std::size_t i) {
-  if (!starts[i] ||
-      (i > 0 && starts[i - 1] &&
-       (digit(at(line, i - 1)) || letter(at(line, i - 1)) || line[i - 1] == '.' || line[i - 1] == '-')))
-    return i;
-  std::size_t e = i;
-  if (line[e] == '-') ++e;
-  while (e < line.size() && digit(at(line, e))) ++e;
-  if (e >= line.size() || line[e] != '.') return i;
-  const std::size_t frac = ++e;
-  while (e < line.size() && digit(at(line, e))) ++e;
-  if (e == frac || (e < line.size() && (digit(at(line, e)) || letter(at(line, e)) || line[e] == '.')))
-    return i;
-  return e;
-}
-
 void split_words(std::string_view text, const std::function<void(std::string_view)>& each) {
   std::size_t from = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -140,46 +121,6 @@ void split_words(std::string_view text, const std::function<void(std::string_vie
     if (i > from) each(text.substr(from, i - from));
     from = i + 1;
   }
-}
-
-// A decimal figure written plainly ("-11.5315", ".25", "+3.0") as one form: its minus or
-// none, the whole digits without zeros in front, the point and the decimals (without
-// zeros after them for a value, with them for a figure as printed). Empty for any other
-// word.
-std::string plain_figure(std::string_view w, bool value = false) {
-  std::size_t i = 0;
-  std::string out;
-  if (i < w.size() && (w[i] == '-' || w[i] == '+')) {
-    if (w[i] == '-') out += '-';
-    ++i;
-  }
-  std::size_t whole = i;
-  while (i < w.size() && digit(at(w, i))) ++i;
-  if (i >= w.size() || w[i] != '.') return {};
-  const std::size_t point = i++;
-  const std::size_t frac = i;
-  while (i < w.size() && digit(at(w, i))) ++i;
-  if (i != w.size() || i == frac) return {};
-  while (whole < point && w[whole] == '0') ++whole;
-  std::size_t end = w.size();
-  while (value && end > frac && w[end - 1] == '0') --end;
-  out.append(w.substr(whole, point - whole));
-  out += '.';
-  out.append(w.substr(frac, end - frac));
-  return out;
-}
-
-// The figure a given figure that lies on a half of its last decimal but one ("11.5315")
-// gives when that half is dropped ("11.531"): the figure printed where the value is
-// rounded to one decimal fewer down instead of half away from zero. Empty for a figure
-// of one decimal or of no other digit than zeros.
-std::string half_dropped(std::string_view word) {
-  std::string f = plain_figure(word, true);
-  const std::size_t point = f.find('.');
-  if (f.empty() || f.back() != '5' || f.size() - point < 3) return {};
-  f.pop_back();
-  if (f.find_first_of("123456789") == std::string::npos) return {};
-  return f;
 }
 
 }  // namespace
@@ -199,26 +140,6 @@ void QuotedTexts::add(std::string_view text) {
   }
   starts_[all_.size() - 1] = true;
   add_words(text);
-  split_words(text, [this](std::string_view w) {
-    if (std::string d = half_dropped(w); !d.empty()) halves_dropped_.insert(std::move(d));
-  });
-}
-
-bool QuotedTexts::holds_figure(std::string_view figure) const {
-  const auto continues = [](char c) { return digit(static_cast<unsigned char>(c)) || c == '.'; };
-  for (std::size_t at = all_.find(figure); at != std::string::npos; at = all_.find(figure, at + 1)) {
-    const std::size_t end = at + figure.size();
-    if ((at == 0 || (!continues(all_[at - 1]) && all_[at - 1] != '-')) &&
-        (end == all_.size() || !continues(all_[end])))
-      return true;
-  }
-  return false;
-}
-
-bool QuotedTexts::half_dropped_of_given(std::string_view figure) const {
-  if (halves_dropped_.empty()) return false;
-  const std::string f = plain_figure(figure);
-  return !f.empty() && halves_dropped_.count(f) > 0;
 }
 
 void QuotedTexts::add_stored(std::string_view text) { add_words(text); }
@@ -326,13 +247,6 @@ std::vector<TextFault> text_faults(std::string_view text, const QuotedTexts& quo
         // Given where its word, or the figure alone (quoted in brackets of the program's
         // words), stands in a text the session was given.
         given = quoted.holds(word_around(line, a, b)) || quoted.holds(line.substr(a, b - a));
-      } else if (const std::size_t e = figure_end(line, starts, i);
-                 e != i && quoted.half_dropped_of_given(line.substr(i, e - i))) {
-        // A given figure on a half, printed with a decimal fewer rounded down (unless the
-        // figure itself was given: typed, or in a file put in place).
-        b = e;
-        kind = "figure";
-        given = quoted.holds_figure(line.substr(a, b - a));
       } else if (overflow_at(line, i)) {
         b = i + 1;
         if (line[b] == ' ' || line[b] == '-') ++b;

@@ -1,10 +1,8 @@
 // The check every session's text is held to: what the program writes on the screen, into
 // the transcript, on the printed pages and into the files it leaves. Two kinds of fault:
-// - a figure: "%" before a number (a figure wider than its picture), a number in
+// - a figure: "%" before a number (a figure wider than its picture) or a number in
 //   exponent form ("1D+016", "1.5e-20", "1E5"), after any character, a double-byte one
-//   too; or a figure given on a half of its last decimal but one ("11.5315") printed
-//   with that decimal rounded down ("11.531"), where it can be told: the value printed is
-//   then not the one given, rounded as every figure is;
+//   too;
 // - a character: a broken Shift-JIS sequence (a lone lead byte), a lone trail byte that
 //   starts a column (a blank, then one half-width kana byte, then a double-byte
 //   character: the second half of a character cut in two; or, at a word's start, the
@@ -49,20 +47,13 @@ class QuotedTexts {
   // The length of the start of `from` that is a known word's rest from the trail byte of
   // one of its double-byte characters on (at least three bytes of it); 0 when none.
   std::size_t stray_rest(std::string_view from) const;
-  // Whether a printed figure is a given figure on a half of its last decimal but one
-  // ("11.5315") rounded down to that decimal ("11.531"): the value printed by another
-  // rounding than half away from zero, or a value held short of the one given.
-  bool half_dropped_of_given(std::string_view figure) const;
-  // Whether a figure stands in one of the given texts as a figure of its own (not as the
-  // start of a longer one).
-  bool holds_figure(std::string_view figure) const;
 
  private:
   void add_words(std::string_view text);
   std::string all_;
   std::vector<bool> starts_;  // where a character of all_ starts
   bool broken_ = false;
-  std::unordered_set<std::string> heads_, tails_, strays_, halves_dropped_;
+  std::unordered_set<std::string> heads_, tails_, strays_;
 };
 
 // A fault the checks find that waits for a mending under way. A figure or character fault

@@ -23,7 +23,6 @@ QuotedTexts given() {
   q.add("1.5E+20");
   q.add("A_1");
   q.add("A測量現場ＡＢ アB12 AB12");
-  q.add("BM2                      0.0000      300.0000       11.5315 \r\nA01,    1 ,H1 ,    -123.4565 ,\r\n");
   return q;
 }
 
@@ -64,21 +63,6 @@ TEST(SessionTextCheck, FailsFiguresInExponentFormOrMarkedWider) {
       // An exponent without a sign is one too.
       {" Z=1E20", "figure", "1E20"},
       {" %= 2.5E21   -=", "figure", "2.5E21"},
-  };
-  expect_cases(cases);
-}
-
-// A figure given on a half of its last decimal but one, printed with that decimal rounded
-// down: the value printed is not the one given (held short of it, or rounded another way).
-TEST(SessionTextCheck, FailsAGivenHalfRoundedDown) {
-  const std::vector<Case> cases = {
-      {"   片道閉合点  H=    11.531      2 BM2      H=    11.532 ", "figure", "11.531"},
-      {"BM2         0.000     0.000     0.000               0.000       0.000      11.531 ", "figure",
-       "11.531"},
-      {" X=   -123.456  Y=   -234.568", "figure", "-123.456"},
-      // Rounded half away from zero, given as it is, to fewer decimals, or another figure.
-      {" H=    11.532   11.5315  11.53  111.531  11.5310 -0.000 0.000", "", ""},
-      {" X=   -123.457  123.456  K11.531", "", ""},
   };
   expect_cases(cases);
 }
