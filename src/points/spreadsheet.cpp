@@ -157,9 +157,11 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   PointTable kept_points = begin_points_read_anew(k);
   w.point_index = 1;
   long rows_not_taken = 0;
+  // (Left in any way before the table is whole again, by an error or by F2 at the read's
+  // report, the points and lines go back as they were.)
   try {
     rows_not_taken = read_point_text(k, bytes, true);
-  } catch (ProgramError&) {
+  } catch (...) {
     k.lines = std::move(kept_lines);
     put_points_back(k, std::move(kept_points));
     throw;

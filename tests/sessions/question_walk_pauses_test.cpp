@@ -25,6 +25,12 @@ const char* const kUnreadableJob =
     "A                     100.0000        0.0000       10.0000 \r\n"
     "B      xx  yy\r\n"
     "\x1a\r\n";
+// The job's points edited in the spreadsheet with a row the reader cannot take (an X of
+// 1E20): the edit is taken whole or not at all, so none of it is.
+const char* const kSheetWithAnUnreadableRow =
+    "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
+    "A, 100 , 0 , 10 , \r\n"
+    "B, 1E20 , 0 , 0 , \r\n";
 // A job with a point the point file holds but neither the SIMA file's height column nor
 // the D send's X column does.
 const char* const kFarJob =
@@ -56,6 +62,12 @@ const test::QuestionRoutes kRoutes{{
     {"ZAKE=", 117, {"answer 5", "answer 10", click_cell(2, 8)}, kRowBlanks},
     // The pauses after the point files' reports.
     {" 読めた所だけ取り込みました [Enter] ", 1090, {}, "", kUnreadableJob},
+    {" 読めない行があるので、点データは変更していません [Enter] ",
+     -1,
+     {"answer 5", "answer 1", "edit sheet.csv", "answer 11"},
+     "",
+     "",
+     {{"sheet.csv", kSheetWithAnUnreadableRow}}},
     {" 保存しませんでした。座標を直してから保存してください [Enter] ",
      -1,
      {"answer 5", "answer 5", "answer 1", "dialog out.SIM"},

@@ -1110,7 +1110,7 @@ TEST(RoundTripWalk, ARouteFileNumberWithALetterIsToldAndItsRecordLeftOut) {
   q.run([&] { write_route_file(q.k); });
   const std::string asked = q.backend.transcript();
   EXPECT_TRUE(test::contains(asked, test::utf8("letter.RSN は全部は読込んでいないファイルです"))) << asked;
-  EXPECT_TRUE(test::contains(asked, test::utf8("2行目からの取り込めなかった値"))) << asked;
+  EXPECT_TRUE(test::contains(asked, test::utf8("書かれたとおりに読込んでいない 2行目からの"))) << asked;
   EXPECT_EQ(test::read_file(file), text);
 }
 
