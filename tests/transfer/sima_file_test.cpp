@@ -174,8 +174,9 @@ TEST(Sima, ReadsTheGoldenFile) {
   EXPECT_DOUBLE_EQ(p.k.points.point_y[1], 98765.4321);
   EXPECT_EQ(p.k.points.point_names[3], "基準点1");
   EXPECT_DOUBLE_EQ(p.k.points.point_x[3], 100.00005);
-  // "12.3456" has 6 significant digits: its value has single precision.
-  EXPECT_EQ(p.k.points.point_z[3], static_cast<double>(12.3456f));
+  // "12.3456" is read as a point file's figure, its digits extended by six zeros: the
+  // double 12.3456, so the same figure from either file prints alike.
+  EXPECT_EQ(p.k.points.point_z[3], 12.3456);
   EXPECT_EQ(test::read_file(kd), "");
 }
 
