@@ -28,8 +28,9 @@ TEST(SurveyBooksSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
        {"5", "3", "1", "2", "", ""},
        // The columns by hand: the name in 2 + 8 bytes, X and Y in 12 with 3 decimals
        // (9 + log 1000), Z in 10. A's X, as far north as the job's file holds, rounds to
-       // 100000000.000 with 3 decimals: 13 bytes, whole, Y and Z after it.
-       {"  A       100000000.000       5.000     3.000\r\n",
+       // 100000000.000 with 3 decimals: 13 bytes, whole, a blank apart from the name's
+       // field (a name of 8 bytes fills it), Y and Z after it.
+       {"  A        100000000.000       5.000     3.000\r\n",
         "  B             10.000       0.000     0.000\r\n"},
        " 計算書: Ｘ 100000000.000 は 12 バイトの欄に入りません（桁は切らずに書きました）"},
       {"open traverse (トラバース 1) from A at 45°, S = 123456789 and V = 60°",

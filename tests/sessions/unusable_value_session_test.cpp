@@ -230,7 +230,10 @@ std::vector<Road> roads() {
        "",
        {"answer 7", "answer 1", "answer A1", "answer B1", "answer C1", "answer D1", "answer 1.6D306",
         "answer 3", "answer", "answer K1", "answer", "answer", "answer"},
-       {kComputedNote, " X=8" + std::string(11, '0')},
+       // (The list is changed whole or not at all: its words name the point.)
+       {" 座標が大きすぎて扱えないか桁数が多すぎてファイルに書けない点があるので、どの点も変えませんでした\r"
+        "\n",
+        " K1  X=8" + std::string(11, '0')},
        four_points},
       // Sections placed with a shift of 1.6D308: asked again, then 5 moves K1 5 m up X.
       {"section shift",

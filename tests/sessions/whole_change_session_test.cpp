@@ -167,7 +167,7 @@ TEST(WholeChangeSession, AListWithAPointTheFileCannotHoldChangesNoPoint) {
       {"normal transformation from a number",
        j_job,
        {"answer 7", "answer 1", "answer A", "answer B", "answer A", "answer B", "answer 1000", "answer 3",
-        "answer 3", "answer B", "answer P1", "answer P2", "answer", "answer"},
+        "answer 3", "answer Y", "answer B", "answer P1", "answer P2", "answer", "answer"},
        j_points},
       {"conversion to the local frame",
        point_line("A", -1000, 0, 0) + point_line("B", -990, 0, 0) + point_line("P1", 10, 0, 0) +

@@ -184,7 +184,8 @@ TEST_F(PointConversion, ListStoredFromANumberAndBackInPlace) {
 // of three is refused with the reason, as the registration refuses it, and asked again;
 // from 1 each point is stored over by its own local copy (read before it is replaced).
 TEST_F(PointConversion, AStartNumberPastTheNextFreeOneIsAskedAgain) {
-  Kalvori& k = start_frame({"answer 9", "answer 1"});
+  // (At 1 the list's own points stand: the store asks before it replaces them.)
+  Kalvori& k = start_frame({"answer 9", "answer 1", "answer Y"});
   const PointTable& table = k.points;
   double want[3][2];
   for (int i = 0; i < 3; ++i)

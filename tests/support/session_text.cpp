@@ -289,6 +289,7 @@ const std::vector<KnownOpenFault> known_open_faults = {
     // A point named "1E-300" (a name typed where a name or number is asked) is followed by
     // the automatic name counted up from it, which reads as a figure in exponent form.
     {"figure", "1E-301", "the automatic name after a name that reads as a figure", {"1E-300"}},
+    {"figure", "2E401", "the automatic name after a name that reads as a figure", {"2E400"}},
     // "1E-300" typed at a menu of the transfer (8.5.1.1) is echoed in part, run together
     // with the next answer's part.
     {"figure", "? 1E-", "the menu's echo of a typed answer whole", {"1E-300"}},

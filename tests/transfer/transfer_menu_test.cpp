@@ -172,7 +172,8 @@ TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
   // Start number 3; a line in the send layout (one column off) is read whole, its third
   // decimals kept; leading blanks move the columns; a comma is part of the name (a line this short has
   // no coordinate columns); the own end line ends it.
-  Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
+  // (OLD stands at 5, in the received points' way: the store asks, and Y replaces it.)
+  Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer Y", "answer", "answer"});
   set_point(5, "OLD", 9, 9, 9);
   sim.run({Sim::line_set(), Sim::send(kDLine + "   Q7      1234        -5.25\r\nB,7 1 2\r\n\x1a\r\n")});
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
