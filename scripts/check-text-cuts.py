@@ -14,7 +14,8 @@ can hold Shift-JIS, whatever its name. A cut is
   - the substring constructors Sjis(s, pos[, n]), std::string(s, pos[, n]), a
     std::string_view(p, n) made of a pointer and a count, and a text made of a range of
     another's iterators;
-  - std::copy_n, strncpy, a printf-style "%.Ns" or "%.*s", and a loop of pop_back;
+  - std::copy_n, strncpy, a printf-style "%.Ns" or "%.*s" (with any flags and width
+    before the point, "%-8.6s"), and a loop of pop_back;
 and s is any narrow text (Sjis, std::string, std::string_view, QByteArray, a call giving
 one), a number's text as much as a name: a figure cut to its column loses its sign or its
 leading digits and still reads as a figure. A number is written whole by the formatter
@@ -37,7 +38,9 @@ WHAT IS NOT A CUT OF TEXT, each for its reason:
   a found place   every count of the cut is a place the text was searched for (a find,
                   sjis_find, instr, a size, or a name the source sets from one): the cut
                   ends at a character the search found or at the text's end. The less of
-                  a place and a width (std::min(s.size(), n)) is a width.
+                  a place and a width (std::min(s.size(), n)) is a width, named or not;
+                  so is a size less a width (s.size() - 6 keeps the last six bytes): only
+                  a one-byte mark (1), a place or another search may be taken off a size.
   compared        a piece compared at once (left(name, 3) != "NO."): a test of its head.
   blanks          the operand is blanks only.
   whole already   the operand is a call of left_whole_chars.
@@ -91,10 +94,9 @@ OWN_TEXT = ("a text the program makes of one-byte characters (a prompt's axis la
             "a mark symbol of its own table, the digits of a name it counts up) fitted to its column")
 WRITTEN = ("the whole of what a number's conversion (std::to_chars) wrote into a buffer of its own, or a "
            "whole value put over the blanks of its place in a line: nothing of a text is left out")
-OTHERS = ("a figure's text cut to its column in the route's books and lists, which are being mended "
-          "on their own: named here until that lands")
-STATION_HEIGHT = ("a station record's height that no number field holds (more than fifteen whole "
-                  "digits), named on the screen when it is written: the record keeps six bytes of it")
+SORT_KEY = "a piece of a sort key, compared with the other rows' keys and never shown nor stored"
+BLANKS_OFF = "blanks the source tested (all_blank of the same bytes) taken off the line's end"
+COMPARED = "a file's extension compared at once (in upper case) with the one looked for"
 BYTES = "bytes read or written as they come (a file's or a port's buffer), not a text placed anywhere"
 SCREEN = ("the screen's own cells or a row the program wrote whole, read back at its columns (the "
           "browser's fields, a character's cells found by character_at, the part an answer was typed "
@@ -105,9 +107,8 @@ TWO_PIECES = ("a name cut whole to its room, then parted into the two fields of 
 for source, cuts_of in {
     "dxf/profile_curves.cpp": ["mid(label, 12, 8)"],
     "fieldbook/field_book_file.cpp": [
-        'mid(record, layout["符号"].place)', 'left(record, layout["記録"].width)', "right(record, 25)",
-        "right(records.at(s), 25)", "right(r, 25)", "left(r, 43)", "left(line, kLevelRecord)",
-        "mid(line, filled ? 45 : kLevelRecord + 9)", "right(old, 25)", 'mid(line, layout["備考"].place)',
+        'mid(record, layout["符号"].place)', 'left(record, layout["記録"].width)', "left(line, kLevelRecord)",
+        "mid(line, filled ? 45 : kLevelRecord + 9)", 'mid(line, layout["備考"].place)',
         "mid(line, name.place)", "left(record, m.first - 1)", "mid(record, m.angle, m.angle_width)",
         "mid(record, m.first, m.angle - m.first)", "mid(record, m.rest)", "left(line, m.first - 1)",
         "mid(line, m.first + m.angle_width, m.angle - m.first)", "mid(line, m.first, m.angle_width)",
@@ -148,7 +149,9 @@ for source, cuts_of in {
     "platform/book_forms.cpp": ["p.substr(i, end - i)"],
     "platform/file_input.cpp": ["d.substr(from, end - from)"],
     "platform/file_paths.cpp": ["abs.substr(i, slash - i)"],
-    "platform/job_save.cpp": ["bytes.substr(from, nul - from)", "temp.substr(1, tilde - 1)"],
+    "platform/job_save.cpp": ["bytes.substr(from, nul - from)", "temp.substr(1, tilde - 1)",
+                              "rest.substr(rest.size() - kUniqueChars)",
+                              "rest.substr(0, rest.size() - kUniqueChars - 1)"],
     "platform/record_layout.cpp": [
         "line.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from)", "line.substr(at)",
         "cut.substr(at)", "line.substr(from, to - from)"],
@@ -203,8 +206,13 @@ for source, cuts_of in {
     "dxf/dxf_plot.cpp": ["mark.substr(at, bytes)"],
     "points/point_table.cpp": ["NameWrites::slot(p.point_names, static_cast<double>(i)).assign(name, len)"],
     "points/auto_names.cpp": ["left(digits, 8)", "mid(number_to_string(w.name_number + 1), 2)"],
+    "station/setout_commands.cpp": ["w.x_text.substr(w.x_text.size() - 2)"],
 }.items():
     reason(OWN_TEXT, source, *cuts_of)
+
+reason(SORT_KEY, "area/land_survey.cpp", "part.substr(part.size() - 20)")
+reason(BLANKS_OFF, "fieldbook/field_book_file.cpp", "left(line, line.size() - 8)")
+reason(COMPARED, "points/point_file.cpp", "file.substr(file.size() - 4)")
 
 for source, cuts_of in {
     "drawing/line_view.cpp": ["text.assign(digits, end)"],
@@ -213,14 +221,6 @@ for source, cuts_of in {
     "results/print_out.cpp": ["header.replace(header.size() - 3, 3, page)"],
 }.items():
     reason(WRITTEN, source, *cuts_of)
-
-for source, cuts_of in {
-    "route/profile_settings.cpp": ['right("   " + bare_number(static_cast<double>(code)), 3)'],
-    "route/series_ip.cpp": ['left("IP." + plain_number(kk) + Sjis(7, \' \'), 10)'],
-}.items():
-    reason(OTHERS, source, *cuts_of)
-
-reason(STATION_HEIGHT, "station/saved_station.cpp", "left(height, 6)")
 
 for source, cuts_of in {
     "dxf/dxf_file.cpp": ["std::string_view(block.data(), static_cast<std::size_t>(got))"],
@@ -252,7 +252,7 @@ reason(TWO_PIECES, "cogo/transform_sections.cpp", "left(whole, first)", "whole.s
 CUT_FREE = re.compile(r"(?<![\w.>:])(left|right|mid|mid_view)\s*\(")
 CUT_MEMBER = re.compile(r"(\.|->)(substr|resize|erase|assign|replace)\s*\(")
 # Cuts of a byte count wherever they stand: no width of a text is given to them.
-CUT_ALWAYS = re.compile(r"(?<![\w.>])(?:std::)?(copy_n|strncpy|strncat|memccpy)\s*\(|%\.(?:\d+|\*)s")
+CUT_ALWAYS = re.compile(r"(?<![\w.>])(?:std::)?(copy_n|strncpy|strncat|memccpy)\s*\(|%[-+ #0]*(?:\d+|\*)?\.(?:\d+|\*)s")
 POP_BACK = re.compile(r"(\w+)\s*(?:\.|->)\s*pop_back\s*\(")
 LOOP = re.compile(r"\b(?:while|for)\s*\(")
 CUT_CTOR = re.compile(r"(?<![\w.>:])(Sjis|std::string|std::string_view)\s*\(")
@@ -381,6 +381,9 @@ def place_names(text):
     for m in re.finditer(r"\b(?:std::size_t|size_t|auto|long|int)\s+(\w+)\s*\{([^{}]*)\}", text):
         sets.append((m.group(1), m.group(2)))
     names = {n for n, v in sets if re.search(SEARCH, v)}
+    # The less of a size and a width (n = std::min(s.size(), width)) is a width, not a place.
+    names -= {n for n, v in sets if n in names and re.search(r"\bmin\s*(?:<[^>]*>)?\s*\(", v)
+              and not is_place_expression(v, names)}
     # A name every setting of which is made of places and figures is a place too.
     candidates = {n for n, _ in sets} - names
     changed = True
@@ -404,6 +407,13 @@ def is_place_expression(v, places):
         rest = v[:m.start()] + "0" + v[end:]
         return all(is_place_expression(a, places) for a in args) and (
             rest.strip() == "0" or is_place_expression(rest, places))
+    # A size less a width is the width counted from the text's end (s.size() - 6 keeps the
+    # last six bytes): only a one-byte mark, a place or another search may be taken off it.
+    for m in re.finditer(r"\b(?:size|length)\s*\(\s*\)\s*-\s*", v):
+        term = re.match(r"[\w.:]+(?:\s*\([^()]*\))?(?:\s*(?:\.|->)\s*\w+\s*\([^()]*\))*", v[m.end():])
+        taken = term.group(0) if term else ""
+        if taken != "1" and taken not in places and not re.search(SEARCH, taken):
+            return False
     if re.search(SEARCH, v):
         return True
     ids = set(re.findall(r"[A-Za-z_]\w*", v)) - {"npos", "Sjis", "std", "string", "string_view", "min", "max"}

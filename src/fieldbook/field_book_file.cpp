@@ -136,12 +136,39 @@ std::optional<StationReference> station_reference(const Sjis& r) {
   return StationReference{start, *first};
 }
 
-// The station part a registered record carries (its last 25 characters), or none.
-std::optional<Sjis> carried_station(const Sjis& record) {
+// Where the station part a record ends with starts (kRegisteredStation: "*", the station
+// and the backsight in nine columns each, then the height from the part's column 20 to the
+// record's end, its sign column and figure in six bytes at least, a wider figure whole),
+// or npos when the record ends with none. The height's figure is read back from the end,
+// whole: a part with a height of 10 m or more is 26 bytes or more, never its last 25.
+std::size_t find_station_part(std::string_view record) {
+  std::size_t figure = record.size();
+  while (figure > 0 &&
+         ((record[figure - 1] >= '0' && record[figure - 1] <= '9') || record[figure - 1] == '.'))
+    --figure;
+  if (figure > 0 && record[figure - 1] == '-') --figure;
+  const bool sign = figure < record.size() && record[figure] == '-';
+  const std::size_t height_width = std::max<std::size_t>(6, record.size() - figure + (sign ? 0 : 1));
+  const auto head = static_cast<std::size_t>(records::kRegisteredStation["器械高"].place - 1);
+  if (record.size() < head + height_width) return std::string_view::npos;
+  const std::size_t start = record.size() - head - height_width;
+  return record[start] == '*' ? start : std::string_view::npos;
+}
+
+// The station part a registered record carries after its sight (its last 25 characters,
+// more with a height of 10 m or more), as it stands, or none.
+std::optional<Sjis> carried_part(const Sjis& record) {
   if (record.size() < 43 + 25 || record[0] != '\'') return std::nullopt;
-  Sjis part = right(record, 25);
-  if (part[0] != '*') return std::nullopt;
-  return blank_trim(part);
+  const std::size_t start = find_station_part(record);
+  if (start == Sjis::npos || start < 43) return std::nullopt;
+  return record.substr(start);
+}
+
+// The same without the blanks after it.
+std::optional<Sjis> carried_station(const Sjis& record) {
+  const std::optional<Sjis> part = carried_part(record);
+  if (!part) return std::nullopt;
+  return blank_trim(*part);
 }
 
 // The records as the registration of radial observations stores them: a station's
@@ -156,14 +183,19 @@ void write_grouped(Kalvori& k) {
       const std::optional<StationReference> ref = station_reference(r);
       const std::size_t start = ref ? ref->start : reference_start(r);
       const double s = ref ? ref->first : 0;
-      if (s != station && s >= 0 && s <= records.bound()) write_line(k, blank_trim(right(records.at(s), 25)));
+      if (s != station && s >= 0 && s <= records.bound()) {
+        const Sjis& first = records.at(s);
+        const std::size_t part = find_station_part(first);
+        write_line(k, part == Sjis::npos ? Sjis() : blank_trim(first.substr(part)));
+      }
       write_line(k, blank_trim(r.substr(0, start)));
     } else {
-      // A registered record's station part is its last 25 characters; what stands before
-      // it (the point's name whole and the note of an offset) is the point's line.
-      write_line(k, blank_trim(right(r, 25)));
-      const bool carries = carried_station(r).has_value();
-      write_line(k, blank_trim(carries ? left(r, static_cast<long>(r.size()) - 25) : left(r, 43)));
+      // A registered record's station part is its last 25 characters (more with a height
+      // of 10 m or more); what stands before it (the point's name whole and the note of
+      // an offset) is the point's line. A record that carries none is the point's line.
+      const std::size_t part = find_station_part(r);
+      if (part != Sjis::npos) write_line(k, blank_trim(r.substr(part)));
+      write_line(k, blank_trim(r.substr(0, part)));
       station = i;
     }
   }
@@ -353,8 +385,9 @@ Sjis keep_station_for_others(Kalvori& k, double index) {
   const double count = k.work.field_book_count;
   if (index < 1 || index > count) return {};
   const Sjis old = records.at(index);
-  if (!carried_station(old)) return {};
-  const Sjis part = right(old, 25);
+  const std::optional<Sjis> carried = carried_part(old);
+  if (!carried) return {};
+  const Sjis& part = *carried;
   double carrier = 0;
   for (double i = 1; i <= count; ++i) {
     if (i == index) continue;

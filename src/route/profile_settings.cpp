@@ -550,7 +550,7 @@ void edit_profile_rows(Kalvori& k) {
     pf.print(" 項目一覧", nl);
     Sjis list;
     for (long code = 0; code <= kListedCodes; ++code)
-      list += right("   " + bare_number(static_cast<double>(code)), 3) + ":" + padded_item(names[code]);
+      list += right_aligned(bare_number(static_cast<double>(code)), 3) + ":" + padded_item(names[code]);
     pf.print(list, nl);
     pf.color(7);
 

@@ -222,8 +222,10 @@ void compute_ip(Kalvori& k) {
     }
 
   const Sjis ip_name = k.points.point_names.at(ip_point);
-  r.route_labels.at(ip_slot) = route_point_label(k, ip_name) +
-                               left("IP." + plain_number(kk) + Sjis(7, ' '), 10) +
+  // "IP." and the number in ten bytes: the angle stands at the 26th byte, where the
+  // profile drawing reads it. The first IP number is 0 to 9999 (typed or read from the
+  // alignment file) and the table holds some 250 IPs, so the number never fills them.
+  r.route_labels.at(ip_slot) = route_point_label(k, ip_name) + pad_to_width("IP." + plain_number(kk), 10) +
                                "IA=" + format_4_decimals(degrees_to_dms(h - 180));
   r.route_labels.at(ip_slot + 1) = "R";
   r.route_labels.at(ip_slot + 2) = "A1";

@@ -205,20 +205,13 @@ void store_station(Kalvori& k) {
     keep_saved_station(k, f, station_point, w.set_up_backsight_point, false);
   }
   // The height in six bytes at least; one of 10 m or more whole, never cut to another
-  // figure. (The names are the points', which hold no control byte.)
+  // figure. (The names are the points', which hold no control byte.) Every height the
+  // dialogue above keeps is one the record holds (a height of more than fifteen whole
+  // digits is asked again): a record that cannot be written is refused with its words.
   const RecordLayout& part = records::kRegisteredStation;
-  const Sjis height = station_record_height(w.saved_instrument_height);
-  const std::vector<Sjis> values{part.code, f.name, f.backsight_name, height};
-  if (const auto misfit = write_record(part, values, w.station_record)) {
-    // A height no number field holds (more than fifteen whole digits) is named, and its
-    // record keeps the six bytes it always had.
-    k.pf.color(2);
-    k.pf.print(" ", misfit->message(), nl);
-    k.pf.color(7);
-    std::vector<Sjis> cut = values;
-    cut[3] = left(height, 6);
-    w.station_record = record_line(part, cut, "station record");
-  }
+  const std::vector<Sjis> values{part.code, f.name, f.backsight_name,
+                                 station_record_height(w.saved_instrument_height)};
+  w.station_record = record_line(part, values, "station record");
   w.obs_record_state = 0;
 }
 

@@ -46,6 +46,34 @@ FOUND = [
     "const Sjis head = std::string(name.begin(), name.begin() + n);",
 ]
 
+# Each way of taking a byte count of a text, on a figure's text: the check excuses no
+# number's text, whatever the form of the cut.
+FIGURE_CUTS = [
+    "const Sjis figure = format_3_decimals(v);\nout += figure.substr(0, std::min(figure.size(), width));",
+    "const Sjis figure = format_3_decimals(v);\nconst std::size_t n = std::min(figure.size(), width);\n"
+    "out += figure.substr(0, n);",
+    "const Sjis figure = format_3_decimals(v);\nout += figure.substr(figure.size() - 6);",
+    "Sjis figure = format_3_decimals(v);\nfigure.resize(6);",
+    "Sjis figure = format_3_decimals(v);\nfigure.resize(6, ' ');",
+    "Sjis figure = format_3_decimals(v);\nfigure.erase(6);",
+    "Sjis figure = format_3_decimals(v);\nfigure.erase(0, figure.size() - 6);",
+    "const Sjis figure = format_3_decimals(v);\nout += Sjis(figure.data(), 6);",
+    "const Sjis figure = format_3_decimals(v);\nout += std::string(figure.c_str(), width);",
+    "const Sjis figure = format_3_decimals(v);\nconst std::string_view shown(figure.data(), 6);",
+    "Sjis shown;\nshown.assign(format_3_decimals(v), 0, 6);",
+    "Sjis shown;\nshown.assign(format_3_decimals(v).data(), 6);",
+    "Sjis figure = format_3_decimals(v);\nfigure.replace(6, Sjis::npos, \"\");",
+    "std::copy_n(format_3_decimals(v).begin(), 6, buf);",
+    'std::snprintf(buf, sizeof buf, "%.6s", format_3_decimals(v).c_str());',
+    'std::snprintf(buf, sizeof buf, "%-8.6s", figure.c_str());',
+    "std::strncpy(buf, format_3_decimals(v).c_str(), 6);",
+    "Sjis figure = format_3_decimals(v);\nwhile (figure.size() > 6) figure.pop_back();",
+    "const Sjis figure = format_3_decimals(v);\nconst Sjis shown(figure.begin(), figure.end() - 2);",
+    "const Sjis figure = format_3_decimals(v);\nout += Sjis(figure.begin() + 2, figure.end());",
+    "line += right(\"   \" + bare_number(code), 3);",
+    'label += left("IP." + plain_number(kk) + Sjis(7, \' \'), 10);',
+]
+
 PASSED = [
     "Sjis shown = left_whole_chars(name, 16);",
     'pf.print(print_using("&      &@", {left(name, 8), mid(name, 9, 8)}));',
@@ -61,6 +89,11 @@ PASSED = [
     "while (!line.empty() && line.back() == ' ') line.pop_back();",
     "std::string all(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());",
     "line += right_aligned(number_to_string(n), 7);",
+    'label += pad_to_width("IP." + plain_number(kk), 10);',
+    # A one-byte mark taken off the end, a place found from it.
+    "const Sjis head = line.substr(0, line.size() - 1);",
+    "const std::size_t at = line.find(',');\nconst std::size_t from = std::min(at, line.size());\n"
+    "const Sjis rest = line.substr(from);",
 ]
 
 
@@ -69,7 +102,7 @@ def faults(source):
 
 
 failed = 0
-for source in FOUND:
+for source in FOUND + FIGURE_CUTS:
     if not faults(source):
         print("not found:", source)
         failed += 1
@@ -77,5 +110,6 @@ for source in PASSED:
     if faults(source):
         print("found, though no cut of a text:", source, faults(source))
         failed += 1
-print("text_cuts_test: %d of %d cases as expected" % (len(FOUND) + len(PASSED) - failed, len(FOUND) + len(PASSED)))
+cases = len(FOUND) + len(FIGURE_CUTS) + len(PASSED)
+print("text_cuts_test: %d of %d cases as expected" % (cases - failed, cases))
 sys.exit(1 if failed else 0)

@@ -232,6 +232,30 @@ TEST_F(FieldBook, GroupedLayoutTakesReferencesOfFourDigits) {
                 "       ( 1.25/ .2)\r\n'  50.000  90.0000  10.0000  1.5000 P1\r\n");
 }
 
+// A station part with an instrument height of 10 m or more is 26 bytes or more: the
+// grouped layout writes it whole on the station's line, and the point's line without it;
+// a point referring to it is set up from the same whole part.
+TEST_F(FieldBook, GroupedLayoutKeepsAStationHeightOfTenMetresOrMore) {
+  const Sjis obs = "'  50.000  90.0000  10.0000  1.500 P1       ";
+  ASSERT_EQ(obs.size(), 44u);
+  // "*", the station and the backsight in nine columns, the height's sign column and figure.
+  const Sjis parts[] = {"*ST1      BS1       12.345", "*ST2      BS2      -12.345",
+                        "*ST3      BS1234567-12.345", "*ST4      BS4       1234.567",
+                        "*ST5      BS5       1.500"};
+  for (const Sjis& part : parts) {
+    SCOPED_TRACE(part);
+    Kalvori& k = memory({{obs + part, ""}, {obs + "  1=", ""}});
+    EXPECT_EQ(registered_record_station(k, 1), std::optional<Sjis>(part));
+    EXPECT_EQ(registered_record_station(k, 2), std::optional<Sjis>(part));
+    k.work.ZJ = 1;
+    k.work.file_path = file("g.Y").string();
+    write_field_book_file(k);
+    const std::string o = "'  50.000  90.0000  10.0000  1.500 P1\r\n";
+    EXPECT_EQ(test::read_file(file("g.Y")), "\r\n" + part + "\r\n" + o + o);
+    p.reset();
+  }
+}
+
 TEST(EditFile, FieldsMovedAndPutBack) {
   const Sjis rec = "' 123.456  90.0000  45.3000  1.500 A1";
   const Sjis moved = "'  45.3000 123.456  90.0000  1.500 A1";

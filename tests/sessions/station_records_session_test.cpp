@@ -11,16 +11,19 @@
 namespace kal {
 namespace {
 
-// The answers that set up station `at` on backsight `back` (instrument height 0) and
-// observe each sight by radial observation (H, S 10, V 90, then its name), leaving the
-// station menu.
+// The answers that set up station `at` on backsight `back` (instrument height 0, or
+// `height` and the target height `target` at each sight) and observe each sight by radial
+// observation (H, S 10, V 90, then its name), leaving the station menu.
 std::vector<std::string> radial_sights(const std::string& at, const std::string& back,
-                                       const std::vector<std::pair<std::string, std::string>>& sights) {
-  std::vector<std::string> s = {"answer 1", "answer " + at, "answer " + back, "answer 0", "answer 2"};
-  for (const auto& [h, name] : sights)
-    for (const std::string& a : {"answer " + h, std::string("answer 10"), std::string("answer 90"),
-                                 "answer " + name, std::string("answer")})
+                                       const std::vector<std::pair<std::string, std::string>>& sights,
+                                       const std::string& height = "0", const std::string& target = "") {
+  std::vector<std::string> s = {"answer 1", "answer " + at, "answer " + back, "answer " + height, "answer 2"};
+  for (const auto& [h, name] : sights) {
+    for (const std::string& a : {"answer " + h, std::string("answer 10"), std::string("answer 90")})
       s.push_back(a);
+    if (!target.empty()) s.push_back("answer " + target);
+    for (const std::string& a : {"answer " + name, std::string("answer")}) s.push_back(a);
+  }
   s.push_back("answer");
   return s;
 }
@@ -96,6 +99,41 @@ TEST(StationRecordsSession, APointObservedAgainLeavesTheOtherPointsOfItsStation)
   const std::string results = test::read_file(home.path() / "work" / "PRINTR.DAT");
   EXPECT_TRUE(test::contains(result_line(results, "P5"), "X=   1000.000  Y=   1010.000")) << results;
   EXPECT_TRUE(test::contains(result_line(results, "P6"), "X=    -10.000  Y=      0.000")) << results;
+}
+
+// A station set up with an instrument height of 10 m or more keeps it whole in the records
+// of its points, in the field-book file and when that file is read back. SA (0, 0, 100)
+// on BA (100, 0): H 90 and H 180 at 10 m with V 90 are (0, 10) and (-10, 0), at
+// 100 + 12.345 - 1.5 = 110.845.
+TEST(StationRecordsSession, AStationHeightOfTenMetresOrMoreIsKeptWhole) {
+  test::TempDir home;
+  const std::string job = (home.path() / "one.PRN").string();
+  test::write_file(job, test::point_line("SA", 0, 0, 100) + test::point_line("BA", 100, 0, 0) + "\x1a\r\n");
+  const std::vector<std::string> compute = {"answer 2", "answer 1", "answer", "answer", "answer"};
+  auto expect_points = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const std::string results = test::read_file(home.path() / "work" / "PRINTR.DAT");
+    EXPECT_TRUE(test::contains(result_line(results, "P1"), "X=      0.000  Y=     10.000  Z=    110.845"))
+        << results;
+    EXPECT_TRUE(test::contains(result_line(results, "P2"), "X=    -10.000  Y=      0.000  Z=    110.845"))
+        << results;
+  };
+  // The points registered with their records; 6 → 1 writes the field-book file, 2 計算 →
+  // 1 連続 computes the memory's records.
+  std::vector<std::string> script = test::then(
+      kRegisterWithRecords, radial_sights("SA", "BA", {{"90", "P1"}, {"180", "P2"}}, "12.345", "1.5"));
+  script = test::then(script, test::then(kBackToFieldBook, {"answer 6", "answer 1", "dialog fb.Y"}));
+  test::SessionResult r = test::run_session(test::then(script, compute), home, home.path(), {job});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_EQ(test::read_file(home.path() / "fb.Y"),
+            "\r\n*SA       BA        12.345\r\n'  10.000  90.0000  90.0000  1.500 P1\r\n"
+            "'  10.000  90.0000 180.0000  1.500 P2\r\n");
+  expect_points("from the records in memory");
+  // The file read back (電子野帳 6 → 2) in a new session, and computed again.
+  r = test::run_session(test::then({"answer 10", "answer 6", "answer 2", "dialog fb.Y"}, compute), home,
+                        home.path(), {job});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  expect_points("from the file read back");
 }
 
 }  // namespace
