@@ -458,13 +458,16 @@ TEST(RoundTripWalk, ASaveOverAFileWhosePointsWereNotAllReadAsksFirst) {
 // hold), read, and saved over by the road that writes it. The save of the file as written
 // asks nothing; the save of each damaged file asks first, naming the file and the first
 // line its reading did not take as written, and Cancel (then no other name) leaves the
-// file as it is. A damage told at the read stops on its report.
+// file as it is. A damage told at the read stops on its report. A damage the reader takes
+// as written (kept: the record held as text) is no loss: the save asks nothing, and the
+// file comes back with every line as the damaged file has it, blanks at a line's end aside.
 struct Damage {
   const char* kind;
   std::string from, to;  // the bytes replaced (the first place they stand)
   long line;             // the first line the question names
   bool told;             // told at the read (its report waits for Enter)
   bool cut = false;      // the file ends at `from`, `to` in place of the rest
+  bool kept = false;     // read as written: the save asks nothing
 };
 struct WalkedFormat {
   const char* what;
@@ -490,6 +493,12 @@ const char* const kWalkSd =
     "D00TP,ST1,BS1,0.0000,0.0000\r\nE00TP,ST1,P1,R,0.0000,5.0000,100.000,1.500,,\r\n"
     "E00TP,ST1,P2,R,0.0000,10.0000,50.000,1.500,,\r\n\x03"
     "00000\r\n";
+// An alignment of a start, one IP and an end, typed by another hand (no labels, the
+// figures unpadded).
+const char* const kWalkRoute =
+    "/ 0\r\n/ 20\r\n/ 1\r\n/ 0\r\n/ 1000\r\n/ 1\r\n/ 2\r\n/ 100\r\n/ 0\r\n/ 0\r\n/ 3\r\n/ 120\r\n/ 30\r\n/ "
+    "0\r\n"
+    "/ 4\r\n/ 9999\r\n\x03\r\n";
 
 std::vector<WalkedFormat> walked_formats() {
   return {
@@ -535,7 +544,39 @@ std::vector<WalkedFormat> walked_formats() {
        {{"a distance that is no number", "100.000", "1O0.000", 13, true},
         {"a record the reader does not know", "E10NM", "Z99NM,foo\r\nE10NM", 11, false},
         {"the file cut short in a record", ",50.000", "", 14, true, true}}},
+      // The field book's memory, read from the SD file, kept as a field-book file; each
+      // record is held as its text, so only a figure the calculation cannot read is left out.
+      {"field-book file",
+       "W.Y",
+       {"answer 10", "answer 7", "answer 2", "dialog F.SD", "answer", "answer 6", "answer 1", "dialog W.Y"},
+       {"answer 10", "answer 6", "answer 2", "dialog W.Y"},
+       {"answer 6", "answer 1", "dialog W.Y"},
+       {{"a distance that is no number", " 100.000", " 1O0.000", 3, true},
+        {"a station height that is no number", "BS1       1.500", "BS1       1.5OO", 2, true},
+        {"a record the reader does not know", "' 100", "?FOO bar\r\n' 100", 0, false, false, true},
+        {"the file cut short in a record", "  10.0000", "  10.0", 0, false, true, true},
+        {"a station the job does not hold", "*ST1 ", "*NOSU", 0, false, false, true}}},
+      {"alignment file",
+       "W.RSN",
+       {"answer 3", "answer 7", "answer 2", "dialog R.RSN", "answer 7", "answer 1", "dialog W.RSN"},
+       {"answer 3", "answer 7", "answer 2", "dialog W.RSN"},
+       {"answer 7", "answer 1", "dialog W.RSN"},
+       {{"a radius that is no number", "/ 120 ", "/ 12O ", 12, true},
+        {"a record the reader does not know", "/ 3 ", "?FOO\r\n/ 3 ", 11, true},
+        {"the file cut short in a record", "/ 30 ", "", 13, true, true},
+        {"a file without its end mark", "\x03", "", 17, true, true}}},
   };
+}
+
+// The lines of a file, blanks at each line's end aside.
+std::vector<std::string> lines_unpadded(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 // Replaces the first `from` of `bytes` by `to`.
@@ -555,6 +596,7 @@ TEST(RoundTripWalk, ASaveOverADamagedFileAsksFirstAndOverAWholeOneAsksNothing) {
       test::write_file(at("J.SEN"), kWalkLines);
       test::write_file(at("P.SIM"), kWalkSima);
       test::write_file(at("F.SD"), kWalkSd);
+      test::write_file(at("R.RSN"), kWalkRoute);
     };
     place_fixtures();
     auto w = test::run_session(f.write, home, home.path(), {at("J.PRN")});
@@ -584,6 +626,14 @@ TEST(RoundTripWalk, ASaveOverADamagedFileAsksFirstAndOverAWholeOneAsksNothing) {
       test::write_file(at(f.file), bytes);
       std::vector<std::string> script = f.read;
       if (d.told) script.push_back("answer");
+      if (d.kept) {
+        auto r = test::run_session(then(script, f.save), home, home.path(), {at("J.PRN")});
+        EXPECT_EQ(r.status, 0) << test::utf8(r.transcript);
+        EXPECT_FALSE(test::contains(r.transcript, "msgbox")) << test::utf8(r.transcript);
+        EXPECT_FALSE(test::contains(r.transcript, "行目")) << test::utf8(r.transcript);
+        EXPECT_EQ(lines_unpadded(test::read_file(at(f.file))), lines_unpadded(bytes));
+        continue;
+      }
       script = then(then(script, f.save), {"msgbox cancel", "dialog cancel"});
       auto r = test::run_session(script, home, home.path(), {at("J.PRN")});
       const std::string asked =
