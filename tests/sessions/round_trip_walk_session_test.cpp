@@ -649,6 +649,91 @@ TEST(RoundTripWalk, ASaveOverADamagedFileAsksFirstAndOverAWholeOneAsksNothing) {
   }
 }
 
+// The program's files that hold what the user gave them, read and written again by the
+// program: a settings file of the work folder (loaded and saved on the settings screen) and
+// the land-survey table K.csv (read and written by 土地調査 3). Each is first read as the
+// program writes it and written again without a question; then damaged, read, and the
+// write asks first, naming the first line the read did not take as written, and Cancel
+// leaves the file as it was.
+TEST(RoundTripWalk, TheSettingsAndTheLandSurveyTableAskBeforeAWriteLosesWhatTheirReadDidNotTake) {
+  struct Case {
+    const char* what;
+    std::string file;  // under the home folder
+    std::string fixture;
+    std::vector<std::string> read, save, cancel, after;
+    std::vector<Damage> damages;
+    bool waits;  // the words of a damage told at the read wait for Enter
+  };
+  const std::string survey_head =
+      "ｸﾞﾗﾌｨｯｸ,,,,*,,,,,,,*,,,,,'\r\n出力図中,,,,*,,*,,*,,,*,,,,,'\r\n出力表中,,,*,*,*,*,*,,,*,*,,,,,'\r\n"
+      "出有＼項,町村,大字,字,地番,公簿地目,現況地目,公簿面積,実測面積,用途,住所,所有者,備考１,立会者住所,"
+      "立会者,備考２,\r\n";
+  const Case cases[] = {
+      {"a settings file of the work folder",
+       "work/W.DEF",
+       "ZD= 3 \r\nTN= 100 \r\n",
+       {"key F4", "click main 132 369", "dialog W.DEF"},
+       {"click main 60 369", "dialog W.DEF"},
+       {"msgbox cancel", "dialog cancel"},
+       {"click main 204 369"},
+       {{"a value with text after its number", "ZD= 3 ", "ZD= 3x ", 2, true},
+        {"a value a row does not offer", "TN= 100 ", "TN= 50 ", 4, true},
+        {"a line of no key", "TN= 100 ", "TN= 100 \r\n# mine\r\n", 5, false},
+        {"a key given again", "TN= 100 ", "TN= 100 \r\nZD= 4 ", 5, true}},
+       false},
+      {"the land-survey table",
+       "work/K.csv",
+       test::sjis(survey_head) + test::sjis(",町,大字A,字B, 9,田,田,8,100,元地,,佐藤,,,,,aa2\r\n"),
+       {"answer 6", "answer 9", "answer 3", "answer 1"},
+       {"answer", "answer", "answer 9", "answer 3", "answer 2"},
+       {"msgbox cancel"},
+       {},
+       {{"an area beyond any number", "100.00", "1E999", 5, true},
+        {"a cell past the table's columns", ",aa2", ",aa2,more", 5, true}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const auto at = [&](const std::string& name) { return (home.path() / name).string(); };
+    std::filesystem::create_directories(home.path() / "work");
+    test::write_file(at("J.PRN"), kWalkJob);
+    test::write_file(at(c.file), c.fixture);
+    auto then = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+      a.insert(a.end(), b.begin(), b.end());
+      return a;
+    };
+    // Written by the program, then read and written again: nothing asked, nothing changed.
+    std::string written;
+    for (int round = 0; round < 2; ++round) {
+      auto r = test::run_session(then(then(c.read, c.save), c.after), home, home.path(), {at("J.PRN")});
+      EXPECT_EQ(r.status, 0) << test::utf8(r.transcript);
+      EXPECT_FALSE(test::contains(r.transcript, "msgbox")) << test::utf8(r.transcript);
+      EXPECT_FALSE(test::contains(r.transcript, "行目")) << test::utf8(r.transcript);
+      if (round == 1) EXPECT_EQ(test::read_file(at(c.file)), written);
+      written = test::read_file(at(c.file));
+    }
+    const std::string name = c.file.substr(c.file.rfind('/') + 1);
+    for (const Damage& d : c.damages) {
+      SCOPED_TRACE(d.kind);
+      const std::string bytes = damaged(written, d);
+      ASSERT_FALSE(bytes.empty()) << test::utf8(written);
+      test::write_file(at(c.file), bytes);
+      std::vector<std::string> script = c.read;
+      if (d.told && c.waits) script.push_back("answer");
+      auto r = test::run_session(then(then(script, c.save), c.cancel), home, home.path(), {at("J.PRN")});
+      const std::string asked =
+          name + " は全部は読込んでいないファイルです。上書きすると、書かれたとおりに読込んでいない " +
+          std::to_string(d.line) + "行目から";
+      EXPECT_TRUE(test::contains(r.transcript, asked)) << test::utf8(r.transcript);
+      EXPECT_EQ(test::read_file(at(c.file)), bytes);
+      if (d.told)
+        EXPECT_LT(r.transcript.find(std::to_string(d.line) + "行目: "), r.transcript.find("[msgbox"))
+            << test::utf8(r.transcript);
+    }
+  }
+}
+
 // A parcel's boundary to a point the SIMA file does not hold is told at the read with the
 // file's own line; the save over the file asks first, and once the user chose to replace
 // it, says in its own words (no line of the work file it wrote the parcels from, no words
