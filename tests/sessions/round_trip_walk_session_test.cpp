@@ -568,6 +568,13 @@ std::vector<WalkedFormat> walked_formats() {
   };
 }
 
+// The scripts one after another.
+std::vector<std::string> then_all(const std::vector<std::vector<std::string>>& parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
 // The lines of a file, blanks at each line's end aside.
 std::vector<std::string> lines_unpadded(const std::string& bytes) {
   std::vector<std::string> lines;
@@ -731,6 +738,58 @@ TEST(RoundTripWalk, TheSettingsAndTheLandSurveyTableAskBeforeAWriteLosesWhatThei
         EXPECT_LT(r.transcript.find(std::to_string(d.line) + "行目: "), r.transcript.find("[msgbox"))
             << test::utf8(r.transcript);
     }
+  }
+}
+
+// A drawing the program wrote, read by the drawing import and written again by the drawing
+// save over the same file: nothing is asked. The same drawing with a LINE whose figure is
+// no number, or cut short before its end, is read without it (told with its line), and the
+// drawing save over it asks first; Cancel leaves it as it was.
+TEST(RoundTripWalk, ADrawingImportThatLeftAnEntityOutIsAskedAboutBeforeTheDrawingReplacesIt) {
+  test::TempDir home;
+  const auto at = [&](const std::string& name) { return (home.path() / name).string(); };
+  test::write_file(at("J.PRN"), kWalkJob);
+  const std::vector<std::string> import = {"answer 8", "answer 9", "dialog out.DXF", "answer 1",
+                                           "answer",   "answer",   "answer"},
+                                 save = {"answer 9", "answer 6", "dialog out.DXF", "answer"};
+  auto w = test::run_session(save, home, home.path(), {at("J.PRN")});
+  ASSERT_EQ(w.status, 0) << test::utf8(w.transcript);
+  const std::string written = test::read_file(at("out.DXF"));
+  {
+    auto r = test::run_session(then_all({import, save}), home, home.path(), {at("J.PRN")});
+    EXPECT_EQ(r.status, 0) << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "msgbox")) << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "行目")) << test::utf8(r.transcript);
+  }
+  const auto line_of = [](const std::string& bytes, std::size_t at) {
+    return static_cast<long>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(at), '\n')) + 1;
+  };
+  // The first LINE's first X, and the end of the file.
+  const std::size_t x = written.find(" 10\r\n", written.find("\r\nLINE\r\n")) + 5;
+  const std::size_t end = written.rfind("  0\r\nEOF");
+  ASSERT_NE(written.find("\r\nLINE\r\n"), std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const struct {
+    const char* kind;
+    std::string bytes;
+    long line;
+  } damages[] = {
+      {"a figure that is no number", written.substr(0, x) + "1O.0" + written.substr(written.find("\r\n", x)),
+       line_of(written, x)},
+      {"the file cut short before its end", written.substr(0, end), line_of(written, end)},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.kind);
+    test::write_file(at("out.DXF"), d.bytes);
+    auto r = test::run_session(then_all({import, {"answer"}, save, {"msgbox cancel", "dialog cancel"}}), home,
+                               home.path(), {at("J.PRN")});
+    const std::string asked =
+        "out.DXF は全部は読込んでいないファイルです。上書きすると、書かれたとおりに読込んでいない " +
+        std::to_string(d.line) + "行目から";
+    EXPECT_TRUE(test::contains(r.transcript, asked)) << test::utf8(r.transcript);
+    EXPECT_LT(r.transcript.find(std::to_string(d.line) + "行目: "), r.transcript.find("[msgbox"))
+        << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(at("out.DXF")), d.bytes);
   }
 }
 
