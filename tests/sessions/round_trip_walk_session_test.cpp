@@ -1271,6 +1271,34 @@ TEST(RoundTripWalk, ARouteFileFigureNoRouteTakesIsToldAndTheFileKept) {
   EXPECT_EQ(test::read_file(file), text);
 }
 
+// A point list .DD with a field that is no point number: the list read from it leaves the
+// field out, told with its line, and the results' point list saved under the same name
+// asks before it replaces the file; Cancel (then no other name) leaves it as it was.
+TEST(RoundTripWalk, APointListFieldNotTakenIsAskedAboutBeforeTheResultsListReplacesIt) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "list.DD";
+  const std::string text = " 1            K1\r\nX9\r\n 2            K2\r\n";
+  test::write_file(file, text);
+  JobProgram q({"answer F", "dialog " + file, "answer", "answer", "answer 2", "dialog " + file,
+                "msgbox cancel", "dialog cancel"});
+  q.set_point(1, "K1", 10, 20, 0, "10");
+  q.set_point(2, "K2", 11, 21, 0, "10");
+  set_point_count(q.k, 2);
+  prompt_point_list(q.k);
+  const std::string said = q.backend.transcript();
+  EXPECT_TRUE(test::contains(said, test::utf8(" 2行目: 点番号でないので飛ばしました"))) << said;
+  q.k.work.calc_point_count = 1;
+  q.k.points.calc_points[0] = 1;
+  save_results(q.k);
+  const std::string asked = q.backend.transcript().substr(said.size());
+  EXPECT_TRUE(test::contains(
+      asked,
+      test::utf8("list.DD は全部は読込んでいないファイルです。上書きすると、書かれたとおりに読込んでいない "
+                 "2行目からの 1 か所")))
+      << asked;
+  EXPECT_EQ(test::read_file(file), text);
+}
+
 // A route file typed by hand with a letter O for a zero: an interval "2O", a radius "5O" and
 // a change point's height "1O". None is taken as the digits it starts with: each is told
 // with its line; the interval takes the value an unusable one takes (20), the IP's record
