@@ -159,6 +159,8 @@ bool new_land_survey_table(Kalvori& k) {
   const Sjis path = survey_csv_path(k);
   if (pf.files.exists(path)) {
     if (!ask_yes_or_no(k, kReplaceSurveyTable)) return false;
+    // The user chose to delete the table there is, whole.
+    pf.files.forget_partly_read(path);
   }
   pf.files.recreate(path, kCsvChannel, WritePurpose::ProgramFile);
   play_sound(k, "recycle.wav");
@@ -235,6 +237,8 @@ bool read_land_survey_table(Kalvori& k) {
   TextCursor in(std::move(bytes));
   ReadReport report;
   report.file = "K.csv";
+  // The table written again would lose what the reading did not take.
+  report.of_file(f, path);
   bool whole = true;
   for (double r = 0;; r = r + 1) {
     if (r > bound) {

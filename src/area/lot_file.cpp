@@ -17,6 +17,8 @@ Sjis lot_file_path(const Kalvori& k) { return k.work.work_folder + "K.D"; }
 Sjis survey_csv_path(const Kalvori& k) { return k.work.work_folder + "K.csv"; }
 
 void delete_work_file(Kalvori& k, const Sjis& path) {
+  // (Deleted as the user chose: what a reading of it did not take goes with it, unasked.)
+  k.pf.files.forget_partly_read(path);
   if (k.pf.files.exists(path)) k.pf.files.kill(path, WritePurpose::ProgramFile);
 }
 

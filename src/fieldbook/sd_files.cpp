@@ -711,6 +711,8 @@ void load_sdr3p_file(Kalvori& k) {
   if (!may_replace_field_book(k)) go_to(Entry::RepeatLastProgram);
   clear_field_book(k);
   TextCursor in(read_file_bytes(k, w.file_path));
+  // This reading is the file's record of what was not taken (report_stop notes it).
+  k.pf.files.forget_partly_read(w.file_path);
   const double last = static_cast<double>(fb.field_book_records.bound());
   if (in.eof()) {
     report_stop(k, 1, "ファイルが空です");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -152,7 +153,7 @@ Sjis mouse_factor_row(double factor) {
   return record_line(records::kSettingsRow, values, "KALVORI.DEF");
 }
 
-void read_settings(Kalvori& k) {
+void read_settings(Kalvori& k, const Sjis path) {
   Files& f = k.pf.files;
   Settings& s = k.settings;
   k.work.file_path.clear();
@@ -170,6 +171,8 @@ void read_settings(Kalvori& k) {
                                   "行目: " + what);
   };
   std::map<Sjis, std::pair<Sjis, long>> values;
+  // Lines of text that give no key: the settings' write does not write them again.
+  std::vector<long> passed_over;
   long number = 0;
   while (!in.eof()) {
     const std::string_view line = in.line_view();
@@ -177,6 +180,7 @@ void read_settings(Kalvori& k) {
     const std::vector<std::pair<Sjis, Sjis>> found = settings_line_values(line);
     if (found.empty() && line.find('=') != std::string_view::npos)
       tell(number, "設定の項目が読めません（" + sjis_shown(sjis_trim(line)) + "）");
+    else if (found.empty() && !sjis_trim(line).empty()) passed_over.push_back(number);
     for (const auto& [key, value] : found) {
       // The first of a key counts; a later one is told with its line.
       if (const auto [first, taken] = values.emplace(key, std::pair{value, number}); !taken)
@@ -249,6 +253,14 @@ void read_settings(Kalvori& k) {
     s.MOX = 0;
   }
   std::stable_sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Each line told, and each passed over, is one the settings written over the file would
+  // not give back as it was: such a write asks first.
+  if (!path.empty()) {
+    std::set<long> lines(passed_over.begin(), passed_over.end());
+    for (const auto& [line, note] : told) lines.insert(line);
+    f.forget_partly_read(path);
+    for (long line : lines) f.note_not_taken(path, line);
+  }
   std::vector<Sjis>& notes = k.frame.settings_notes;
   notes.clear();
   for (auto& [line, note] : told) notes.push_back(std::move(note));
@@ -399,7 +411,7 @@ void load_settings(Kalvori& k) {
     return;
   }
   f.open(w.file_path, FileMode::Input, 4);
-  read_settings(k);
+  read_settings(k, w.file_path);
   f.close({4});
   // The values read are the user's own from now on, also while a program forces them.
   set_users_vv(k, k.settings.VV);

@@ -8,8 +8,11 @@
 
 namespace kal {
 
-// Reads the settings file open on channel 4 to its end.
-void read_settings(Kalvori& k);
+// Reads the settings file open on channel 4 to its end. A settings file the user chose,
+// `path`, that a later write of the settings may replace: what the reading did not take as
+// written (a value told and not used as it stands, a line of no key) is noted in the file
+// layer, so that such a write asks first.
+void read_settings(Kalvori& k, Sjis path = {});
 // The keys a line of a settings file gives values to, each with its value, in the order
 // they stand: a key is its text followed by "=" (blanks or tabs between them) where no
 // letter, digit, "$" or "_" stands before it; a number's value runs to the blank or tab after it, a text's

@@ -303,9 +303,10 @@ bool Files::gate(const Native& n, WritePurpose purpose, Loc at, bool replaces) {
     return false;
   }
   // A file a reading did not take whole (note_not_taken) is replaced only once the user
-  // chose to: asked here where no save's dialog asked before. The program's own files are
-  // its own to write.
-  if (!replaces || purpose == WritePurpose::ProgramFile) return true;
+  // chose to: asked here where no save's dialog asked before. The program's scratch files
+  // are its own to write; its other files (the settings, the land-survey table, the
+  // field-book memory) hold what the user gave them.
+  if (!replaces || (purpose == WritePurpose::ProgramFile && is_scratch_file(n))) return true;
   const auto words = not_read_whole(n.name);
   if (!words || replace_agreed(n.name)) return true;
   if (ask_to_replace_not_read_whole && ask_to_replace_not_read_whole(n.name, *words)) {

@@ -263,6 +263,8 @@ void read_result_point_file(Kalvori& k) {
   ReadReport report;
   const std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
+  // The list written again under this name would lose what was not taken.
+  report.of_file(f, path);
   report.take_ctrl_z(in);
   const PointTable& p = k.points;
   // The written lines taken whole first: whether the list shows its numbers moved is read
@@ -317,6 +319,12 @@ void read_result_point_file(Kalvori& k) {
         continue;
       }
       append_marked(k, static_cast<double>(held));
+    }
+    // The lines after a full list are not read.
+    if (full && !in.eof()) {
+      const long next = in.line_number() + 1;
+      in.line_view();
+      report.passed_over(next, lines_left(in));
     }
   }
   end_echo_row(k);

@@ -2,6 +2,7 @@
 // connection lines.
 #include "transfer/dxf_import.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -656,6 +657,8 @@ A:
   auto_name_ = first_name;
   entity_type_.clear();
   pf.print(nl);
+  // A drawing written over the file would lose what the import did not take.
+  unread_.of_file(k_.pf.files, w_.file_path);
   DxfText in(bytes_);
   long cut_after_line = 0;
   Sjis stopped;
@@ -664,6 +667,9 @@ A:
   } catch (const CutShort&) {
   } catch (const TableFull& full) {
     stopped = full.message;
+    // The lines after the one it stopped at are not read.
+    const long lines = static_cast<long>(std::count(bytes_.begin(), bytes_.end(), '\n'));
+    unread_.passed_over(in.line_number(), std::max(1L, lines - in.line_number() + 1));
   }
   if (!saw_eof_ && stopped.empty()) cut_after_line = in.line_number();
   finish(cut_after_line, stopped);

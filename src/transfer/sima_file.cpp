@@ -696,7 +696,11 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     // The land-survey table of the job read; an append keeps the job's own.
     name_job_after_chosen_file(k);
     Sjis csv = job_file(k, ".csv");
-    if (pf.files.exists(csv)) pf.files.copy(csv, survey_csv_path(k), WritePurpose::ProgramFile);
+    if (pf.files.exists(csv)) {
+      // (The job's table takes the place of the one there was, as the read chose.)
+      pf.files.forget_partly_read(survey_csv_path(k));
+      pf.files.copy(csv, survey_csv_path(k), WritePurpose::ProgramFile);
+    }
   }
   pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
   ReadReport report;

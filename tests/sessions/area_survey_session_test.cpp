@@ -198,8 +198,9 @@ TEST_F(SurveySession, AreaBeyondSinglePrecisionIsNamedAndLeftEmpty) {
                               ",町,大字A,字B, 12,畑,畑,1234,3.4028236E+38,元地,,鈴木,,,,,aa2",
                           });
   fs::path edited = fixture(lines(rows));
+  // The table written over a file whose areas were left empty asks first: OK writes it.
   auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer", "answer 1",
-                "answer 9", "answer 3", "answer 2"});
+                "answer 9", "answer 3", "answer 2", "msgbox ok"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_FALSE(contains(r.transcript, "行でエラー")) << r.transcript;
   EXPECT_TRUE(contains(r.transcript, " K.csv に読めない所があります")) << r.transcript;
@@ -312,8 +313,9 @@ TEST_F(SurveySession, EveryRowIsReadFromItsOwnLine) {
   const std::string prn = "1 0.000 0.000 0.000 \r\n2 0.000 10.000 0.000 \r\n3 10.000 10.000 0.000 \r\n";
   // The read report waits for Enter before the display switch.
   auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer", "answer 1",
-                // The coordinate area's parcel prompt, left at once; then the table written.
-                "answer 4", "answer 0", "answer Q", "answer 9", "answer 3", "answer 2"},
+                // The coordinate area's parcel prompt, left at once; then the table written over
+                // the file whose cells past the last column were not read (asked: OK).
+                "answer 4", "answer 0", "answer Q", "answer 9", "answer 3", "answer 2", "msgbox ok"},
                prn);
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_TRUE(contains(r.transcript, " 7行目: 17列より後の欄は読みませんでした")) << r.transcript;

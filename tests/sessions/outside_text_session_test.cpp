@@ -42,15 +42,17 @@ struct OutsideTextSession : ::testing::Test {
     return r;
   }
   // K.csv read into the table (面積計算 9 → 3 → 1) and written back (9 → 3 → 2); `told`:
-  // the read tells something, which takes an Enter.
+  // the read tells something, which takes an Enter, and the write over a file it did not
+  // take as written asks first (OK).
   test::SessionResult read_and_write_table(const std::string& table, bool told,
                                            test::SessionLimits limits = {}) {
     fs::create_directories(work());
     test::write_file(work() / "K.csv", table);
     std::vector<std::string> script = {"answer 6", "answer 9", "answer 3", "answer 1"};
     if (told) script.push_back("answer");
-    for (const char* a : {"answer", "answer", "answer 9", "answer 3", "answer 2", "answer", "answer"})
-      script.push_back(a);
+    for (const char* a : {"answer", "answer", "answer 9", "answer 3", "answer 2"}) script.push_back(a);
+    if (told) script.push_back("msgbox ok");
+    for (const char* a : {"answer", "answer"}) script.push_back(a);
     return run(script, limits);
   }
 };

@@ -458,13 +458,16 @@ TEST(RoundTripWalk, ASaveOverAFileWhosePointsWereNotAllReadAsksFirst) {
 // hold), read, and saved over by the road that writes it. The save of the file as written
 // asks nothing; the save of each damaged file asks first, naming the file and the first
 // line its reading did not take as written, and Cancel (then no other name) leaves the
-// file as it is. A damage told at the read stops on its report.
+// file as it is. A damage told at the read stops on its report. A damage the reader takes
+// as written (kept: the record held as text) is no loss: the save asks nothing, and the
+// file comes back with every line as the damaged file has it, blanks at a line's end aside.
 struct Damage {
   const char* kind;
   std::string from, to;  // the bytes replaced (the first place they stand)
   long line;             // the first line the question names
   bool told;             // told at the read (its report waits for Enter)
   bool cut = false;      // the file ends at `from`, `to` in place of the rest
+  bool kept = false;     // read as written: the save asks nothing
 };
 struct WalkedFormat {
   const char* what;
@@ -490,6 +493,12 @@ const char* const kWalkSd =
     "D00TP,ST1,BS1,0.0000,0.0000\r\nE00TP,ST1,P1,R,0.0000,5.0000,100.000,1.500,,\r\n"
     "E00TP,ST1,P2,R,0.0000,10.0000,50.000,1.500,,\r\n\x03"
     "00000\r\n";
+// An alignment of a start, one IP and an end, typed by another hand (no labels, the
+// figures unpadded).
+const char* const kWalkRoute =
+    "/ 0\r\n/ 20\r\n/ 1\r\n/ 0\r\n/ 1000\r\n/ 1\r\n/ 2\r\n/ 100\r\n/ 0\r\n/ 0\r\n/ 3\r\n/ 120\r\n/ 30\r\n/ "
+    "0\r\n"
+    "/ 4\r\n/ 9999\r\n\x03\r\n";
 
 std::vector<WalkedFormat> walked_formats() {
   return {
@@ -535,7 +544,46 @@ std::vector<WalkedFormat> walked_formats() {
        {{"a distance that is no number", "100.000", "1O0.000", 13, true},
         {"a record the reader does not know", "E10NM", "Z99NM,foo\r\nE10NM", 11, false},
         {"the file cut short in a record", ",50.000", "", 14, true, true}}},
+      // The field book's memory, read from the SD file, kept as a field-book file; each
+      // record is held as its text, so only a figure the calculation cannot read is left out.
+      {"field-book file",
+       "W.Y",
+       {"answer 10", "answer 7", "answer 2", "dialog F.SD", "answer", "answer 6", "answer 1", "dialog W.Y"},
+       {"answer 10", "answer 6", "answer 2", "dialog W.Y"},
+       {"answer 6", "answer 1", "dialog W.Y"},
+       {{"a distance that is no number", " 100.000", " 1O0.000", 3, true},
+        {"a station height that is no number", "BS1       1.500", "BS1       1.5OO", 2, true},
+        {"a record the reader does not know", "' 100", "?FOO bar\r\n' 100", 0, false, false, true},
+        {"the file cut short in a record", "  10.0000", "  10.0", 0, false, true, true},
+        {"a station the job does not hold", "*ST1 ", "*NOSU", 0, false, false, true}}},
+      {"alignment file",
+       "W.RSN",
+       {"answer 3", "answer 7", "answer 2", "dialog R.RSN", "answer 7", "answer 1", "dialog W.RSN"},
+       {"answer 3", "answer 7", "answer 2", "dialog W.RSN"},
+       {"answer 7", "answer 1", "dialog W.RSN"},
+       {{"a radius that is no number", "/ 120 ", "/ 12O ", 12, true},
+        {"a record the reader does not know", "/ 3 ", "?FOO\r\n/ 3 ", 11, true},
+        {"the file cut short in a record", "/ 30 ", "", 13, true, true},
+        {"a file without its end mark", "\x03", "", 17, true, true}}},
   };
+}
+
+// The scripts one after another.
+std::vector<std::string> then_all(const std::vector<std::vector<std::string>>& parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The lines of a file, blanks at each line's end aside.
+std::vector<std::string> lines_unpadded(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 // Replaces the first `from` of `bytes` by `to`.
@@ -555,6 +603,7 @@ TEST(RoundTripWalk, ASaveOverADamagedFileAsksFirstAndOverAWholeOneAsksNothing) {
       test::write_file(at("J.SEN"), kWalkLines);
       test::write_file(at("P.SIM"), kWalkSima);
       test::write_file(at("F.SD"), kWalkSd);
+      test::write_file(at("R.RSN"), kWalkRoute);
     };
     place_fixtures();
     auto w = test::run_session(f.write, home, home.path(), {at("J.PRN")});
@@ -584,6 +633,14 @@ TEST(RoundTripWalk, ASaveOverADamagedFileAsksFirstAndOverAWholeOneAsksNothing) {
       test::write_file(at(f.file), bytes);
       std::vector<std::string> script = f.read;
       if (d.told) script.push_back("answer");
+      if (d.kept) {
+        auto r = test::run_session(then(script, f.save), home, home.path(), {at("J.PRN")});
+        EXPECT_EQ(r.status, 0) << test::utf8(r.transcript);
+        EXPECT_FALSE(test::contains(r.transcript, "msgbox")) << test::utf8(r.transcript);
+        EXPECT_FALSE(test::contains(r.transcript, "行目")) << test::utf8(r.transcript);
+        EXPECT_EQ(lines_unpadded(test::read_file(at(f.file))), lines_unpadded(bytes));
+        continue;
+      }
       script = then(then(script, f.save), {"msgbox cancel", "dialog cancel"});
       auto r = test::run_session(script, home, home.path(), {at("J.PRN")});
       const std::string asked =
@@ -596,6 +653,143 @@ TEST(RoundTripWalk, ASaveOverADamagedFileAsksFirstAndOverAWholeOneAsksNothing) {
       if (d.told)
         EXPECT_LT(r.transcript.find(std::to_string(d.line) + "行目: "), question) << test::utf8(r.transcript);
     }
+  }
+}
+
+// The program's files that hold what the user gave them, read and written again by the
+// program: a settings file of the work folder (loaded and saved on the settings screen) and
+// the land-survey table K.csv (read and written by 土地調査 3). Each is first read as the
+// program writes it and written again without a question; then damaged, read, and the
+// write asks first, naming the first line the read did not take as written, and Cancel
+// leaves the file as it was.
+TEST(RoundTripWalk, TheSettingsAndTheLandSurveyTableAskBeforeAWriteLosesWhatTheirReadDidNotTake) {
+  struct Case {
+    const char* what;
+    std::string file;  // under the home folder
+    std::string fixture;
+    std::vector<std::string> read, save, cancel, after;
+    std::vector<Damage> damages;
+    bool waits;  // the words of a damage told at the read wait for Enter
+  };
+  const std::string survey_head =
+      "ｸﾞﾗﾌｨｯｸ,,,,*,,,,,,,*,,,,,'\r\n出力図中,,,,*,,*,,*,,,*,,,,,'\r\n出力表中,,,*,*,*,*,*,,,*,*,,,,,'\r\n"
+      "出有＼項,町村,大字,字,地番,公簿地目,現況地目,公簿面積,実測面積,用途,住所,所有者,備考１,立会者住所,"
+      "立会者,備考２,\r\n";
+  const Case cases[] = {
+      {"a settings file of the work folder",
+       "work/W.DEF",
+       "ZD= 3 \r\nTN= 100 \r\n",
+       {"key F4", "click main 132 369", "dialog W.DEF"},
+       {"click main 60 369", "dialog W.DEF"},
+       {"msgbox cancel", "dialog cancel"},
+       {"click main 204 369"},
+       {{"a value with text after its number", "ZD= 3 ", "ZD= 3x ", 2, true},
+        {"a value a row does not offer", "TN= 100 ", "TN= 50 ", 4, true},
+        {"a line of no key", "TN= 100 ", "TN= 100 \r\n# mine\r\n", 5, false},
+        {"a key given again", "TN= 100 ", "TN= 100 \r\nZD= 4 ", 5, true}},
+       false},
+      {"the land-survey table",
+       "work/K.csv",
+       test::sjis(survey_head) + test::sjis(",町,大字A,字B, 9,田,田,8,100,元地,,佐藤,,,,,aa2\r\n"),
+       {"answer 6", "answer 9", "answer 3", "answer 1"},
+       {"answer", "answer", "answer 9", "answer 3", "answer 2"},
+       {"msgbox cancel"},
+       {},
+       {{"an area beyond any number", "100.00", "1E999", 5, true},
+        {"a cell past the table's columns", ",aa2", ",aa2,more", 5, true}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const auto at = [&](const std::string& name) { return (home.path() / name).string(); };
+    std::filesystem::create_directories(home.path() / "work");
+    test::write_file(at("J.PRN"), kWalkJob);
+    test::write_file(at(c.file), c.fixture);
+    auto then = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+      a.insert(a.end(), b.begin(), b.end());
+      return a;
+    };
+    // Written by the program, then read and written again: nothing asked, nothing changed.
+    std::string written;
+    for (int round = 0; round < 2; ++round) {
+      auto r = test::run_session(then(then(c.read, c.save), c.after), home, home.path(), {at("J.PRN")});
+      EXPECT_EQ(r.status, 0) << test::utf8(r.transcript);
+      EXPECT_FALSE(test::contains(r.transcript, "msgbox")) << test::utf8(r.transcript);
+      EXPECT_FALSE(test::contains(r.transcript, "行目")) << test::utf8(r.transcript);
+      if (round == 1) EXPECT_EQ(test::read_file(at(c.file)), written);
+      written = test::read_file(at(c.file));
+    }
+    const std::string name = c.file.substr(c.file.rfind('/') + 1);
+    for (const Damage& d : c.damages) {
+      SCOPED_TRACE(d.kind);
+      const std::string bytes = damaged(written, d);
+      ASSERT_FALSE(bytes.empty()) << test::utf8(written);
+      test::write_file(at(c.file), bytes);
+      std::vector<std::string> script = c.read;
+      if (d.told && c.waits) script.push_back("answer");
+      auto r = test::run_session(then(then(script, c.save), c.cancel), home, home.path(), {at("J.PRN")});
+      const std::string asked =
+          name + " は全部は読込んでいないファイルです。上書きすると、書かれたとおりに読込んでいない " +
+          std::to_string(d.line) + "行目から";
+      EXPECT_TRUE(test::contains(r.transcript, asked)) << test::utf8(r.transcript);
+      EXPECT_EQ(test::read_file(at(c.file)), bytes);
+      if (d.told)
+        EXPECT_LT(r.transcript.find(std::to_string(d.line) + "行目: "), r.transcript.find("[msgbox"))
+            << test::utf8(r.transcript);
+    }
+  }
+}
+
+// A drawing the program wrote, read by the drawing import and written again by the drawing
+// save over the same file: nothing is asked. The same drawing with a LINE whose figure is
+// no number, or cut short before its end, is read without it (told with its line), and the
+// drawing save over it asks first; Cancel leaves it as it was.
+TEST(RoundTripWalk, ADrawingImportThatLeftAnEntityOutIsAskedAboutBeforeTheDrawingReplacesIt) {
+  test::TempDir home;
+  const auto at = [&](const std::string& name) { return (home.path() / name).string(); };
+  test::write_file(at("J.PRN"), kWalkJob);
+  const std::vector<std::string> import = {"answer 8", "answer 9", "dialog out.DXF", "answer 1",
+                                           "answer",   "answer",   "answer"},
+                                 save = {"answer 9", "answer 6", "dialog out.DXF", "answer"};
+  auto w = test::run_session(save, home, home.path(), {at("J.PRN")});
+  ASSERT_EQ(w.status, 0) << test::utf8(w.transcript);
+  const std::string written = test::read_file(at("out.DXF"));
+  {
+    auto r = test::run_session(then_all({import, save}), home, home.path(), {at("J.PRN")});
+    EXPECT_EQ(r.status, 0) << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "msgbox")) << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "行目")) << test::utf8(r.transcript);
+  }
+  const auto line_of = [](const std::string& bytes, std::size_t at) {
+    return static_cast<long>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(at), '\n')) + 1;
+  };
+  // The first LINE's first X, and the end of the file.
+  const std::size_t x = written.find(" 10\r\n", written.find("\r\nLINE\r\n")) + 5;
+  const std::size_t end = written.rfind("  0\r\nEOF");
+  ASSERT_NE(written.find("\r\nLINE\r\n"), std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const struct {
+    const char* kind;
+    std::string bytes;
+    long line;
+  } damages[] = {
+      {"a figure that is no number", written.substr(0, x) + "1O.0" + written.substr(written.find("\r\n", x)),
+       line_of(written, x)},
+      {"the file cut short before its end", written.substr(0, end), line_of(written, end)},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.kind);
+    test::write_file(at("out.DXF"), d.bytes);
+    auto r = test::run_session(then_all({import, {"answer"}, save, {"msgbox cancel", "dialog cancel"}}), home,
+                               home.path(), {at("J.PRN")});
+    const std::string asked =
+        "out.DXF は全部は読込んでいないファイルです。上書きすると、書かれたとおりに読込んでいない " +
+        std::to_string(d.line) + "行目から";
+    EXPECT_TRUE(test::contains(r.transcript, asked)) << test::utf8(r.transcript);
+    EXPECT_LT(r.transcript.find(std::to_string(d.line) + "行目: "), r.transcript.find("[msgbox"))
+        << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(at("out.DXF")), d.bytes);
   }
 }
 
@@ -1073,6 +1267,34 @@ TEST(RoundTripWalk, ARouteFileFigureNoRouteTakesIsToldAndTheFileKept) {
   const std::string asked = q.backend.transcript();
   EXPECT_TRUE(test::contains(asked, test::utf8("eight.RSN は全部は読込んでいないファイルです"))) << asked;
   EXPECT_TRUE(test::contains(asked, test::utf8("書かれたとおりに読込んでいない 1行目からの 3 か所")))
+      << asked;
+  EXPECT_EQ(test::read_file(file), text);
+}
+
+// A point list .DD with a field that is no point number: the list read from it leaves the
+// field out, told with its line, and the results' point list saved under the same name
+// asks before it replaces the file; Cancel (then no other name) leaves it as it was.
+TEST(RoundTripWalk, APointListFieldNotTakenIsAskedAboutBeforeTheResultsListReplacesIt) {
+  test::TempDir dir;
+  const std::string file = dir.str() + "list.DD";
+  const std::string text = " 1            K1\r\nX9\r\n 2            K2\r\n";
+  test::write_file(file, text);
+  JobProgram q({"answer F", "dialog " + file, "answer", "answer", "answer 2", "dialog " + file,
+                "msgbox cancel", "dialog cancel"});
+  q.set_point(1, "K1", 10, 20, 0, "10");
+  q.set_point(2, "K2", 11, 21, 0, "10");
+  set_point_count(q.k, 2);
+  prompt_point_list(q.k);
+  const std::string said = q.backend.transcript();
+  EXPECT_TRUE(test::contains(said, test::utf8(" 2行目: 点番号でないので飛ばしました"))) << said;
+  q.k.work.calc_point_count = 1;
+  q.k.points.calc_points[0] = 1;
+  save_results(q.k);
+  const std::string asked = q.backend.transcript().substr(said.size());
+  EXPECT_TRUE(test::contains(
+      asked,
+      test::utf8("list.DD は全部は読込んでいないファイルです。上書きすると、書かれたとおりに読込んでいない "
+                 "2行目からの 1 か所")))
       << asked;
   EXPECT_EQ(test::read_file(file), text);
 }
