@@ -280,7 +280,8 @@ TEST_F(SerialTransfer, DReceiveCutOffInsideALineIsAFailure) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Kalvori& k = begin({"answer 2", "answer 2", "answer 5", "answer", "answer"});
+    // (OLD7 stands ahead of the start number: the store asks, and Y goes on.)
+    Kalvori& k = begin({"answer 2", "answer 2", "answer 5", "answer Y", "answer", "answer"});
     set_point(1, "OLD", 9, 9, 9);
     set_point(7, "OLD7", 7, 7, 7);
     device_sends(c.bytes, c.hang_up);
