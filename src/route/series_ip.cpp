@@ -222,12 +222,12 @@ void compute_ip(Kalvori& k) {
     }
 
   const Sjis ip_name = k.points.point_names.at(ip_point);
-  r.route_labels.at(ip_slot) = route_point_label(k, ip_name) +
-                               left("IP." + plain_number(kk) + Sjis(7, ' '), 10) +
-                               "IA=" + format_4_decimals(degrees_to_dms(h - 180));
-  r.route_labels.at(ip_slot + 1) = "R";
-  r.route_labels.at(ip_slot + 2) = "A1";
-  r.route_labels.at(ip_slot + 3) = "A2";
+  set_route_label(r, ip_slot,
+                  route_point_label(k, ip_name) + left("IP." + plain_number(kk) + Sjis(7, ' '), 10) +
+                      "IA=" + format_4_decimals(degrees_to_dms(h - 180)));
+  set_route_label(r, ip_slot + 1, "R");
+  set_route_label(r, ip_slot + 2, "A1");
+  set_route_label(r, ip_slot + 3, "A2");
   const Sjis arc_text = number_to_string(radius * side) + " 0";
 
   if (a1 == 0 && a2 == 0) {
