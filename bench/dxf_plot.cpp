@@ -82,14 +82,14 @@ void fill_lines(Kalvori& k, long points) {
     for (int end = 0; end < 2; ++end) {
       const long pt = end == 0 ? a : b;
       ++v;
-      l.line_vertex_point[v] = static_cast<std::int16_t>(pt);
-      l.line_vertex_name[v] = p.point_names[pt];
-      l.line_vertex_type[v] = static_cast<std::int16_t>(end == 0 ? 9 : a % 9);
-      l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
-      l.line_vertex_arc[v] = "";
+      set_vertex_point(l, v, static_cast<std::int16_t>(pt));
+      set_vertex_name(l, v, p.point_names[pt]);
+      set_vertex_type(l, v, static_cast<std::int16_t>(end == 0 ? 9 : a % 9));
+      set_vertex_layer(l, v, static_cast<std::int16_t>(layer));
+      set_vertex_arc(l, v, "");
     }
   }
-  l.line_vertex_count = l.line_count_saved = static_cast<double>(v);
+  set_vertex_count(l, l.line_count_saved = static_cast<double>(v));
 }
 
 // The entities of the drawing's ENTITIES section: (kind, layer, vertices) -> count, with a

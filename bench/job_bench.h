@@ -68,13 +68,13 @@ inline void fill_job(Kalvori& k, long n) {
     for (int end = 0; end < 2; ++end) {
       long pt = end == 0 ? a : b;
       ++v;
-      l.line_vertex_point[v] = static_cast<std::int16_t>(pt);
-      l.line_vertex_name[v] = p.point_names[pt];
-      l.line_vertex_type[v] = static_cast<std::int16_t>(end == 0 ? 9 : 1 + pt % 8);
-      l.line_vertex_layer[v] = static_cast<std::int16_t>(1 + pt % 15);
+      set_vertex_point(l, v, static_cast<std::int16_t>(pt));
+      set_vertex_name(l, v, p.point_names[pt]);
+      set_vertex_type(l, v, static_cast<std::int16_t>(end == 0 ? 9 : 1 + pt % 8));
+      set_vertex_layer(l, v, static_cast<std::int16_t>(1 + pt % 15));
     }
   }
-  l.line_vertex_count = l.line_count_saved = static_cast<double>(v);
+  set_vertex_count(l, l.line_count_saved = static_cast<double>(v));
   k.work.first_attribute_point = 1;
   k.work.first_line_record = 1;
 }

@@ -192,7 +192,7 @@ void LineFileSaveWithNewVertices(benchmark::State& state) {
   std::vector<std::int16_t> types(l.line_vertex_type.raw());
   for (auto _ : state) {
     state.PauseTiming();
-    l.line_vertex_type.raw() = types;
+    for (long v = 0; v <= count; ++v) set_vertex_type(l, v, types[static_cast<std::size_t>(v)]);
     state.ResumeTiming();
     write_line_file(b.k);
   }

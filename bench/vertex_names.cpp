@@ -34,12 +34,12 @@ void fill_vertices(Kalvori& k) {
   LineStore& l = k.lines;
   for (long v = 1; v <= kVertices; ++v) {
     const long pt = 1 + (v - 1) % kPoints;
-    l.line_vertex_point[v] = static_cast<std::int16_t>(pt);
-    l.line_vertex_name[v] = k.points.point_names[pt];
-    l.line_vertex_type[v] = static_cast<std::int16_t>(v % 2 == 1 ? 9 : 1);
-    l.line_vertex_layer[v] = 1;
+    set_vertex_point(l, v, static_cast<std::int16_t>(pt));
+    set_vertex_name(l, v, k.points.point_names[pt]);
+    set_vertex_type(l, v, static_cast<std::int16_t>(v % 2 == 1 ? 9 : 1));
+    set_vertex_layer(l, v, 1);
   }
-  l.line_vertex_count = l.line_count_saved = static_cast<double>(kVertices);
+  set_vertex_count(l, l.line_count_saved = static_cast<double>(kVertices));
 }
 
 // The line file `from` with every vertex record's number moved on by one (the last

@@ -56,12 +56,12 @@ void prepare(BenchProgram& b, Edit edit, long n, long rule) {
         // Line (v - 3, v - 2) from A to B; line (v - 1, v) becomes B to A.
         for (int end = 0; end < 2; ++end) {
           const long from = end == 0 ? v - 2 : v - 3, to = v - 1 + end;
-          l.line_vertex_point[to] = l.line_vertex_point[from];
-          l.line_vertex_name[to] = std::as_const(l.line_vertex_name)[from];
-          l.line_vertex_layer[to] = l.line_vertex_layer[v - 2];
+          set_vertex_point(l, to, l.line_vertex_point[from]);
+          set_vertex_name(l, to, std::as_const(l.line_vertex_name)[from]);
+          set_vertex_layer(l, to, l.line_vertex_layer[v - 2]);
         }
-        l.line_vertex_type[v - 1] = 9;
-        l.line_vertex_type[v] = l.line_vertex_type[v - 2];
+        set_vertex_type(l, v - 1, 9);
+        set_vertex_type(l, v, l.line_vertex_type[v - 2]);
       }
       break;
     case Edit::ChangeAtChosenPoints:

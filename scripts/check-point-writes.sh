@@ -45,6 +45,29 @@
 #      clear or redim called on point_x, point_y or point_z; a CoordinateTable named but
 #      as a const reference or pointer (a column held to be written through a name of
 #      one's own); a friend of the column added (2e).
+#   7. The job's records written past their stores' roads: the connection vertices
+#      (set_vertex_point and its kin, set_vertex_count, empty_vertices, put_vertices_back:
+#      LineWrites in src/drawing/line_store.cpp), the field-book records and notes and their
+#      count (set_field_book_record, set_field_book_note, set_field_book_count,
+#      empty_field_book: FieldBookWrites in src/fieldbook/memory.cpp) and the route
+#      (set_route_value, set_route_label, set_alignment_value, empty_route_data and its kin,
+#      put_route_back: RouteWrites in src/route/route_tables.cpp). Banned elsewhere: a
+#      writer named; an assignment to a column or a count (k.work.field_book_count copied
+#      from another count, a column assigned whole); a record table's type
+#      (RecordTable, RecordCount) named outside the stores' headers (a specialisation or a
+#      type of one's own that its friend would reach); a friend added to
+#      src/platform/job_records.h; a store remade in place (construct_at, destroy_at, a
+#      placement new), which only the writers do. The compiler holds the rest (the columns
+#      and the counts are read-only outside their writer); a write through a pointer or a
+#      reference into a column needs a cast, which 2d refuses.
+#   8. The parcels of K.D written past the roads of src/area/lot_file.cpp (the block of a
+#      parcel recorded, write_lot_record, open_lot_file, delete_lot_file, empty_lot_file,
+#      begin_lot_rewrite and its kin): a parcel record printed to a file elsewhere; K.D's
+#      path (lot_file_path) opened for writing, made anew, killed, deleted, copied or
+#      renamed, on its line or through a variable that holds it; the name "K.D" spelt but by
+#      the work files' start and end (src/frame/startup.cpp, src/frame/quit.cpp), the write
+#      gate's table and the name rule's words. (The user's own editor, run on K.D, is the
+#      user's write.)
 #
 # The compiler holds 1, 2 and 5 too (the names and the columns are read-only outside
 # NameWrites and CoordinateWrites, which only the table's library may include); this
@@ -143,8 +166,57 @@ if hits=$(grep -n -E '\b(renumber_lot_records)[[:space:]]*\(' src/points/point_l
   report "a record follow step is taken outside the point table in src/points/point_links.cpp" "$hits"
 fi
 
+# ---- the job's records ----
+record_writers='src/drawing/line_store.cpp|src/fieldbook/memory.cpp|src/route/route_tables.cpp'
+record_headers='src/platform/job_records.h|src/drawing/line_store.h|src/fieldbook/fieldbook_state.h|src/route/route_tables.h|src/frame/work.h'
+record_others=$(printf '%s\n' $sources | grep -v -x -E "$record_writers|$record_headers" || true)
+record_columns='line_vertex_(point|name|type|layer|arc|count)|field_book_(records|notes|count)|route_data|route_labels|vertical_alignment'
+if hits=$(printf '%s\n' $record_others | xargs grep -n -E '\b(LineWrites|FieldBookWrites|RouteWrites)\b' 2>/dev/null); then
+  report "a writer of the job's records is named outside its store (use the store's roads: set_vertex_point, set_field_book_record, set_route_value and their kin)" "$hits"
+fi
+for pair in 'LineWrites:src/drawing/line_store' 'FieldBookWrites:src/fieldbook/memory|src/fieldbook/fieldbook_state|src/frame/work' 'RouteWrites:src/route/route_tables'; do
+  writer=${pair%%:*}
+  own=${pair#*:}
+  if hits=$(printf '%s\n' $sources | grep -E "^src/(drawing/line_store|fieldbook/memory|fieldbook/fieldbook_state|frame/work|route/route_tables)\." | grep -v -E "^($own)\." | xargs grep -n -E "\b$writer\b" 2>/dev/null); then
+    report "a writer of the job's records is named in another store's source" "$hits"
+  fi
+done
+if hits=$(printf '%s\n' $record_others | xargs grep -n -E "\b($record_columns)[[:space:]]*(=[^=]|\+=|-=|\+\+|--)|(\+\+|--)[[:space:]]*[A-Za-z_][][A-Za-z0-9_.>()-]*\b($record_columns)\b" 2>/dev/null | grep -v -E '^[^:]*:[0-9]+:[[:space:]]*//'); then
+  report "a record of the job (a vertex, a field-book record, the route) or its count is assigned outside its store (use the store's roads)" "$hits"
+fi
+if hits=$(printf '%s\n' $record_others | xargs grep -n -E '\b(RecordTable|RecordCount)\b' 2>/dev/null | grep -v -E '^[^:]*:[0-9]+:[[:space:]]*//'); then
+  report "a record table's type is named outside the stores' headers (read the columns as they are; write through the store's roads)" "$hits"
+fi
+if hits=$(grep -n -E '\bfriend\b' src/platform/job_records.h | grep -v -E '^[0-9]+:[[:space:]]*friend W;'); then
+  report "a friend added to the record tables (src/platform/job_records.h) beyond their writer" "$hits"
+fi
+if hits=$(printf '%s\n' $sources | grep -v -x -E "$record_writers" | xargs grep -n -E '\b(construct_at|destroy_at)\b|\bnew[[:space:]]*\([^)]*&' 2>/dev/null | grep -v -E '^[^:]*:[0-9]+:[[:space:]]*//'); then
+  report "an object is remade in place (construct_at, destroy_at, a placement new) outside the record writers: a store of the job's records is replaced only through its roads (put_vertices_back, put_route_back)" "$hits"
+fi
+
+# ---- the parcels of K.D ----
+lot_store=src/area/lot_file.cpp
+lot_others=$(printf '%s\n' $sources | grep -v -x -e "$lot_store" || true)
+lot_write='\b(recreate|open_emptied|kill|delete_work_file|copy|rename|write_work_file)\b|FileMode::(Append|Output)|WritePurpose'
+if hits=$(printf '%s\n' $lot_others | xargs grep -n -E '\b(fprint|print)[[:space:]]*\([^;]*\b(lot_(triangle|boundary|mark)_record|head_record)[[:space:]]*\(' 2>/dev/null); then
+  report "a parcel record is printed outside $lot_store (use write_lot_record or the block's roads)" "$hits"
+fi
+if hits=$(printf '%s\n' $lot_others | xargs grep -n -E 'lot_file_path[[:space:]]*\(' 2>/dev/null | grep -E "$lot_write" | grep -v -E '^[^:]*:[0-9]+:[[:space:]]*//'); then
+  report "the parcel file K.D is written outside $lot_store (use its roads: write_lot_record, open_lot_file, delete_lot_file, begin_lot_rewrite)" "$hits"
+fi
+for f in $lot_others; do
+  for var in $(grep -o -E '\b[A-Za-z_][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*lot_file_path[[:space:]]*\(' "$f" 2>/dev/null | sed -E 's/[[:space:]]*=.*//' | sort -u); do
+    if hits=$(grep -n -E "\b$var\b" "$f" | grep -E "$lot_write" | grep -v -E '^[0-9]+:[[:space:]]*//'); then
+      report "the parcel file K.D is written through a variable that holds its path in $f (use its roads in $lot_store)" "$hits"
+    fi
+  done
+done
+if hits=$(printf '%s\n' $lot_others | grep -v -x -e src/frame/startup.cpp -e src/frame/quit.cpp -e src/platform/write_gate.cpp -e src/points/point_name.cpp -e src/area/lot_file.h | xargs grep -n -F '"K.D"' 2>/dev/null); then
+  report "the parcel file's name is spelt outside $lot_store (use lot_file_path and its roads)" "$hits"
+fi
+
 if [ "$found" -ne 0 ]; then
   echo "check-point-writes: failed; see the list of what is banned at the top of scripts/check-point-writes.sh" >&2
   exit 1
 fi
-echo "check-point-writes: no point name, number, coordinate or code, nor the count or a stored mark, is written outside the point table"
+echo "check-point-writes: no point name, number, coordinate or code, nor the count or a stored mark, is written outside the point table; no vertex, field-book record, route slot or parcel record outside its store"

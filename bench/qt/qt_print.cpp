@@ -66,13 +66,13 @@ void fill_and_set(Kalvori& k, long n) {
     const long ends[2] = {j, 1 + (j * 7919 + 13) % n};
     for (int e = 0; e < 2; ++e) {
       ++v;
-      l.line_vertex_point[v] = static_cast<std::int16_t>(ends[e]);
-      l.line_vertex_name[v] = k.points.point_names[ends[e]];
-      l.line_vertex_type[v] = static_cast<std::int16_t>(e == 0 ? 9 : 1 + ends[e] % 8);
-      l.line_vertex_layer[v] = static_cast<std::int16_t>(1 + ends[e] % 15);
+      set_vertex_point(l, v, static_cast<std::int16_t>(ends[e]));
+      set_vertex_name(l, v, k.points.point_names[ends[e]]);
+      set_vertex_type(l, v, static_cast<std::int16_t>(e == 0 ? 9 : 1 + ends[e] % 8));
+      set_vertex_layer(l, v, static_cast<std::int16_t>(1 + ends[e] % 15));
     }
   }
-  l.line_vertex_count = static_cast<double>(v);
+  set_vertex_count(l, static_cast<double>(v));
   Work& w = k.work;
   w.selection_last = static_cast<double>(n - 1);
   w.drawing_scale = 500;

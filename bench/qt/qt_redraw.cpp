@@ -71,14 +71,14 @@ std::vector<DrawOp> redraw_ops() {
   for (long i = 1; i <= kVertices; ++i) {
     long n = (i - 1) % kPoints;
     long point = i <= kPoints ? n + 1 : (n % 100) * 100 + n / 100 + 1;
-    l.line_vertex_point[i] = static_cast<std::int16_t>(std::min(point, kPoints));
+    set_vertex_point(l, i, static_cast<std::int16_t>(std::min(point, kPoints)));
     // Solid lines, every fourth line dashed.
-    l.line_vertex_type[i] = static_cast<std::int16_t>(i % 40 == 1 ? 9 : (i / 40) % 4 == 3 ? 3 : 0);
-    l.line_vertex_layer[i] = static_cast<std::int16_t>((i / 40) % 8);
+    set_vertex_type(l, i, static_cast<std::int16_t>(i % 40 == 1 ? 9 : (i / 40) % 4 == 3 ? 3 : 0));
+    set_vertex_layer(l, i, static_cast<std::int16_t>((i / 40) % 8));
     // Every tenth segment an arc over its 10 m chord, the shorter or the longer one.
-    if (i % 10 == 5) l.line_vertex_arc[i] = i % 20 == 5 ? " 7.5 0" : "-6 1";
+    if (i % 10 == 5) set_vertex_arc(l, i, i % 20 == 5 ? " 7.5 0" : "-6 1");
   }
-  l.line_vertex_count = kVertices;
+  set_vertex_count(l, kVertices);
   p.backend.maximize(Win::View);
   w.view_width_px = p.backend.client_width(Win::View);
   w.view_height_px = p.backend.client_height(Win::View);

@@ -102,7 +102,7 @@ Step run_menu(Kalvori& k) {
       if (!ask_yes_or_no(k, kDeleteAreaLines)) return Step::Menu;
       LineStore& l = k.lines;
       for (long i = 1; i <= static_cast<long>(l.line_vertex_count); ++i)
-        if (l.line_vertex_layer[i] == w.current_layer) l.line_vertex_type[i] = 9;
+        if (l.line_vertex_layer[i] == w.current_layer) set_vertex_type(l, i, 9);
       w.redraw_request = 1;
       play_sound(k, "recycle.wav");
       return Step::Menu;
@@ -251,13 +251,13 @@ Step run_division_step(Kalvori& k) {
 
 void append_area_line_vertex(Kalvori& k, double point, double line_type) {
   LineStore& l = k.lines;
-  l.line_vertex_count += 1;
+  set_vertex_count(l, l.line_vertex_count + 1);
   double v = l.line_vertex_count;
-  l.line_vertex_point.at(v) = store_int16(point);
-  l.line_vertex_name.at(v) = k.points.point_names.at(point);
-  l.line_vertex_type.at(v) = store_int16(line_type);
-  l.line_vertex_layer.at(v) = 6;
-  l.line_vertex_arc.at(v).clear();
+  set_vertex_point(l, v, store_int16(point));
+  set_vertex_name(l, v, k.points.point_names.at(point));
+  set_vertex_type(l, v, store_int16(line_type));
+  set_vertex_layer(l, v, 6);
+  set_vertex_arc(l, v, Sjis());
 }
 
 void append_lot_boundary_lines(Kalvori& k) {

@@ -203,7 +203,7 @@ void compute_triangle(Kalvori& k, double a_point, double b_point, double c_point
     std::array<LotPointRef, 3> corners;
     const double at[3] = {a_point, b_point, c_point};
     for (std::size_t i = 0; i < 3; ++i) corners[i] = {at[i], p.point_names.at(at[i])};
-    pf.fprint(4, lot_triangle_record(corners), nl);
+    write_lot_record(k, lot_triangle_record(corners));
   }
   w.calculation_mode = w.calculation_mode + 1;
 
@@ -318,7 +318,7 @@ void coordinate_triangles(Kalvori& k) {
                          p.point_selection.at(i + 2));
       } while (triangle_list_end >= a.triangle_read_index);
     } else {
-      if (a.lot_file_mode == 1) pf.fprint(4, lot_mark_record(records::kLotTrianglesStart.code), nl);
+      if (a.lot_file_mode == 1) write_lot_record(k, lot_mark_record(records::kLotTrianglesStart.code));
       for (;;) {
         double corner_a = 0, corner_b = 0, corner_c = 0;
         if (!ask_corner(k, kCornerA, corner_a)) break;
@@ -327,7 +327,7 @@ void coordinate_triangles(Kalvori& k) {
         compute_triangle(k, corner_a, corner_b, corner_c);
       }
       if (a.lot_file_mode == 1) {
-        pf.fprint(4, lot_mark_record(records::kLotTrianglesEnd.code), nl);
+        write_lot_record(k, lot_mark_record(records::kLotTrianglesEnd.code));
         end_lot_block(k);
       }
     }

@@ -14,7 +14,6 @@ namespace kal {
 namespace {
 
 constexpr int kLotChannel = 4;
-constexpr int kCopyChannel = 7;
 
 // Whether the line is a record of the layout: its first field whole is the table's code.
 bool is_lot_record(const Sjis& line, const RecordLayout& layout) {
@@ -28,7 +27,7 @@ void switch_off_segment(Kalvori& k, double from, double to) {
   for (long v = 2; v <= static_cast<long>(l.line_vertex_count); ++v) {
     if (l.line_vertex_point[v - 1] != from || l.line_vertex_point[v] != to) continue;
     if (l.line_vertex_type[v] != 0 || l.line_vertex_layer[v] != 6) continue;
-    l.line_vertex_type[v] = 9;
+    set_vertex_type(l, v, 9);
     return;
   }
 }
@@ -81,8 +80,7 @@ void delete_lot_block(Kalvori& k) {
   }
   // The parcels kept are written beside the parcel file and take its place once whole: a
   // kill or a full disk meanwhile leaves the old parcels.
-  f.close({kCopyChannel});
-  f.recreate(lot, kCopyChannel, WritePurpose::ProgramFile);
+  begin_lot_rewrite(k);
   for (std::size_t i = 0; i < lines.size();) {
     const Sjis& line = lines[i];
     // Head and end records are known by their code, the line's first field whole, and the
@@ -101,10 +99,10 @@ void delete_lot_block(Kalvori& k) {
         continue;
       }
     }
-    pf.fprint(kCopyChannel, line, nl);
+    write_lot_rewrite_line(k, line);
     ++i;
   }
-  f.close({kCopyChannel});
+  end_lot_rewrite(k);
 }
 
 bool delete_lot(Kalvori& k) {

@@ -22,6 +22,25 @@ void delete_work_file(Kalvori& k, const Sjis& path) {
   if (k.pf.files.exists(path)) k.pf.files.kill(path, WritePurpose::ProgramFile);
 }
 
+namespace {
+
+constexpr int kLotChannel = 4;
+constexpr int kCopyChannel = 7;
+
+}  // namespace
+
+void open_lot_file(Kalvori& k) {
+  k.pf.files.open(lot_file_path(k), FileMode::Append, kLotChannel, WritePurpose::ProgramFile);
+}
+void delete_lot_file(Kalvori& k) { delete_work_file(k, lot_file_path(k)); }
+void write_lot_record(Kalvori& k, std::string_view record) { k.pf.fprint(kLotChannel, record, nl); }
+void begin_lot_rewrite(Kalvori& k) {
+  k.pf.files.close({kCopyChannel});
+  k.pf.files.recreate(lot_file_path(k), kCopyChannel, WritePurpose::ProgramFile);
+}
+void write_lot_rewrite_line(Kalvori& k, std::string_view line) { k.pf.fprint(kCopyChannel, line, nl); }
+void end_lot_rewrite(Kalvori& k) { k.pf.files.close({kCopyChannel}); }
+
 void empty_lot_file(Kalvori& k) {
   k.lots.parcels_kept.clear();
   k.pf.files.close({4});

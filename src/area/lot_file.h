@@ -122,6 +122,24 @@ Sjis fitted_lot_head(std::string_view line, ReadReport& report, long line_number
 // double quote or a control byte would read back as other fields); none when it fits.
 std::optional<Sjis> parcel_name_refusal(const Sjis& name);
 
+// K.D is written only through the roads of this file (scripts/check-point-writes.sh keeps
+// it so): the block of a parcel recorded, a block appended, a record read into it, the
+// file emptied, deleted or written anew without a parcel.
+//
+// K.D opened for appending on channel 4, for the records of a file read into it.
+void open_lot_file(Kalvori& k);
+// K.D deleted (a missing one is no failure).
+void delete_lot_file(Kalvori& k);
+// One record appended to K.D on channel 4, opened for appending (a triangle record of the
+// parcel being recorded, a parcel record of a file read into it).
+void write_lot_record(Kalvori& k, std::string_view record);
+// K.D written anew: begin_lot_rewrite opens its copy beside it, write_lot_rewrite_line
+// takes each line kept, end_lot_rewrite closes the copy, which takes K.D's place once
+// whole (a kill or a full disk meanwhile leaves the old parcels).
+void begin_lot_rewrite(Kalvori& k);
+void write_lot_rewrite_line(Kalvori& k, std::string_view line);
+void end_lot_rewrite(Kalvori& k);
+
 // Starts a new block of K.D (channel 4 opened for appending); its D00 record is written
 // with the first boundary record.
 void start_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type);

@@ -553,9 +553,9 @@ bool tool_column_click(Kalvori& k) {
 void remove_last_line_vertex(Kalvori& k) {
   LineStore& l = k.lines;
   while (l.line_vertex_count >= 1) {
-    l.line_vertex_point.at(l.line_vertex_count) = 0;
-    l.line_vertex_arc.at(l.line_vertex_count).clear();
-    l.line_vertex_count = l.line_vertex_count - 1;
+    set_vertex_point(l, l.line_vertex_count, 0);
+    set_vertex_arc(l, l.line_vertex_count, Sjis());
+    set_vertex_count(l, l.line_vertex_count - 1);
     if (l.line_vertex_type.at(l.line_vertex_count) != 9) break;
   }
   k.work.redraw_request = 1;

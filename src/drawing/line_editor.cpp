@@ -187,17 +187,17 @@ void batch_change_lines(Kalvori& k) {
   const double t2 = d.line_type_input;
   for (double i = 1; i <= l.line_vertex_count; i += 1) {
     if (l.line_vertex_layer.at(i) != l1) continue;
-    std::int16_t& type = l.line_vertex_type.at(i);
+    const std::int16_t type = l.line_vertex_type.at(i);
     if (t1 <= 8) {
       if (type != t1) continue;
-      l.line_vertex_layer.at(i) = store_int16(l2);
-      if (t2 <= 8) type = store_int16(t2);
+      set_vertex_layer(l, i, store_int16(l2));
+      if (t2 <= 8) set_vertex_type(l, i, store_int16(t2));
     } else if (t1 == 10) {
       if (t2 <= 8 && type != 9) {
-        l.line_vertex_layer.at(i) = store_int16(l2);
-        type = store_int16(t2);
+        set_vertex_layer(l, i, store_int16(l2));
+        set_vertex_type(l, i, store_int16(t2));
       }
-      if (t2 == 10) l.line_vertex_layer.at(i) = store_int16(l2);
+      if (t2 == 10) set_vertex_layer(l, i, store_int16(l2));
     }
   }
   w.redraw_request = 1;
@@ -214,7 +214,7 @@ void batch_delete_lines(Kalvori& k) {
   const double type = k.drawing.line_type_input;
   for (double i = 1; i <= l.line_vertex_count; i += 1)
     if (l.line_vertex_layer.at(i) == layer && (type == 10 || l.line_vertex_type.at(i) == type))
-      l.line_vertex_type.at(i) = 9;
+      set_vertex_type(l, i, 9);
   w.redraw_request = 1;
   play_sound(k, "recycle.wav");
 }
@@ -285,7 +285,7 @@ void change_lines_at_selected_points(Kalvori& k) {
       if (rule == 2) going[slot(s)] = p.point_codes.at(s) == "NULL";
     }
   }
-  auto layer_value = [&](std::int16_t& field) { field = store_int16(w.layer_input); };
+  auto layer_value = [&](double v) { set_vertex_layer(l, v, store_int16(w.layer_input)); };
   for (double i = 1; i <= count; i += 1) {
     k.pf.safe_point();
     // The vertex after the last one names no point (its slot is free).
@@ -305,18 +305,18 @@ void change_lines_at_selected_points(Kalvori& k) {
                    !(end == start && (going[end] || switched_on(l, a)));
       }
       if (action == 6) {
-        if (from_start) l.line_vertex_type.at(i) = 9;
-        if (from_end) l.line_vertex_type.at(i + 1) = 9;
+        if (from_start) set_vertex_type(l, i, 9);
+        if (from_end) set_vertex_type(l, i + 1, 9);
       } else if (action == 5) {
-        if (from_start) layer_value(l.line_vertex_layer.at(i));
-        if (from_end) layer_value(l.line_vertex_layer.at(i + 1));
+        if (from_start) layer_value(i);
+        if (from_end) layer_value(i + 1);
       }
     } else if (rule == 1) {
       // Both ends chosen: the segment from vertex i to vertex i + 1.
       if (!has_next || !chosen[slot(l.line_vertex_point.at(i))] || !switched_on(l, a)) continue;
       if (!chosen[slot(l.line_vertex_point.at(i + 1))] || !switched_on(l, b)) continue;
-      if (action == 6) l.line_vertex_type.at(i + 1) = 9;
-      if (action == 5) layer_value(l.line_vertex_layer.at(i + 1));
+      if (action == 6) set_vertex_type(l, i + 1, 9);
+      if (action == 5) layer_value(i + 1);
     }
   }
   w.redraw_request = 1;
@@ -411,7 +411,7 @@ double delete_duplicate_lines(Kalvori& k) {
     std::deque<double>& same = waiting[line_of[slot]][type];
     while (!same.empty() && same.front() <= i) same.pop_front();
     for (double j : same) {
-      l.line_vertex_type.at(j) = 9;
+      set_vertex_type(l, j, 9);
       pen_up[pair_of[static_cast<std::size_t>(j)]].insert(j);
       report(i, j);
     }
@@ -458,7 +458,7 @@ void edit_lines_in_editor(Kalvori& k) {
   // the main menu makes it.
   const bool points_as_saved = !points_unsaved(k);
   read_line_file(k);
-  k.lines.line_vertex_type.at(1) = 9;
+  set_vertex_type(k.lines, 1, 9);
   if (points_as_saved) mark_points_saved(k);
 }
 

@@ -268,7 +268,7 @@ void mark_repeated_segments(Kalvori& k, long saved, long count) {
     const Sjis& arc = l.line_vertex_arc[b];
     if (old.count(Segment(layer, type, at(b - 1), at(b), arc)) ||
         (arc.empty() && old.count(Segment(layer, type, at(b), at(b - 1), arc))))
-      l.line_vertex_type[b] = 9;
+      set_vertex_type(l, b, 9);
   }
 }
 
@@ -582,8 +582,8 @@ void write_line_file(Kalvori& k) {
       for (long b = saved + 1; b <= count; ++b) {
         if (l.line_vertex_layer[b] != l.line_vertex_layer[a]) continue;
         const std::string b0 = vertex_point_key(k, b - 1), b1 = vertex_point_key(k, b);
-        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a0 == b0 && a1 == b1) l.line_vertex_type[b] = 9;
-        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a1 == b0 && a0 == b1) l.line_vertex_type[b] = 9;
+        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a0 == b0 && a1 == b1) set_vertex_type(l, b, 9);
+        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a1 == b0 && a0 == b1) set_vertex_type(l, b, 9);
       }
     }
   }
@@ -832,9 +832,9 @@ void read_job_line_file(Kalvori& k, bool replace_route_tables) {
   }
   if (replace_route_tables) {
     RouteTables& t = k.route;
-    t.route_data.redim(t.route_data.bound());
-    t.route_labels.redim(t.route_labels.bound());
-    t.vertical_alignment.redim(t.vertical_alignment.bound());
+    empty_route_data(t, t.route_data.bound());
+    empty_route_labels(t, t.route_labels.bound());
+    empty_vertical_alignment(t, t.vertical_alignment.bound());
   }
   pf.print(nl);
   // The job's file as its name and kind stand; the job's own file when a dialog for
@@ -851,7 +851,7 @@ void read_job_line_file(Kalvori& k, bool replace_route_tables) {
   report.of_file(pf.files, path);
   LineFileCounts n = read_line_records(k, pf.files.take_input(1), true, report);
   pf.files.close({1});
-  l.line_vertex_count = static_cast<double>(n.vertices);
+  set_vertex_count(l, static_cast<double>(n.vertices));
   l.line_count_saved = static_cast<double>(n.vertices);
   w.point_index = static_cast<double>(n.vertices);
   w.plot_factor = static_cast<double>(n.codes);
@@ -1114,22 +1114,26 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       if (runs.start_next) type = 9;
       if (type == 9) runs.start(k, n, at, report);
       long v = ++n.vertices;
-      l.line_vertex_name[v] = name;
+      set_vertex_name(l, v, name);
       // A name the file holds in another form ("P,1" for "P_1", cut to its field) takes
       // the name of its point.
       // (Read through the table as it stands: the lookups' index stays current.)
       if (const Sjis& held = std::as_const(p).point_names[number_stored];
           !name.empty() && !same_name(held, name))
-        l.line_vertex_name[v] = held;
-      l.line_vertex_point[v] = number_stored;
-      l.line_vertex_type[v] = static_cast<std::int16_t>(type);
-      l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
-      l.line_vertex_arc[v] = arc;
+        set_vertex_name(l, v, held);
+      set_vertex_point(l, v, number_stored);
+      set_vertex_type(l, v, static_cast<std::int16_t>(type));
+      set_vertex_layer(l, v, static_cast<std::int16_t>(layer));
+      set_vertex_arc(l, v, arc);
       if (v > 1 && type != 9 && arc_short_of_chord(k, static_cast<double>(v)))
         report.told(at, "円弧の半径が弦の半分より小さいので直線で描きます");
     } else if (is_record(records::kLineRoute, line) || is_record(records::kLineVertical, line)) {
       long& count = mark == '/' ? n.route : n.vertical;
-      Table<double>& table = mark == '/' ? t.route_data : t.vertical_alignment;
+      const Table<double>& table = mark == '/' ? t.route_data : t.vertical_alignment;
+      const auto store = [&](long s, double value) {
+        if (mark == '/') set_route_value(t, static_cast<double>(s), value);
+        else set_alignment_value(t, static_cast<double>(s), value);
+      };
       if (count > table.bound()) {
         report.bad(at, "表の上限を超えた行を飛ばしました");
         n.not_kept_at(at);
@@ -1163,8 +1167,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
               unusable_route_value(s, std::numeric_limits<double>::infinity(), table)->instead;
           report.bad(at, "数値でない値 " + shown + " は読めません。" + sjis_trim(number_to_string(instead)) +
                              " にしました");
-          table[count++] = instead;
-          t.route_labels[s] = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));
+          store(count++, instead);
+          set_route_label(t, s,
+                          sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17)))));
           route_line.resize(static_cast<std::size_t>(s) + 1);
           route_line[static_cast<std::size_t>(s)] = at;
         } else if (mark == '/' && !route_ended) {
@@ -1218,7 +1223,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         }
         route_ended = s >= 7 && (s - 7) % 4 == 0 && value == 9999;
       }
-      table[s] = value;
+      store(s, value);
       if (mark == '^' && !vertical_ended) {
         // Change points are triples TD, Z, VCL up to the VCL of 9999 that ends them; two
         // at one chainage leave the grade between them without a run.
@@ -1227,7 +1232,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         vertical_ended = s % 3 == 2 && value == 9999;
       }
       if (mark == '/') {
-        t.route_labels[s] = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));
+        set_route_label(t, s, sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17)))));
         route_line.resize(static_cast<std::size_t>(s) + 1);
         route_line[static_cast<std::size_t>(s)] = at;
       }

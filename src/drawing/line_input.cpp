@@ -23,13 +23,13 @@ bool append_run_start(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;
   if (!line_store_has_room(k)) return false;
-  l.line_vertex_count = l.line_vertex_count + 1;
+  set_vertex_count(l, l.line_vertex_count + 1);
   const double v = l.line_vertex_count;
-  l.line_vertex_point.at(v) = store_int16(w.last_point);
-  l.line_vertex_name.at(v) = k.points.point_names.at(w.last_point);
-  l.line_vertex_type.at(v) = 9;
-  l.line_vertex_layer.at(v) = store_int16(w.current_layer);
-  l.line_vertex_arc.at(v).clear();
+  set_vertex_point(l, v, store_int16(w.last_point));
+  set_vertex_name(l, v, k.points.point_names.at(w.last_point));
+  set_vertex_type(l, v, 9);
+  set_vertex_layer(l, v, store_int16(w.current_layer));
+  set_vertex_arc(l, v, Sjis());
   return true;
 }
 
@@ -114,7 +114,7 @@ void draw_last_segment(Kalvori& k) {
 void take_point_of_run(Kalvori& k) {
   const double vertices = k.lines.line_vertex_count;
   get_point_by_number(k);
-  if (k.lines.line_vertex_count > vertices) k.lines.line_vertex_count = vertices;
+  if (k.lines.line_vertex_count > vertices) set_vertex_count(k.lines, vertices);
 }
 
 bool refuse_typed_corner(Kalvori& k) {

@@ -1,5 +1,7 @@
 #include "drawing/line_store.h"
 
+#include <memory>
+
 #include "drawing/line_room.h"
 #include "drawing/line_view.h"
 #include "drawing/view_graphics.h"
@@ -7,6 +9,67 @@
 #include "platform/number_text.h"
 
 namespace kal {
+
+// The one writer of the vertex store.
+struct LineWrites {
+  template <class T>
+  static Table<T>& column(RecordTable<T, LineWrites>& t) {
+    return t.table_;
+  }
+  static double& count(RecordCount<LineWrites>& c) { return c.value_; }
+};
+
+void set_vertex_point(LineStore& l, double v, std::int16_t point, VertexLoc loc) {
+  LineWrites::column(l.line_vertex_point).at(v, loc) = point;
+}
+void set_vertex_name(LineStore& l, double v, std::string_view name, VertexLoc loc) {
+  LineWrites::column(l.line_vertex_name).at(v, loc) = name;
+}
+void set_vertex_type(LineStore& l, double v, std::int16_t type, VertexLoc loc) {
+  LineWrites::column(l.line_vertex_type).at(v, loc) = type;
+}
+void set_vertex_layer(LineStore& l, double v, std::int16_t layer, VertexLoc loc) {
+  LineWrites::column(l.line_vertex_layer).at(v, loc) = layer;
+}
+void set_vertex_arc(LineStore& l, double v, std::string_view arc, VertexLoc loc) {
+  LineWrites::column(l.line_vertex_arc).at(v, loc) = arc;
+}
+void set_vertex_count(LineStore& l, double n) { LineWrites::count(l.line_vertex_count) = n; }
+namespace {
+
+// A column emptied to `bound`: reused when already of that bound (its texts keep their
+// storage), made anew otherwise.
+template <class T>
+void empty_column(Table<T>& t, long bound) {
+  if (t.bound() != bound) {
+    t.redim(bound);
+    return;
+  }
+  for (T& x : t.raw()) x = T{};
+}
+void empty_column(Table<Sjis>& t, long bound) {
+  if (t.bound() != bound) {
+    t.redim(bound);
+    return;
+  }
+  for (Sjis& x : t.raw()) x.clear();
+}
+
+}  // namespace
+
+void put_vertices_back(LineStore& l, LineStore kept) {
+  // (The columns' assignment is the writer's alone: the whole is made anew from the copy.)
+  std::destroy_at(&l);
+  std::construct_at(&l, std::move(kept));
+}
+
+void empty_vertices(LineStore& l, long bound) {
+  empty_column(LineWrites::column(l.line_vertex_point), bound);
+  empty_column(LineWrites::column(l.line_vertex_name), bound);
+  empty_column(LineWrites::column(l.line_vertex_type), bound);
+  empty_column(LineWrites::column(l.line_vertex_layer), bound);
+  empty_column(LineWrites::column(l.line_vertex_arc), bound);
+}
 
 bool line_store_has_room(Kalvori& k, double vertices) {
   LineStore& l = k.lines;
@@ -29,7 +92,7 @@ bool append_line_vertex(Kalvori& k) {
       const double a = l.line_vertex_point.at(i - 1), b = l.line_vertex_point.at(i);
       if (!((a == last_vertex_point && b == w.last_point) || (b == last_vertex_point && a == w.last_point)))
         continue;
-      l.line_vertex_type.at(i) = 9;
+      set_vertex_type(l, i, 9);
       view_line_style(k, 0);
       w.plot_index = i;
       w.work_m = last_vertex_point;
@@ -37,16 +100,16 @@ bool append_line_vertex(Kalvori& k) {
       w.segment_style = k.settings.RG;
       draw_line_segment(k);
       w.segment_style = w.current_layer;
-      l.line_vertex_arc.at(i).clear();
+      set_vertex_arc(l, i, Sjis());
     }
   }
-  l.line_vertex_count = count + 1;
+  set_vertex_count(l, count + 1);
   const double v = l.line_vertex_count;
-  l.line_vertex_point.at(v) = store_int16(w.last_point);
-  l.line_vertex_name.at(v) = p.point_names.at(w.last_point);
-  l.line_vertex_type.at(v) = store_int16(w.current_line_type);
-  l.line_vertex_layer.at(v) = store_int16(w.current_layer);
-  l.line_vertex_arc.at(v).clear();
+  set_vertex_point(l, v, store_int16(w.last_point));
+  set_vertex_name(l, v, p.point_names.at(w.last_point));
+  set_vertex_type(l, v, store_int16(w.current_line_type));
+  set_vertex_layer(l, v, store_int16(w.current_layer));
+  set_vertex_arc(l, v, Sjis());
   return true;
 }
 

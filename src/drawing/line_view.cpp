@@ -168,7 +168,7 @@ void draw_connection_lines(Kalvori& k) {
     if (!is_point_number(k, w.segment_end_point) || !same_name(p.point_names[to], copy)) {
       long found = first_point_named(p, copy, NameLookup::Record);
       if (found > 0) {
-        l.line_vertex_point[v] = static_cast<std::int16_t>(found);
+        set_vertex_point(l, v, static_cast<std::int16_t>(found));
         to = found;
         w.segment_end_point = static_cast<double>(found);
       }
@@ -280,8 +280,8 @@ bool set_radius_arc(Kalvori& k, double radius, double flag) {
     return false;
   }
   if (flag != 0) radius = -radius;
-  l.line_vertex_arc.at(l.line_vertex_count) =
-      number_to_string(round_6_decimals(radius)) + number_to_string(round_6_decimals(flag));
+  set_vertex_arc(l, l.line_vertex_count,
+                 number_to_string(round_6_decimals(radius)) + number_to_string(round_6_decimals(flag)));
   return true;
 }
 
@@ -313,7 +313,7 @@ bool set_three_point_arc(Kalvori& k) {
   const double radius = d_ap / s / -2;
   const double xm = cos_degrees(beta0) * c / 2 + xa, ym = sin_degrees(beta0) * c / 2 + ya;
   const double d_pm = std::sqrt((xp - xm) * (xp - xm) + (yp - ym) * (yp - ym));
-  l.line_vertex_arc.at(last) = number_to_string(radius) + (c / 2 > d_pm ? " 0" : " 1");
+  set_vertex_arc(l, last, number_to_string(radius) + (c / 2 > d_pm ? " 0" : " 1"));
   return true;
 }
 

@@ -33,13 +33,13 @@ void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line,
                     long received) {
   FieldBookState& fb = k.fieldbook;
   if (whole_line || line[0] != '\'') {
-    fb.field_book_records.at(index) = line;
-    fb.field_book_notes.at(index).clear();
+    set_field_book_record(fb, index, line);
+    set_field_book_note(fb, index, Sjis());
   } else {
     const LayoutField& note = records::kBookReceivedLine["備考"];
     const FieldBookLine sight = split_sight_line(line);
-    fb.field_book_records.at(index) = sight.record;
-    fb.field_book_notes.at(index) = fitted_value(note, sight.note);
+    set_field_book_record(fb, index, sight.record);
+    set_field_book_note(fb, index, fitted_value(note, sight.note));
     if (shortens(note, sight.note)) report.bad(received, shortened_message(note, sight.note));
   }
 }
@@ -136,7 +136,7 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
         continue;
       }
     }
-    w.field_book_count += 1;
+    set_field_book_count(w, w.field_book_count + 1);
     store_received(k, w.field_book_count, line, whole_line, report, received);
   }
   k.pf.files.close({kChannel});

@@ -333,8 +333,8 @@ const std::vector<FieldBookLineKind> kLineKinds = {
 
 void store_line(Kalvori& k, double index, const Sjis& line) {
   const FieldBookLine read = split_field_book_line(line);
-  k.fieldbook.field_book_records.at(index) = read.record;
-  k.fieldbook.field_book_notes.at(index) = read.note;
+  set_field_book_record(k.fieldbook, index, read.record);
+  set_field_book_note(k.fieldbook, index, read.note);
 }
 
 }  // namespace
@@ -381,7 +381,7 @@ std::optional<double> referred_station_record(const Sjis& record) {
 }
 
 Sjis keep_station_for_others(Kalvori& k, double index) {
-  Table<Sjis>& records = k.fieldbook.field_book_records;
+  const Table<Sjis>& records = k.fieldbook.field_book_records;
   const double count = k.work.field_book_count;
   if (index < 1 || index > count) return {};
   const Sjis old = records.at(index);
@@ -391,15 +391,15 @@ Sjis keep_station_for_others(Kalvori& k, double index) {
   double carrier = 0;
   for (double i = 1; i <= count; ++i) {
     if (i == index) continue;
-    Sjis& r = records.at(i);
+    const Sjis& r = records.at(i);
     const std::optional<StationReference> ref = station_reference(r);
     if (!ref || ref->first != index) continue;
     if (carrier == 0) {
       // The first of them carries the station from now on.
       carrier = i;
-      r = pad_to_width(r.substr(0, ref->start), 44) + part;
+      set_field_book_record(k.fieldbook, i, pad_to_width(r.substr(0, ref->start), 44) + part);
     } else {
-      r = r.substr(0, ref->start) + station_reference_text(carrier);
+      set_field_book_record(k.fieldbook, i, r.substr(0, ref->start) + station_reference_text(carrier));
     }
   }
   return carrier == 0 ? part : station_reference_text(carrier);
@@ -538,7 +538,7 @@ void read_field_book_file(Kalvori& k, bool replacing) {
     count += 1;
     store_line(k, count, line);
   }
-  w.field_book_count = count;
+  set_field_book_count(w, count);
   report.take_ctrl_z(in);
   if (left_out > 0) {
     report.told(first_left_out, "ここから後の " + sjis_trim(number_to_string(static_cast<double>(left_out))) +

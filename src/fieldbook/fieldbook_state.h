@@ -2,17 +2,26 @@
 // (elements 1..field_book_count of k.work are records, element 0 the current station
 // line of the input), indexes 0..point_capacity, and the state of the input.
 #pragma once
+#include <source_location>
 #include <string>
+#include <string_view>
 
+#include "platform/job_records.h"
 #include "platform/sjis.h"
 #include "platform/table.h"
 
 namespace kal {
 
+// The writer of the records: defined in memory.cpp alone, behind the roads below.
+struct FieldBookWrites;
+struct Work;
+
 struct FieldBookState {
-  Table<Sjis> field_book_records;
+  // Read freely: each record and note, and the count of records (k.work.field_book_count),
+  // is written only through the roads below (scripts/check-point-writes.sh keeps it so).
+  RecordTable<Sjis, FieldBookWrites> field_book_records;
   // The note of each record: line-kind digit, mark digit, code text.
-  Table<Sjis> field_book_notes;
+  RecordTable<Sjis, FieldBookWrites> field_book_notes;
   // Observations entered since the memory was last cleared.
   double field_book_point_total = 0;
   // Observations entered since the last data input (station set-up or level start).
@@ -52,5 +61,16 @@ struct FieldBookState {
   // The digest of the memory when it was last written to or read whole from a file.
   std::string kept_digest;
 };
+
+// The ways into the memory: record i and its note (error 9 outside the memory), the
+// count of records, and every record and note emptied, the memory made to indexes
+// 0..bound.
+using RecordLoc = std::source_location;
+void set_field_book_record(FieldBookState& fb, double i, std::string_view record,
+                           RecordLoc loc = RecordLoc::current());
+void set_field_book_note(FieldBookState& fb, double i, std::string_view note,
+                         RecordLoc loc = RecordLoc::current());
+void set_field_book_count(Work& w, double n);
+void empty_field_book(FieldBookState& fb, long bound);
 
 }  // namespace kal

@@ -75,7 +75,7 @@ void name_and_store(Kalvori& k) {
   const std::optional<Sjis> name = input_field_book_point(k);
   if (!name) return;
   if (!memory_has_room(k)) return;
-  w.field_book_count += 1;
+  set_field_book_count(w, w.field_book_count + 1);
   fb.field_book_point_total += 1;
   fb.field_book_setup_points += 1;
   w.field_book_index = w.field_book_count;
@@ -92,10 +92,10 @@ void note_record(Kalvori& k) {
   Work& w = k.work;
   const Answer note = ask(k, kNote);
   if (!memory_has_room(k)) return;
-  w.field_book_count += 1;
-  k.fieldbook.field_book_records.at(w.field_book_count) = "N " + note.word();
+  set_field_book_count(w, w.field_book_count + 1);
+  set_field_book_record(k.fieldbook, w.field_book_count, "N " + note.word());
   // A note record carries no note of its own (not one left by a removed record).
-  k.fieldbook.field_book_notes.at(w.field_book_count).clear();
+  set_field_book_note(k.fieldbook, w.field_book_count, Sjis());
   play_sound(k, "ding.wav");
 }
 
@@ -336,9 +336,9 @@ bool memory_has_room(Kalvori& k, double records) {
 void write_setup_record(Kalvori& k, const Sjis& record) {
   FieldBookState& fb = k.fieldbook;
   const double next = k.work.field_book_index + 1;
-  fb.field_book_records.at(0) = record;
-  fb.field_book_records.at(next) = record;
-  fb.field_book_notes.at(next).clear();
+  set_field_book_record(fb, 0, record);
+  set_field_book_record(fb, next, record);
+  set_field_book_note(fb, next, Sjis());
   play_sound(k, "ding.wav");
 }
 
@@ -368,7 +368,7 @@ bool delete_last_record(Kalvori& k) {
     play_sound(k, "chord.wav");
     return false;
   }
-  w.field_book_count -= 1;
+  set_field_book_count(w, w.field_book_count - 1);
   w.name_number -= 1;
   fb.field_book_point_total -= 1;
   fb.field_book_setup_points -= 1;
@@ -381,7 +381,7 @@ bool delete_last_record(Kalvori& k) {
   if (!memory_has_room(k, 2)) go_to(Entry::Program, kFieldBookProgram);
   w.field_book_index = w.field_book_count;
   choose_field_book_data_type(k);
-  w.field_book_count += 1;
+  set_field_book_count(w, w.field_book_count + 1);
   k.fieldbook.field_book_setup_points = 0;
   field_book_input_loop(k);
 }

@@ -117,11 +117,11 @@ void start_level_run(Kalvori& k) {
     play_sound(k, "chord.wav");
   }
   w.quiet_prompt_flag = w.field_book_count + 2;
-  w.field_book_count += 1;
+  set_field_book_count(w, w.field_book_count + 1);
   w.field_book_index = w.field_book_count;
   // The record ends with its height.
-  fb.field_book_records.at(w.field_book_index) = sjis_rtrim(record);
-  fb.field_book_notes.at(w.field_book_index).clear();
+  set_field_book_record(fb, w.field_book_index, sjis_rtrim(record));
+  set_field_book_note(fb, w.field_book_index, Sjis());
   k.pf.print(name);
   input_backsight_reading(k, false);
 }
@@ -179,7 +179,7 @@ void end_level_run(Kalvori& k) {
   fb.level_backsight_name = sjis_rtrim(mid(last, name_field.place, name_field.width));
   k.pf.print(fb.level_backsight_name);
   if (!input_backsight_reading(k, true)) return;
-  w.field_book_count += 1;
+  set_field_book_count(w, w.field_book_count + 1);
   fb.field_book_point_total += 1;
   fb.field_book_setup_points += 1;
   w.field_book_index = w.field_book_count;
@@ -187,7 +187,7 @@ void end_level_run(Kalvori& k) {
     const double start = w.quiet_prompt_flag - 1;
     // Only a run's start record is closed (the memory may have been read anew since).
     if (start >= 1 && start < w.field_book_count && left(fb.field_book_records.at(start), 2) == "*_") {
-      Sjis& s = fb.field_book_records.at(start);
+      const Sjis& s = fb.field_book_records.at(start);
       const RecordLayout& closed = records::kBookLevelStartClosed;
       const std::vector<Sjis> values{
           "*_",
@@ -199,7 +199,7 @@ void end_level_run(Kalvori& k) {
           sjis_rtrim(mid(s, records::kBookLevelStart["仮標高"].place))};
       Sjis record;
       // (A record of the build before whose height runs past its columns is left as it is.)
-      if (!write_record(closed, values, record)) s = sjis_rtrim(record);
+      if (!write_record(closed, values, record)) set_field_book_record(fb, start, sjis_rtrim(record));
     }
     fb.backsight_name = fb.x_text;
   }
@@ -255,7 +255,7 @@ void show_running_elevation(Kalvori& k) {
     w.cur_name = fb.backsight_name;
   } else if (fb.ZN == 0 && is_foresight(last_record)) {
     // Only a foresight's point has the height reached; a note record keeps its own text.
-    fb.field_book_notes.at(last) = "A" + print_using("#####.####", {elevation});
+    set_field_book_note(fb, last, "A" + print_using("#####.####", {elevation}));
   }
   fb.x_text = fb.y_text;
   fb.y_text = fb.backsight_name;

@@ -8,11 +8,28 @@
 
 namespace kal {
 
+// The one writer of the field-book memory.
+struct FieldBookWrites {
+  static Table<Sjis>& column(RecordTable<Sjis, FieldBookWrites>& t) { return t.table_; }
+  static double& count(RecordCount<FieldBookWrites>& c) { return c.value_; }
+};
+
+void set_field_book_record(FieldBookState& fb, double i, std::string_view record, RecordLoc loc) {
+  FieldBookWrites::column(fb.field_book_records).at(i, loc) = record;
+}
+void set_field_book_note(FieldBookState& fb, double i, std::string_view note, RecordLoc loc) {
+  FieldBookWrites::column(fb.field_book_notes).at(i, loc) = note;
+}
+void set_field_book_count(Work& w, double n) { FieldBookWrites::count(w.field_book_count) = n; }
+void empty_field_book(FieldBookState& fb, long bound) {
+  FieldBookWrites::column(fb.field_book_records).redim(bound);
+  FieldBookWrites::column(fb.field_book_notes).redim(bound);
+}
+
 void clear_field_book(Kalvori& k) {
   k.fieldbook.field_book_point_total = 0;
-  k.work.field_book_count = 0;
-  k.fieldbook.field_book_records.redim(k.points.point_capacity);
-  k.fieldbook.field_book_notes.redim(k.points.point_capacity);
+  set_field_book_count(k.work, 0);
+  empty_field_book(k.fieldbook, k.points.point_capacity);
 }
 
 namespace {

@@ -423,12 +423,12 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
     Sjis record;
     if (auto bad = station_record(backsight, record)) {
       unread.bad(station_line, bad->message() + "。この器械点の観測は読みません");
-      w.field_book_count -= 1;
+      set_field_book_count(w, w.field_book_count - 1);
       skipping = true;
       return;
     }
-    fb.field_book_records.at(w.field_book_count) = record;
-    fb.field_book_notes.at(w.field_book_count).clear();
+    set_field_book_record(fb, w.field_book_count, record);
+    set_field_book_note(fb, w.field_book_count, Sjis());
   };
   // Each line is one record, known by its code (its first field, whole) and read by its
   // table, its fields its line's alone: a line short of the fields a record needs is told
@@ -453,7 +453,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
     // (The end line, or a last line of its code alone.)
     if (in.eof() && slots == 1) break;
     if (code == records::kSdJobHead.code) {
-      fb.field_book_records.at(0) = w.file_path;
+      set_field_book_record(fb, 0, w.file_path);
     } else if (code == records::kSdStation.code) {
       if (station_open) put_station("");
       const RecordLayout& c00 = records::kSdStation;
@@ -470,7 +470,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         report_stop(k, in.line_number(), room_message(k), lines_left(in) - 1);
         break;
       }
-      w.field_book_count += 1;
+      set_field_book_count(w, w.field_book_count + 1);
       station_open = true;
       had_station = true;
       skipping = false;
@@ -497,7 +497,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
           report_stop(k, in.line_number(), room_message(k), lines_left(in) - 1);
           break;
         }
-        w.field_book_count += 1;
+        set_field_book_count(w, w.field_book_count + 1);
         station_line = in.line_number();
         put_station(backsight);
       }
@@ -545,12 +545,12 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         report_stop(k, in.line_number(), room_message(k), lines_left(in) - 1);
         break;
       }
-      w.field_book_count += 1;
+      set_field_book_count(w, w.field_book_count + 1);
       Sjis record;
       const std::vector<Sjis> values{"'", s, v, h, target, name};
       write_record(book, values, record);
-      fb.field_book_records.at(w.field_book_count) = record;
-      fb.field_book_notes.at(w.field_book_count) = mode == 0 ? "9" + note : note;
+      set_field_book_record(fb, w.field_book_count, record);
+      set_field_book_note(fb, w.field_book_count, mode == 0 ? "9" + note : note);
     } else if (!sjis_trim(code).empty() && !sd_record_made_anew(code)) {
       // A record this reading does not take: a write over the file would lose it.
       unread.passed_over(in.line_number());
@@ -719,14 +719,14 @@ void load_sdr3p_file(Kalvori& k) {
   } else {
     for (;;) {
       const Sjis line = in.line();
-      fb.field_book_records.at(w.field_book_count) = line;
+      set_field_book_record(fb, w.field_book_count, line);
       k.pf.print(line, nl);
       if (in.eof()) break;
       if (w.field_book_count >= last) {
         report_stop(k, in.line_number() + 1, room_message(k));
         break;
       }
-      w.field_book_count += 1;
+      set_field_book_count(w, w.field_book_count + 1);
     }
   }
   mark_field_book_saved(k);

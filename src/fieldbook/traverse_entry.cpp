@@ -310,9 +310,9 @@ void store_field_book_record(Kalvori& k, const Sjis& name) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   fb.saved_answer = name;
-  fb.field_book_records.at(w.field_book_index) =
-      w.field_book_data_type == 0 ? sight_record(name, w) : level_record("'", name, w);
-  fb.field_book_notes.at(w.field_book_index) = fb.field_book_note_text;
+  set_field_book_record(fb, w.field_book_index,
+                        w.field_book_data_type == 0 ? sight_record(name, w) : level_record("'", name, w));
+  set_field_book_note(fb, w.field_book_index, fb.field_book_note_text);
 }
 
 void turning_point(Kalvori& k) {
@@ -346,8 +346,8 @@ void turning_point(Kalvori& k) {
   // The next station is the point of that sight (a sight removed with "-" is no
   // longer in the book).
   const Sjis station = sjis_rtrim(field_columns(records::kBookObservation["点名"], last));
-  fb.field_book_records.at(w.field_book_index) = leg;
-  fb.field_book_records.at(0) = station + "   " + fb.field_book_station_name + "   " + height;
+  set_field_book_record(fb, w.field_book_index, leg);
+  set_field_book_record(fb, 0, station + "   " + fb.field_book_station_name + "   " + height);
   fb.field_book_station_name = station;
   play_sound(k, "ding.wav");
 }
@@ -376,7 +376,7 @@ void fieldbook_detail::station_from_records(Kalvori& k) {
   };
   Sjis height;
   if (r[0] == '*') {
-    fb.field_book_records.at(0) = r;
+    set_field_book_record(fb, 0, r);
     fb.field_book_station_name = mid(r, station_field.place, station_field.width);
     height = height_of(r, records::kBookStationLong["器械高"]);
   } else {
@@ -389,7 +389,7 @@ void fieldbook_detail::station_from_records(Kalvori& k) {
       backsight = b[0] == '*' ? mid(b, station_field.place, station_field.width)
                               : sjis_rtrim(field_columns(sight_name, b));
     }
-    fb.field_book_records.at(0) = station + "   " + backsight + "   " + height;
+    set_field_book_record(fb, 0, station + "   " + backsight + "   " + height);
     fb.field_book_station_name = station;
   }
   fb.field_book_instrument_height = answer_number(height);

@@ -106,7 +106,7 @@ const Question kProgramNumber{.label = "  プログラムＮＯ=",
     recount_points(k);
     w.tiny_value = 1e-8;
     w.tiny_value2 = 2e-8;
-    k.lines.line_vertex_type.at(1) = 9;
+    set_vertex_type(k.lines, 1, 9);
     w.calc_point_count = 0;
     w.drawing_setup_done = 0;
     w.printer_chosen = 0;
@@ -279,7 +279,7 @@ void show_status_line(Kalvori& k) {
   pf.color(1);
   pf.print(w.version_text);
   pf.color(6);
-  pf.print("      ", date, "  ", time, "  [SEN=", k.lines.line_vertex_count, "/",
+  pf.print("      ", date, "  ", time, "  [SEN=", static_cast<double>(k.lines.line_vertex_count), "/",
            2.0 * static_cast<double>(k.points.point_capacity), "]", k.lines.line_file_loaded, nl);
   // The job's name in its field up to the ZD column, shortened to it before a character.
   pf.print("仕事名 =", left_whole_chars(s.ZA, 29 - 8));
@@ -385,9 +385,8 @@ const Question kViewRange{.label = " 範囲 ＝",
   bool normalised = false;
   // The first vertex starts a line, whatever type its record gave it: the main menu gives
   // it type 9 at every pass.
-  std::int16_t& first_type = k.lines.line_vertex_type.at(1);
-  if (first_type != 9) {
-    first_type = 9;
+  if (k.lines.line_vertex_type.at(1) != 9) {
+    set_vertex_type(k.lines, 1, 9);
     normalised = true;
   }
   // Every name read takes the form the program holds names in (the name rule).

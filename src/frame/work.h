@@ -8,9 +8,12 @@
 
 #include "frame/local_frame_record.h"
 #include "frame/saved_station_record.h"
+#include "platform/job_records.h"
 #include "platform/sjis.h"
 
 namespace kal {
+
+struct FieldBookWrites;
 
 struct Work {
   // Constants set at start-up.
@@ -293,7 +296,9 @@ struct Work {
   Sjis station_record, station_reference, record_note;
   // horizontal_angle_text (above) is also the observation's formatted horizontal angle.
   Sjis slope_distance_text, vertical_angle_text, target_height_text;
-  double field_book_count = 0, field_book_data_type = 0;
+  // The records the field-book memory holds (k.fieldbook), set through its roads alone.
+  RecordCount<FieldBookWrites> field_book_count;
+  double field_book_data_type = 0;
   // instrument_height also: X of the running polygon's first point (first_x).
   double instrument_height = 0, target_height = 0;
   Sjis report_title;

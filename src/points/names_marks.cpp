@@ -75,7 +75,7 @@ void replace_in_selected_names(Kalvori& k) {
 void copy_point_names_to_lines(Kalvori& k) {
   LineStore& l = k.lines;
   for (double v = 1; v <= l.line_vertex_count; ++v)
-    l.line_vertex_name.at(v) = k.points.point_names.at(l.line_vertex_point.at(v));
+    set_vertex_name(l, v, k.points.point_names.at(l.line_vertex_point.at(v)));
 }
 
 [[noreturn]] void change_point_marks(Kalvori& k) {

@@ -994,11 +994,11 @@ long read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
         const auto quick_type = plain_decimal_value(type_text);
         type = quick_type ? *quick_type : string_to_number(type_text);
       }
-      l.line_vertex_point.at(v) = store_int16(i);
-      l.line_vertex_name.at(v) = name;
-      l.line_vertex_type.at(v) = store_int16(type);
-      l.line_vertex_layer.at(v) = 1;
-      l.line_vertex_count = v;
+      set_vertex_point(l, v, store_int16(i));
+      set_vertex_name(l, v, name);
+      set_vertex_type(l, v, store_int16(type));
+      set_vertex_layer(l, v, 1);
+      set_vertex_count(l, v);
     }
     w.point_index += 1;
   }

@@ -138,11 +138,9 @@ std::vector<PointLinks> links_of_points(const Kalvori& k, long last) {
 void follow_rename(Kalvori& k, const PointLinks& links, bool with_lots) {
   if (with_lots) rename_lot_records(k, static_cast<double>(links.point), links.name);
   const Sjis& name = k.points.point_names[links.point];
-  for (long v : links.vertices) k.lines.line_vertex_name[v] = name;
-  for (long s : links.route_slots) {
-    Sjis& label = k.route.route_labels[s];
-    label = relabel(label, links.name, name);
-  }
+  for (long v : links.vertices) set_vertex_name(k.lines, v, name);
+  for (long s : links.route_slots)
+    set_route_label(k.route, static_cast<double>(s), relabel(k.route.route_labels[s], links.name, name));
   const auto set_ups = SetUpRecords::points(k);
   for (std::size_t i : links.set_ups) set_ups[i]->name = name;
 }
@@ -150,13 +148,12 @@ void follow_rename(Kalvori& k, const PointLinks& links, bool with_lots) {
 void move_links(Kalvori& k, const PointLinks& links, long to) {
   const Sjis& name = k.points.point_names[to];
   for (long v : links.vertices) {
-    k.lines.line_vertex_point[v] = store_int16(static_cast<double>(to));
-    k.lines.line_vertex_name[v] = name;
+    set_vertex_point(k.lines, v, store_int16(static_cast<double>(to)));
+    set_vertex_name(k.lines, v, name);
   }
   for (long s : links.route_slots) {
-    k.route.route_data[s] = static_cast<double>(to);
-    Sjis& label = k.route.route_labels[s];
-    label = relabel(label, links.name, name);
+    set_route_value(k.route, s, static_cast<double>(to));
+    set_route_label(k.route, static_cast<double>(s), relabel(k.route.route_labels[s], links.name, name));
   }
   const auto set_ups = SetUpRecords::points(k);
   for (std::size_t i : links.set_ups) {
@@ -205,15 +202,15 @@ void renumber_links(Kalvori& k, const std::vector<double>& new_number) {
     const double to = follow(d);
     // A vertex at a removed point without a kept one keeps its number: its segments
     // were cut.
-    if (to != 0) l.line_vertex_point[v] = store_int16(to);
+    if (to != 0) set_vertex_point(l, v, store_int16(to));
   }
   // A route point removed without a kept one leaves its slot without a point, which the
   // computation refuses, rather than on the point that moves into its number.
-  Table<double>& route = k.route.route_data;
+  const Table<double>& route = k.route.route_data;
   for (long s : route_point_slots(k)) {
     const double d = route[s];
     if (d < 1 || d >= static_cast<double>(slots) || d != static_cast<double>(static_cast<long>(d))) continue;
-    route[s] = follow(static_cast<long>(d));
+    set_route_value(k.route, s, follow(static_cast<long>(d)));
   }
   // A set-up point follows its point; one whose point was removed without a kept one is
   // deleted, and its set-up is dropped, with words, where it is next used.
@@ -301,13 +298,13 @@ std::vector<SharedRouteLabel> relink_route_points(Kalvori& k, const std::vector<
           if (!numbers_of_job) shared.push_back({s, name.bare, std::move(begun), true});
           continue;
         }
-        t.route_data[s] = 0;
+        set_route_value(t, s, 0);
         shared.push_back({s, name.bare, std::move(begun), false});
         continue;
       }
     }
     const long found = route_label_point(k, t.route_labels[s], t.route_data[s], at_point);
-    if (found > 0) t.route_data[s] = static_cast<double>(found);
+    if (found > 0) set_route_value(t, s, static_cast<double>(found));
   }
   return shared;
 }

@@ -442,14 +442,10 @@ void clear_point_table(Kalvori& k) {
   k.points.job_file_partial = false;
   long cap = k.points.point_capacity;
   LineStore& l = k.lines;
-  l.line_vertex_count = 0;
-  empty_table(l.line_vertex_name, 2 * cap);
-  empty_table(l.line_vertex_point, 2 * cap);
-  empty_table(l.line_vertex_type, 2 * cap);
-  empty_table(l.line_vertex_layer, 2 * cap);
-  empty_table(l.line_vertex_arc, 2 * cap);
-  k.route.route_data.redim(kRouteSlots);
-  k.route.vertical_alignment.redim(kRouteSlots);
+  set_vertex_count(l, 0);
+  empty_vertices(l, 2 * cap);
+  empty_route_data(k.route, kRouteSlots);
+  empty_vertical_alignment(k.route, kRouteSlots);
 }
 
 // ---- the one store and rename ----
@@ -648,8 +644,8 @@ void cut_lines_at_removed_points(Kalvori& k, const std::vector<double>& followed
     const long d = at[static_cast<std::size_t>(v)];
     if (d < 1 || d >= static_cast<long>(followed.size()) || followed[static_cast<std::size_t>(d)] != 0)
       continue;
-    l.line_vertex_type.at(v) = 9;
-    if (v + 1 <= count) l.line_vertex_type.at(v + 1) = 9;
+    set_vertex_type(l, v, 9);
+    if (v + 1 <= count) set_vertex_type(l, v + 1, 9);
   }
 }
 

@@ -91,9 +91,9 @@ std::vector<DrawnVertex> take_drawn_vertices(LineStore& l, long before) {
   for (long v = before + 1; v <= static_cast<long>(l.line_vertex_count); ++v) {
     drawn.push_back({l.line_vertex_point.at(v), l.line_vertex_type.at(v), l.line_vertex_layer.at(v),
                      l.line_vertex_name.at(v)});
-    l.line_vertex_type.at(v) = 0;
+    set_vertex_type(l, v, 0);
   }
-  l.line_vertex_count = static_cast<double>(before);
+  set_vertex_count(l, static_cast<double>(before));
   return drawn;
 }
 
@@ -113,11 +113,11 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
     }
     if (l.line_vertex_count + 1 > l.line_vertex_point.bound()) return;
     const double v = l.line_vertex_count + 1;
-    l.line_vertex_point.at(v) = d.point;
-    l.line_vertex_name.at(v) = d.name;
-    l.line_vertex_type.at(v) = run_broken ? 9 : d.type;
-    l.line_vertex_layer.at(v) = d.layer;
-    l.line_vertex_count = v;
+    set_vertex_point(l, v, d.point);
+    set_vertex_name(l, v, d.name);
+    set_vertex_type(l, v, run_broken ? 9 : d.type);
+    set_vertex_layer(l, v, d.layer);
+    set_vertex_count(l, v);
     run_broken = false;
   }
 }
@@ -162,7 +162,7 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   try {
     rows_not_taken = read_point_text(k, bytes, true);
   } catch (...) {
-    k.lines = std::move(kept_lines);
+    put_vertices_back(k.lines, std::move(kept_lines));
     put_points_back(k, std::move(kept_points));
     throw;
   }
@@ -170,7 +170,7 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   // delete its point and the lines drawn to it: the edit is taken whole or not at all. The
   // sheet stays in the work folder.
   if (rows_not_taken > 0) {
-    k.lines = std::move(kept_lines);
+    put_vertices_back(k.lines, std::move(kept_lines));
     put_points_back(k, std::move(kept_points));
     go_to(Entry::FinishComputation);
   }

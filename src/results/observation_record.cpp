@@ -61,7 +61,7 @@ void format_observation_fields(Kalvori& k) {
 void write_observation_record(Kalvori& k) {
   Work& w = k.work;
   double n = w.next_point_no;
-  Table<Sjis>& records = k.fieldbook.field_book_records;
+  const Table<Sjis>& records = k.fieldbook.field_book_records;
   // A figure wider than its field would leave another figure in the record, from which the
   // calculation would compute another point: the record is not written, and the user is
   // told. The point is registered all the same; the next point of the station carries
@@ -97,7 +97,7 @@ void write_observation_record(Kalvori& k) {
     k.pf.color(7);
     if (n <= w.field_book_count) {
       keep_station_for_other_points();
-      records.at(n).clear();
+      set_field_book_record(k.fieldbook, n, Sjis());
     }
   };
   for (const auto& f : figures) {
@@ -132,8 +132,8 @@ void write_observation_record(Kalvori& k) {
   w.station_record = station_record;
   w.record_note = note;
   w.obs_record_state = 1;
-  if (w.field_book_count < n) w.field_book_count = n;
-  records.at(n) = record;
+  if (w.field_book_count < n) set_field_book_count(w, n);
+  set_field_book_record(k.fieldbook, n, record);
 }
 
 }  // namespace kal

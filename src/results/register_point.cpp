@@ -59,15 +59,15 @@ void append_vertex_pair(Kalvori& k) {
   double last = p.point_count;
   // A full store takes no segment; the point is still registered.
   if (!line_store_has_room(k, 2)) return;
-  l.line_vertex_count += 1;
-  l.line_vertex_point.at(l.line_vertex_count) = store_int16(last);
-  l.line_vertex_name.at(l.line_vertex_count) = p.point_names.at(last);
-  l.line_vertex_type.at(l.line_vertex_count) = 9;
-  l.line_vertex_count += 1;
-  l.line_vertex_point.at(l.line_vertex_count) = store_int16(last + 1);
-  l.line_vertex_name.at(l.line_vertex_count) = w.cur_name;
-  l.line_vertex_type.at(l.line_vertex_count) = store_int16(w.current_line_type);
-  l.line_vertex_layer.at(l.line_vertex_count) = store_int16(w.current_layer);
+  set_vertex_count(l, l.line_vertex_count + 1);
+  set_vertex_point(l, l.line_vertex_count, store_int16(last));
+  set_vertex_name(l, l.line_vertex_count, p.point_names.at(last));
+  set_vertex_type(l, l.line_vertex_count, 9);
+  set_vertex_count(l, l.line_vertex_count + 1);
+  set_vertex_point(l, l.line_vertex_count, store_int16(last + 1));
+  set_vertex_name(l, l.line_vertex_count, w.cur_name);
+  set_vertex_type(l, l.line_vertex_count, store_int16(w.current_line_type));
+  set_vertex_layer(l, l.line_vertex_count, store_int16(w.current_layer));
   if (w.view_scale != 0 && w.view_axis_ratio != 0)
     view_line(k, view_column_of(k, p.point_y.at(last)), view_row_of(k, p.point_x.at(last)),
               view_column_of(k, w.cur_y), view_row_of(k, w.cur_x), float_to_int32(w.current_layer));

@@ -175,19 +175,19 @@ void delete_calculation(Kalvori& k) {
     double last = p.point_count > w.start_point_count ? p.point_count : w.start_point_count + 1;
     for (double i = w.start_point_count + 1; i <= last && i <= p.point_capacity; ++i)
       if (k.fieldbook.field_book_notes.dimensioned() && i <= k.fieldbook.field_book_notes.bound())
-        k.fieldbook.field_book_notes.at(i).clear();
+        set_field_book_note(k.fieldbook, i, Sjis());
     // The points the computation stored go through the table's delete, with the records on them.
     delete_points_above(k, w.start_point_count);
   }
   double last = l.line_vertex_count > w.start_vertex_count ? l.line_vertex_count : w.start_vertex_count + 1;
   for (double i = w.start_vertex_count + 1; i <= last && i <= l.line_vertex_point.bound(); ++i) {
-    l.line_vertex_point.at(i) = 0;
-    l.line_vertex_type.at(i) = 0;
-    l.line_vertex_layer.at(i) = 0;
-    l.line_vertex_name.at(i).clear();
-    l.line_vertex_arc.at(i).clear();
+    set_vertex_point(l, i, 0);
+    set_vertex_type(l, i, 0);
+    set_vertex_layer(l, i, 0);
+    set_vertex_name(l, i, Sjis());
+    set_vertex_arc(l, i, Sjis());
   }
-  l.line_vertex_count = w.start_vertex_count;
+  set_vertex_count(l, w.start_vertex_count);
   play_sound(k, "recycle.wav");
   show_status_line(k);
 }

@@ -326,7 +326,7 @@ void set_first_profile_record(Kalvori& k, char record) {
   scalars([&](ProfileField, double& v) { first.push_back(v); });
   const RouteTables first_tables = r;
   // Everything back, then the record's own fields from the first use.
-  r = kept;
+  put_route_back(r, kept);
   std::size_t i = 0;
   scalars([&](ProfileField f, double& v) {
     v = f.record == record ? first[i] : kept_scalars[i];

@@ -32,12 +32,12 @@ void append_route_vertex(Kalvori& k, double point, const Sjis& name, double line
   // A full store takes no more of the route's line; its stations are still stored.
   if (!line_store_has_room(k)) return;
   const double v = l.line_vertex_count + 1;
-  l.line_vertex_point.at(v) = store_int16(point);
-  l.line_vertex_name.at(v) = name;
-  l.line_vertex_type.at(v) = store_int16(line_type);
-  l.line_vertex_layer.at(v) = store_int16(layer);
-  l.line_vertex_arc.at(v) = arc_text;
-  l.line_vertex_count = v;
+  set_vertex_point(l, v, store_int16(point));
+  set_vertex_name(l, v, name);
+  set_vertex_type(l, v, store_int16(line_type));
+  set_vertex_layer(l, v, store_int16(layer));
+  set_vertex_arc(l, v, arc_text);
+  set_vertex_count(l, v);
 }
 
 void append_route_line_node(Kalvori& k) {
@@ -57,8 +57,8 @@ void append_route_line_node(Kalvori& k) {
   r.node_line_type = 6;
   r.node_arc_text.clear();
   append_route_line_node(k);
-  r.route_labels.at(end_slot) = route_point_label(k, end_name);
-  r.route_labels.at(end_slot + 1) = "終了コード";
+  set_route_label(r, end_slot, route_point_label(k, end_name));
+  set_route_label(r, end_slot + 1, "終了コード");
   // The last straight runs from the last IP along the outgoing bearing.
   const double start_x = w.occupied_x, start_y = w.occupied_y;
   // The plus points of the width stakes measure from it too.

@@ -52,7 +52,7 @@ void hand_over_converted_points(Kalvori& k) {
     const double all_points = p.point_count, all_vertices = l.line_vertex_count;
     if (first_point > k.route.points_before_conversion) {
       set_point_count(k, k.route.points_before_conversion);
-      l.line_vertex_count = k.route.vertices_before_conversion;
+      set_vertex_count(l, k.route.vertices_before_conversion);
     }
     bool go_on = true;
     if (k.route.unsaved_before_conversion) {
@@ -67,7 +67,7 @@ void hand_over_converted_points(Kalvori& k) {
                                               "画地で保存してから変換した点のファイルに切り替えますか",
                                               "保存しないで切り替えますか", "測量カルボ");
     set_point_count(k, all_points);
-    l.line_vertex_count = all_vertices;
+    set_vertex_count(l, all_vertices);
     w.first_attribute_point = first_point;
     w.first_line_record = first_line;
     if (!go_on) {

@@ -1,6 +1,7 @@
 #include "route/route_tables.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -13,6 +14,34 @@
 #include "points/point_file.h"
 
 namespace kal {
+
+// The one writer of the route.
+struct RouteWrites {
+  template <class T>
+  static Table<T>& column(RecordTable<T, RouteWrites>& t) {
+    return t.table_;
+  }
+};
+
+double set_route_value(RouteTables& r, double slot, double v, RouteLoc loc) {
+  return RouteWrites::column(r.route_data).at(slot, loc) = v;
+}
+void set_route_label(RouteTables& r, double slot, std::string_view label, RouteLoc loc) {
+  RouteWrites::column(r.route_labels).at(slot, loc) = label;
+}
+void set_alignment_value(RouteTables& r, double slot, double v, RouteLoc loc) {
+  RouteWrites::column(r.vertical_alignment).at(slot, loc) = v;
+}
+void empty_route_data(RouteTables& r, long bound) { RouteWrites::column(r.route_data).redim(bound); }
+void empty_route_labels(RouteTables& r, long bound) { RouteWrites::column(r.route_labels).redim(bound); }
+void empty_vertical_alignment(RouteTables& r, long bound) {
+  RouteWrites::column(r.vertical_alignment).redim(bound);
+}
+void put_route_back(RouteTables& r, RouteTables kept) {
+  // (The tables' assignment is the writer's alone: the whole is made anew from the copy.)
+  std::destroy_at(&r);
+  std::construct_at(&r, std::move(kept));
+}
 
 Sjis route_point_label(Kalvori& k, const Sjis& name) {
   // "$ " and the name in ten bytes, twelve in all (records::kRouteLabel): what follows it
@@ -96,9 +125,9 @@ bool may_replace_route(Kalvori& k) {
   Sjis bytes = read_file_bytes(k, w.file_path);
   RouteTables& t = k.route;
   RouteTables before = t;
-  t.route_data.redim(999);
-  t.route_labels.redim(999);
-  t.vertical_alignment.redim(999);
+  empty_route_data(t, 999);
+  empty_route_labels(t, 999);
+  empty_vertical_alignment(t, 999);
   ReadReport report;
   report.file = k.settings.ZA + w.file_extension;
   // A write over the file would lose what the tables did not take as written: it asks first.
@@ -106,7 +135,7 @@ bool may_replace_route(Kalvori& k) {
   try {
     read_line_records(k, std::move(bytes), false, report);
   } catch (const ProgramError&) {
-    t = std::move(before);
+    put_route_back(t, std::move(before));
     throw;
   }
   k.pf.files.close({1});

@@ -5,22 +5,29 @@
 // later; the connection-line and route files store and read back what it leaves here.
 #pragma once
 #include <cstdint>
+#include <source_location>
+#include <string_view>
 #include <vector>
 
+#include "platform/job_records.h"
 #include "platform/sjis.h"
 #include "platform/table.h"
 
 namespace kal {
 
 struct Kalvori;
+// The writer of the route: defined in route_tables.cpp alone, behind the roads below.
+struct RouteWrites;
 
 // Profile-drawing variables that only the route and profile programs and the job files
 // use. profile_vertical_scale, profile_horizontal_scale, view_axis_ratio,
 // profile_drawing_on and profile_pending are shared work variables (k.work).
 struct RouteTables {
-  Table<double> route_data;  // header slots 0..4, then the alignment's elements
-  Table<Sjis> route_labels;  // the label of each route_data slot
-  Table<double> vertical_alignment;
+  // Read freely: each slot is written only through the roads below
+  // (scripts/check-point-writes.sh keeps it so).
+  RecordTable<double, RouteWrites> route_data;  // header slots 0..4, then the alignment's elements
+  RecordTable<Sjis, RouteWrites> route_labels;  // the label of each route_data slot
+  RecordTable<double, RouteWrites> vertical_alignment;
   // A digest of route_data and vertical_alignment as the job's line file last held them.
   std::uint64_t saved_digest = 0;
   std::uint64_t saved_route_digest = 0;  // the same of route_data and vertical_alignment alone
@@ -100,6 +107,20 @@ struct RouteTables {
   // The point file a profile conversion handed over as the new job, until it is read.
   Sjis handed_over_profile;
 };
+
+// The ways into the route: a slot of route_data, its label and a slot of
+// vertical_alignment (error 9 outside the table); and each table emptied, made to indexes
+// 0..bound.
+using RouteLoc = std::source_location;
+// (set_route_value gives back the value stored, for a working copy set with it.)
+double set_route_value(RouteTables& r, double slot, double v, RouteLoc loc = RouteLoc::current());
+void set_route_label(RouteTables& r, double slot, std::string_view label, RouteLoc loc = RouteLoc::current());
+void set_alignment_value(RouteTables& r, double slot, double v, RouteLoc loc = RouteLoc::current());
+void empty_route_data(RouteTables& r, long bound);
+void empty_route_labels(RouteTables& r, long bound);
+void empty_vertical_alignment(RouteTables& r, long bound);
+// The route and its settings as they were kept (a read or a set-up that failed half way).
+void put_route_back(RouteTables& r, RouteTables kept);
 
 // profile_item_names 0..27: the names of the profile row items.
 void load_profile_item_names(Kalvori& k);

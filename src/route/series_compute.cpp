@@ -319,8 +319,8 @@ void compute_series_route(Kalvori& k) {
   append_route_line_node(k);
   static const char* const header_labels[5] = {"始点追加距離", "測点間隔", "最初のIP番号", "中心+縦勾",
                                                "距離丸め"};
-  for (long i = 0; i < 5; ++i) r.route_labels.at(i) = header_labels[i];
-  r.route_labels.at(5) = route_point_label(k, w.cur_name) + " ｽﾀｰﾄ点";
+  for (long i = 0; i < 5; ++i) set_route_label(r, i, header_labels[i]);
+  set_route_label(r, 5, route_point_label(k, w.cur_name) + " ｽﾀｰﾄ点");
   for (long s = 6;; s += 4) {
     r.record_cursor = static_cast<double>(s);
     take_record_point(k, s);

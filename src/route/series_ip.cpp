@@ -225,11 +225,12 @@ void compute_ip(Kalvori& k) {
   // "IP." and the number in ten bytes: the angle stands at the 26th byte, where the
   // profile drawing reads it. The first IP number is 0 to 9999 (typed or read from the
   // alignment file) and the table holds some 250 IPs, so the number never fills them.
-  r.route_labels.at(ip_slot) = route_point_label(k, ip_name) + pad_to_width("IP." + plain_number(kk), 10) +
-                               "IA=" + format_4_decimals(degrees_to_dms(h - 180));
-  r.route_labels.at(ip_slot + 1) = "R";
-  r.route_labels.at(ip_slot + 2) = "A1";
-  r.route_labels.at(ip_slot + 3) = "A2";
+  set_route_label(r, ip_slot,
+                  route_point_label(k, ip_name) + pad_to_width("IP." + plain_number(kk), 10) +
+                      "IA=" + format_4_decimals(degrees_to_dms(h - 180)));
+  set_route_label(r, ip_slot + 1, "R");
+  set_route_label(r, ip_slot + 2, "A1");
+  set_route_label(r, ip_slot + 3, "A2");
   const Sjis arc_text = number_to_string(radius * side) + " 0";
 
   if (a1 == 0 && a2 == 0) {

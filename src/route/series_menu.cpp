@@ -49,8 +49,8 @@ bool take_route_point(Kalvori& k, long slot, const Sjis& default_name, Ask ask) 
     if (!typed || w.lookup_failed != w.tiny_value) break;
   }
   const double before = r.route_data.at(slot);
-  r.route_data.at(slot) = w.cur_y;
-  r.route_labels.at(slot) = k.points.point_names.at(w.cur_y);
+  set_route_value(r, slot, w.cur_y);
+  set_route_label(r, slot, k.points.point_names.at(w.cur_y));
   return before != w.cur_y;
 }
 
@@ -183,7 +183,7 @@ void ask_route_value(Kalvori& k, const Question& q, long slot) {
     v = a.value;
     if (!refuse_route_value(k, slot, v)) break;
   }
-  k.route.route_data.at(slot) = v;
+  set_route_value(k.route, slot, v);
   play_sound(k, "ding.wav");
 }
 
@@ -212,9 +212,9 @@ void load_route_header(Kalvori& k) {
   r.centre_grade_flag = r.route_data.at(3);
   w.route_rounding = r.route_data.at(4);
   if (w.station_interval == 0) {
-    w.station_interval = r.route_data.at(1) = 20;
-    r.first_ip_number = r.route_data.at(2) = 1;
-    w.route_rounding = r.route_data.at(4) = 1000;
+    w.station_interval = set_route_value(r, 1, 20);
+    r.first_ip_number = set_route_value(r, 2, 1);
+    w.route_rounding = set_route_value(r, 4, 1000);
     w.conversion_mode = 0;
   }
 }
@@ -252,8 +252,8 @@ void load_route_header(Kalvori& k) {
 
 void clear_route_memory(Kalvori& k) {
   if (!confirm_route_memory_clear(k)) return;
-  k.route.route_data.redim(999);
-  k.route.route_labels.redim(999);
+  empty_route_data(k.route, 999);
+  empty_route_labels(k.route, 999);
   play_sound(k, "recycle.wav");
 }
 
@@ -274,7 +274,7 @@ void input_route_settings(Kalvori& k) {
       const Answer a = ask(k, s.q, *s.copy);
       if (!a.is_value()) break;
       if (refuse_route_value(k, s.slot, a.value)) continue;
-      *s.copy = r.route_data.at(s.slot) = a.value;
+      *s.copy = set_route_value(r, s.slot, a.value);
       break;
     }
   }
@@ -290,7 +290,7 @@ void input_route(Kalvori& k) {
     const Answer a = ask(k, kFirstIpNumber, r.first_ip_number);
     if (!a.is_value()) break;
     if (refuse_route_value(k, 2, a.value)) continue;
-    r.first_ip_number = r.route_data.at(2) = a.value;
+    r.first_ip_number = set_route_value(r, 2, a.value);
     break;
   }
   Sjis default_name = route_point_name(k, 5);
@@ -326,14 +326,14 @@ void input_route(Kalvori& k) {
       // a read finds the slot's point again.
       if (command == "S") {
         for (long i = 995; i >= s; --i) {
-          r.route_data.at(i + 4) = r.route_data.at(i);
-          r.route_labels.at(i + 4) = r.route_labels.at(i);
+          set_route_value(r, i + 4, r.route_data.at(i));
+          set_route_label(r, i + 4, r.route_labels.at(i));
         }
         pf.print("挿入変化点を入力して下さい", nl);
       } else if (command == "K") {
         for (long i = s; i <= 995; ++i) {
-          r.route_data.at(i) = r.route_data.at(i + 4);
-          r.route_labels.at(i) = r.route_labels.at(i + 4);
+          set_route_value(r, i, r.route_data.at(i + 4));
+          set_route_label(r, i, r.route_labels.at(i + 4));
         }
         w.redraw_request = 1;
         default_name = route_point_name(k, s);

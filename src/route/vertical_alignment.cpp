@@ -187,7 +187,7 @@ const Question kPlannedChainage{
 void clear_vertical_alignment(Kalvori& k) {
   Work& w = k.work;
   if (!confirm_route_memory_clear(k)) return;
-  k.route.vertical_alignment.redim(k.route.vertical_alignment.bound());
+  empty_vertical_alignment(k.route, k.route.vertical_alignment.bound());
   // The grade line of the profile drawing goes with it.
   w.redraw_request = 1;
   play_sound(k, "recycle.wav");
@@ -196,7 +196,7 @@ void clear_vertical_alignment(Kalvori& k) {
 void input_vertical_alignment(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  Table<double>& v = k.route.vertical_alignment;
+  const Table<double>& v = k.route.vertical_alignment;
   const long top = v.bound() - kSlotsPerPoint;  // the highest slot that moves up by one triple
   double n = 0;                                 // the change point's number as shown
   double s = 0;                                 // the slot of its TD
@@ -242,11 +242,13 @@ void input_vertical_alignment(Kalvori& k) {
         play_sound(k, "chord.wav");
         continue;
       }
-      for (double j = static_cast<double>(top); j >= s; j -= 1) v.at(j + kSlotsPerPoint) = v.at(j);
+      for (double j = static_cast<double>(top); j >= s; j -= 1)
+        set_alignment_value(k.route, j + kSlotsPerPoint, v.at(j));
       w.redraw_request = 1;
       pf.print("挿入変化点を入力して下さい", nl);
     } else if (answer == "K") {
-      for (double j = s; j <= static_cast<double>(top); j += 1) v.at(j) = v.at(j + kSlotsPerPoint);
+      for (double j = s; j <= static_cast<double>(top); j += 1)
+        set_alignment_value(k.route, j, v.at(j + kSlotsPerPoint));
       w.redraw_request = 1;
       continue;
     }
@@ -255,8 +257,10 @@ void input_vertical_alignment(Kalvori& k) {
     pf.color(7);
     // Chainages, heights and curve lengths are held to what a coordinate may be.
     // A word is no chainage or height: asked again, the value kept.
-    if (const Answer a = ask(k, kChangeChainage, v.at(s)); a.is_value()) v.at(s) = a.value;
-    if (const Answer a = ask(k, kChangeHeight, v.at(s + 1)); a.is_value()) v.at(s + 1) = a.value;
+    if (const Answer a = ask(k, kChangeChainage, v.at(s)); a.is_value())
+      set_alignment_value(k.route, s, a.value);
+    if (const Answer a = ask(k, kChangeHeight, v.at(s + 1)); a.is_value())
+      set_alignment_value(k.route, s + 1, a.value);
     const double shown = n, td = v.at(s), z = v.at(s + 1);
     s += kSlotsPerPoint;
     n += 1;
@@ -272,11 +276,12 @@ void input_vertical_alignment(Kalvori& k) {
     for (;;) {
       const double before = v.at(s - 1);
       // A curve length is a length: a word or a negative one is asked again.
-      if (const Answer a = ask(k, kCurveLength, v.at(s - 1)); a.is_value()) v.at(s - 1) = a.value;
+      if (const Answer a = ask(k, kCurveLength, v.at(s - 1)); a.is_value())
+        set_alignment_value(k.route, s - 1, a.value);
       // The change point that ends the list needs the one after it in the table: the
       // table's last change point cannot end it.
       if (v.at(s - 1) != kEndMarker || s - kSlotsPerPoint != kSlotsPerPoint * last_change_point(v)) break;
-      v.at(s - 1) = before == kEndMarker ? 0 : before;
+      set_alignment_value(k.route, s - 1, before == kEndMarker ? 0 : before);
       pf.print(" 表の最後の変化点NO.", static_cast<double>(last_change_point(v)),
                "では終われません。END は変化点NO.", static_cast<double>(last_change_point(v) - 1),
                "までに付けてください", nl);

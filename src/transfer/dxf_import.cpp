@@ -375,13 +375,13 @@ void DxfImport::room_for_vertices(double n) {
 
 void DxfImport::append_vertex(double point, int type, double layer, const Sjis& arc) {
   LineStore& l = k_.lines;
-  l.line_vertex_count += 1;
+  set_vertex_count(l, l.line_vertex_count + 1);
   const double v = l.line_vertex_count;
-  l.line_vertex_point.at(v) = store_int16(point);
-  l.line_vertex_name.at(v) = k_.points.point_names.at(point);
-  l.line_vertex_type.at(v) = static_cast<std::int16_t>(type);
-  l.line_vertex_layer.at(v) = store_int16(layer);
-  l.line_vertex_arc.at(v) = arc;
+  set_vertex_point(l, v, store_int16(point));
+  set_vertex_name(l, v, k_.points.point_names.at(point));
+  set_vertex_type(l, v, static_cast<std::int16_t>(type));
+  set_vertex_layer(l, v, store_int16(layer));
+  set_vertex_arc(l, v, arc);
 }
 
 // A POINT without its height group, or a LINE whose second end came without one, is

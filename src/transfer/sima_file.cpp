@@ -631,7 +631,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           taken = std::move(*known);
         }
         Sjis kept = parcel_line_after(k, fitted_lot_head(taken, report, in.line_number()), points_before);
-        pf.fprint(4, kept, nl);
+        write_lot_record(k, kept);
         if (is_record(records::kSimaBoundary, kept) || is_record(records::kSimaTriangle, kept))
           parcel_points.push_back({in.line_number(), parcel, std::move(kept)});
       }
@@ -682,7 +682,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     delete_all_points(k);
     w.point_index = 1;
     w.lot_label_count = 0;
-    delete_work_file(k, lot_file_path(k));
+    delete_lot_file(k);
     delete_work_file(k, survey_csv_path(k));
   }
   pf.files.open(w.file_path, FileMode::Input, 1);
@@ -702,7 +702,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       pf.files.copy(csv, survey_csv_path(k), WritePurpose::ProgramFile);
     }
   }
-  pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
+  open_lot_file(k);
   ReadReport report;
   // The file read, which an append does not make the job's.
   report.file = file_name_of(w.file_path);

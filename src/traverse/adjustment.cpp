@@ -312,12 +312,12 @@ void discard_adjusted_points(Kalvori& k) {
   }
   w.calc_point_count = kept;
   for (double v = l.line_vertex_count; v > t.adjusted_vertex_start; v -= 1) {
-    l.line_vertex_point.at(v) = 0;
-    l.line_vertex_type.at(v) = 0;
-    l.line_vertex_layer.at(v) = 0;
-    l.line_vertex_name.at(v).clear();
+    set_vertex_point(l, v, 0);
+    set_vertex_type(l, v, 0);
+    set_vertex_layer(l, v, 0);
+    set_vertex_name(l, v, Sjis());
   }
-  l.line_vertex_count = std::min(l.line_vertex_count, t.adjusted_vertex_start);
+  set_vertex_count(l, std::min<double>(l.line_vertex_count, t.adjusted_vertex_start));
   const double first = *std::min_element(t.adjusted_points.begin(), t.adjusted_points.end());
   t.adjusted_points.clear();
   t.adjusted_slots_before.clear();

@@ -209,18 +209,19 @@ void compute_record(Kalvori& k) {
 // computed from the station they were observed from. `station` is the one set up so.
 void set_up_registered_station(Kalvori& k, Sjis& station) {
   Work& w = k.work;
-  Table<Sjis>& records = k.fieldbook.field_book_records;
+  const Table<Sjis>& records = k.fieldbook.field_book_records;
   if (left(records.at(w.field_book_index), 1) == "*") station.clear();
   const std::optional<Sjis> carried = registered_record_station(k, w.field_book_index);
   if (!carried || *carried == station) return;
   const double index = w.field_book_index;
   // The sight's own record is back in the store however the set-up is left.
   struct SightKept {
-    Sjis& slot;
+    FieldBookState& fb;
+    const double index;
     const Sjis sight;
-    ~SightKept() { slot = sight; }
-  } kept{records.at(index), records.at(index)};
-  kept.slot = *carried;
+    ~SightKept() { set_field_book_record(fb, index, sight); }
+  } kept{k.fieldbook, index, records.at(index)};
+  set_field_book_record(k.fieldbook, index, *carried);
   compute_record(k);
   w.field_book_index = index;
   station = *carried;

@@ -546,13 +546,13 @@ void register_level_heights(Kalvori& k) {
       set_point_code(k, n, "");
     } else if (line_store_has_room(k)) {
       LineStore& l = k.lines;
-      l.line_vertex_count += 1;
-      l.line_vertex_point.at(l.line_vertex_count) = store_int16(n);
-      l.line_vertex_name.at(l.line_vertex_count) = bare_name;
+      set_vertex_count(l, l.line_vertex_count + 1);
+      set_vertex_point(l, l.line_vertex_count, store_int16(n));
+      set_vertex_name(l, l.line_vertex_count, bare_name);
       double type = 9;
       if (!first.empty() && first != " ") type = first[0] >= '0' && first[0] <= '9' ? first[0] - '0' : 0;
-      l.line_vertex_type.at(l.line_vertex_count) = store_int16(type);
-      l.line_vertex_layer.at(l.line_vertex_count) = 1;
+      set_vertex_type(l, l.line_vertex_count, store_int16(type));
+      set_vertex_layer(l, l.line_vertex_count, 1);
     }
   }
   k.pf.fprint(kResults, nl);

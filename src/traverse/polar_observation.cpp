@@ -49,12 +49,13 @@ void repeat_with_other_target_height(Kalvori& k) {
   if (w.recorded_traverse_kind != 0) {
     // While a traverse is recorded nothing is stored: the observation's record takes the
     // new target height, from which the calculation computes the point.
-    Sjis& record = k.fieldbook.field_book_records.at(w.field_book_count);
+    const Sjis& record = k.fieldbook.field_book_records.at(w.field_book_count);
     // The height goes into its field by the record's table, by the rule of every record
     // figure; it was asked so that it fits (3 places before the point).
     const LayoutField& field = records::kBookObservation["目標高"];
-    record = left(record, field.place - 1) + target_height_field(w.target_height) +
-             mid(record, field.place + field.width);
+    set_field_book_record(k.fieldbook, w.field_book_count,
+                          left(record, field.place - 1) + target_height_field(w.target_height) +
+                              mid(record, field.place + field.width));
     return;
   }
   w.next_point_no -= 1;

@@ -40,12 +40,12 @@ void append_record_vertex(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;
   if (name_stored_below_count(k, w.cur_name) || !line_store_has_room(k)) return;
-  l.line_vertex_count += 1;
-  l.line_vertex_point.at(l.line_vertex_count) = store_int16(k.points.point_count);
-  l.line_vertex_name.at(l.line_vertex_count) = w.cur_name;
+  set_vertex_count(l, l.line_vertex_count + 1);
+  set_vertex_point(l, l.line_vertex_count, store_int16(k.points.point_count));
+  set_vertex_name(l, l.line_vertex_count, w.cur_name);
   const double type = w.point_code_text.empty() ? 9 : string_to_number(left(w.point_code_text, 1));
-  l.line_vertex_type.at(l.line_vertex_count) = store_int16(type);
-  l.line_vertex_layer.at(l.line_vertex_count) = 1;
+  set_vertex_type(l, l.line_vertex_count, store_int16(type));
+  set_vertex_layer(l, l.line_vertex_count, 1);
 }
 
 // The point stored without a prompt at the registration start number, which then moves

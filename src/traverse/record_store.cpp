@@ -82,10 +82,10 @@ bool record_field_fits(double v, int k_positions) {
 
 void append_field_book_record(Kalvori& k, const Sjis& record) {
   Work& w = k.work;
-  w.field_book_count += 1;
-  k.fieldbook.field_book_records.at(w.field_book_count) = record;
+  set_field_book_count(w, w.field_book_count + 1);
+  set_field_book_record(k.fieldbook, w.field_book_count, record);
   // A note left at this index by an earlier, longer store must not stick to the record.
-  k.fieldbook.field_book_notes.at(w.field_book_count).clear();
+  set_field_book_note(k.fieldbook, w.field_book_count, Sjis());
 }
 
 void get_record_kind(Kalvori& k) {

@@ -136,12 +136,12 @@ void write_profile_pair(Kalvori& k, const Sjis& line_file) {
     const FileMenuValues kept(w);
     const double vertices = k.lines.line_vertex_count;
     set_point_count(k, own_points);
-    k.lines.line_vertex_count = std::min(vertices, kept.first_line);
+    set_vertex_count(k.lines, std::min(vertices, kept.first_line));
     const bool go_on =
         save_unsaved_job_first(k, "読み込みますか", "保存しないで読み込みますか", "測量カルボ", false)
             .value_or(true);
     set_point_count(k, count);
-    k.lines.line_vertex_count = vertices;
+    set_vertex_count(k.lines, vertices);
     kept.put_back(w);
     if (!go_on) {
       s.ZA = w.work_text_g;

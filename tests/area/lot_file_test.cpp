@@ -212,7 +212,7 @@ TEST(AreaLines, ABoundaryIsOneRunInLayer6ClosedUnlessOpen) {
   for (int i = 1; i <= 4; ++i) k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
   rename_point(k, 3, "K-3");
   k.work.selection_pos = 4;
-  k.lines.line_vertex_count = 2;
+  set_vertex_count(k.lines, 2);
   k.work.lot_type = "1";
   append_lot_boundary_lines(k);
   ASSERT_EQ(k.lines.line_vertex_count, 7);
@@ -363,11 +363,11 @@ TEST(LotDeletion, TheParcelsAreaLinesAreSwitchedOff) {
   // v: point, type, layer. 1-3 the other direction; 4-5 layer 3; 6-7 type 1; 8-11 the parcel.
   const int store[][3] = {{12, 9, 6}, {11, 0, 6}, {10, 0, 6}, {10, 9, 3}, {11, 0, 3}, {11, 9, 6},
                           {12, 1, 6}, {10, 9, 6}, {11, 0, 6}, {12, 0, 6}, {10, 0, 6}};
-  l.line_vertex_count = 11;
+  set_vertex_count(l, 11);
   for (int v = 1; v <= 11; ++v) {
-    l.line_vertex_point[v] = static_cast<std::int16_t>(store[v - 1][0]);
-    l.line_vertex_type[v] = static_cast<std::int16_t>(store[v - 1][1]);
-    l.line_vertex_layer[v] = static_cast<std::int16_t>(store[v - 1][2]);
+    set_vertex_point(l, v, static_cast<std::int16_t>(store[v - 1][0]));
+    set_vertex_type(l, v, static_cast<std::int16_t>(store[v - 1][1]));
+    set_vertex_layer(l, v, static_cast<std::int16_t>(store[v - 1][2]));
   }
   const std::string before = "note,\r\nD00, 1 ,7,1,\r\nB01, 10 ,10,\r\nB01, 11 ,11,\r\nB01, 12 ,12,\r\n";
   const std::string after = "E00,\r\nD99,\r\nD00, 2 ,70,1,\r\nB01, 10 ,10,\r\nD99,\r\n";
@@ -480,11 +480,11 @@ TEST(LotFile, LabelDeletionAndSaveTakeThePointsTheRecallTakes) {
   // The deletion: the parcel's run 6-2-3-4-6 and the line 1-2, both area lines.
   LineStore& l = k.lines;
   const int store[][2] = {{6, 9}, {2, 0}, {3, 0}, {4, 0}, {6, 0}, {1, 9}, {2, 0}};
-  l.line_vertex_count = 7;
+  set_vertex_count(l, 7);
   for (int v = 1; v <= 7; ++v) {
-    l.line_vertex_point[v] = static_cast<std::int16_t>(store[v - 1][0]);
-    l.line_vertex_type[v] = static_cast<std::int16_t>(store[v - 1][1]);
-    l.line_vertex_layer[v] = 6;
+    set_vertex_point(l, v, static_cast<std::int16_t>(store[v - 1][0]));
+    set_vertex_type(l, v, static_cast<std::int16_t>(store[v - 1][1]));
+    set_vertex_layer(l, v, 6);
   }
   k.work.file_path = "P";
   delete_lot_block(k);

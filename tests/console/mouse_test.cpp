@@ -278,11 +278,11 @@ TEST_F(Mouse, BackRemovesTheLastSegmentAndItsRunStart) {
   LineStore& l = k.lines;
   const int types[] = {9, 9, 1, 1, 1, 9, 1};  // vertices 0..6
   for (int i = 0; i <= 6; ++i) {
-    l.line_vertex_type[i] = static_cast<std::int16_t>(types[i]);
-    l.line_vertex_point[i] = static_cast<std::int16_t>(i);
-    l.line_vertex_arc[i] = "arc";
+    set_vertex_type(l, i, static_cast<std::int16_t>(types[i]));
+    set_vertex_point(l, i, static_cast<std::int16_t>(i));
+    set_vertex_arc(l, i, "arc");
   }
-  l.line_vertex_count = 6;
+  set_vertex_count(l, 6);
   remove_last_line_vertex(k);
   EXPECT_EQ(l.line_vertex_count, 4);
   EXPECT_EQ(l.line_vertex_point[6], 0);
@@ -291,7 +291,7 @@ TEST_F(Mouse, BackRemovesTheLastSegmentAndItsRunStart) {
   EXPECT_EQ(l.line_vertex_point[4], 4);
   EXPECT_EQ(k.work.redraw_request, 1);
   // An empty store removes nothing and still asks for the redraw.
-  l.line_vertex_count = 0;
+  set_vertex_count(l, 0);
   k.work.redraw_request = 0;
   remove_last_line_vertex(k);
   EXPECT_EQ(l.line_vertex_count, 0);

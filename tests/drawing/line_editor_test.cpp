@@ -185,8 +185,8 @@ TEST(LineEditor, SegmentsOnLayer15StayAtSelectedPoints) {
   for (double action : {5.0, 6.0}) {
     JobProgram p;
     fixture(p);
-    p.k.lines.line_vertex_layer[4] = 15;
-    p.k.lines.line_vertex_layer[5] = 15;
+    set_vertex_layer(p.k.lines, 4, 15);
+    set_vertex_layer(p.k.lines, 5, 15);
     p.k.points.point_selection[0] = 4;
     p.k.work.selection_last = 0;
     p.k.drawing.line_change_rule = 2;
@@ -339,7 +339,7 @@ void model_change_at_selected_points(Kalvori& k) {
     return layer >= 0 && layer <= 15 && l.layer_flags.at(layer) == 1;
   };
   const double count = l.line_vertex_count, action = d.line_change_action, last = k.work.selection_last;
-  auto set_layer = [&](std::int16_t& field) { field = static_cast<std::int16_t>(k.work.layer_input); };
+  auto set_layer = [&](double v) { set_vertex_layer(l, v, static_cast<std::int16_t>(k.work.layer_input)); };
   for (double i = 1; i <= count; i += 1) {
     const bool has_next = i + 1 <= count;
     const double a = l.line_vertex_layer.at(i);
@@ -351,23 +351,23 @@ void model_change_at_selected_points(Kalvori& k) {
         const bool from_start = l.line_vertex_point.at(i - 1) == s && (going || on(a));
         const bool from_end = has_next && l.line_vertex_point.at(i + 1) == s && (going || on(b));
         if (from_start && action == 6) {
-          l.line_vertex_type.at(i) = 9;
+          set_vertex_type(l, i, 9);
         } else if (from_start && action == 5) {
-          set_layer(l.line_vertex_layer.at(i));
+          set_layer(i);
         } else if (from_end && action == 6) {
-          l.line_vertex_type.at(i + 1) = 9;
+          set_vertex_type(l, i + 1, 9);
         } else if (from_end && action == 5) {
-          set_layer(l.line_vertex_layer.at(i + 1));
+          set_layer(i + 1);
         }
       } else if (d.line_change_rule == 1) {
         if (!has_next || l.line_vertex_point.at(i) != s || !on(a)) continue;
         for (double f = 0; f <= last; f += 1) {
           if (l.line_vertex_point.at(i + 1) != p.point_selection.at(f) || !on(b)) continue;
           if (action == 6) {
-            l.line_vertex_type.at(i + 1) = 9;
+            set_vertex_type(l, i + 1, 9);
             break;
           }
-          if (action == 5) set_layer(l.line_vertex_layer.at(i + 1));
+          if (action == 5) set_layer(i + 1);
         }
       }
     }
@@ -405,7 +405,7 @@ double model_delete_duplicates(Kalvori& k) {
       } else if (arc_i != arc_j || !(same_way || (other_way && arc_i.empty()))) {
         continue;
       }
-      l.line_vertex_type.at(j) = 9;
+      set_vertex_type(l, j, 9);
       k.pf.print(i, zone, j, zone, found);
       k.pf.locate(0, -1);
       found += 1;
@@ -504,7 +504,7 @@ TEST(LineEditorAtFullSize, DuplicatesAndPrintedPairsAsThePlainSearch) {
     // Arcs among the segments: of two texts, on drawn and pen-up vertices alike.
     for (JobProgram* job : {&edited, &model})
       for (long v = 1; v <= points; ++v)
-        if (v % 3 == 0) job->k.lines.line_vertex_arc[v] = v % 2 == 0 ? " 5 0" : "-5 0";
+        if (v % 3 == 0) set_vertex_arc(job->k.lines, v, v % 2 == 0 ? " 5 0" : "-5 0");
     const std::size_t before = edited.backend.transcript().size();
     const double found = delete_duplicate_lines(edited.k);
     EXPECT_EQ(found, model_delete_duplicates(model.k)) << points;
@@ -557,7 +557,7 @@ TEST(ConnectLines, PointsClickedInTheView) {
   q.set_point(2, "B", 110, 230, 0, "90");
   q.set_point(3, "C", 100, 230, 0, "90");
   TableWrites::count(q.k.points.point_count, 3);
-  q.k.lines.line_vertex_count = 0;
+  set_vertex_count(q.k.lines, 0);
   q.k.work.view_scale = 0.1;
   q.k.work.view_origin_x = 90;
   q.k.work.view_origin_y = 190;

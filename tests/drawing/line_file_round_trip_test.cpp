@@ -33,13 +33,13 @@ void base_job(JobProgram& p) {
     p.set_point(i, kNames[i - 1], 100.0 * i, -50.0 * i, 0.25 * i, codes[i - 1]);
   TableWrites::count(p.k.points.point_count, kNameCount);
   for (long i = 1; i <= kNameCount; ++i) p.add_vertex(i, kNames[i - 1], i == 1 ? 9 : 1, 1 + i % 15);
-  p.k.lines.line_vertex_arc[3] = "R=25.5";
+  set_vertex_arc(p.k.lines, 3, "R=25.5");
   p.k.lines.line_count_saved = p.k.lines.line_vertex_count;
   RouteTables& r = p.k.route;
   const double route[] = {0, 20, 1, 0, 1000, 1, 2, 50, 0, 0, 3, 0, 0, 0, 4, 9999};
-  for (long s = 0; s < 16; ++s) r.route_data[s] = route[s];
+  for (long s = 0; s < 16; ++s) set_route_value(r, s, route[s]);
   const double vertical[] = {0, 100, 40, 120, 101.5, 9999};
-  for (long s = 0; s < 6; ++s) r.vertical_alignment[s] = vertical[s];
+  for (long s = 0; s < 6; ++s) set_alignment_value(r, s, vertical[s]);
   Work& w = p.k.work;
   w.profile_drawing_on = 1;
   r.profile_settings_initialised = 1;
@@ -100,13 +100,13 @@ TEST(LineFileRoundTrip, EveryRecordComesBackAsWritten) {
       {"zero and far heights in the alignment",
        [](JobProgram& p) {
          const double vertical[] = {0, 0, 0, 1e6, -99999.999, 9999};
-         for (long s = 0; s < 6; ++s) p.k.route.vertical_alignment[s] = vertical[s];
+         for (long s = 0; s < 6; ++s) set_alignment_value(p.k.route, s, vertical[s]);
        }},
       {"a route started far down the chainage with the finest interval",
        [](JobProgram& p) {
-         p.k.route.route_data[0] = 1e6;
-         p.k.route.route_data[1] = 0.001;
-         p.k.route.route_data[4] = 1000;  // the finest rounding offered
+         set_route_value(p.k.route, 0, 1e6);
+         set_route_value(p.k.route, 1, 0.001);
+         set_route_value(p.k.route, 4, 1000);  // the finest rounding offered
        }},
       {"profile values at the edges of their prompts",
        [](JobProgram& p) {
@@ -159,7 +159,7 @@ TEST(LineFileRoundTrip, EveryRecordComesBackAsWritten) {
     TableWrites::count(b.k.points.point_count, kNameCount);
     ReadReport report;
     const LineFileCounts n = read_line_records(b.k, text, true, report);
-    b.k.lines.line_vertex_count = static_cast<double>(n.vertices);
+    set_vertex_count(b.k.lines, static_cast<double>(n.vertices));
     EXPECT_TRUE(report.notes.empty()) << (report.notes.empty() ? "" : test::utf8(report.notes[0])) << "\n"
                                       << test::utf8(text);
     expect_same_tables(a.k, b.k);

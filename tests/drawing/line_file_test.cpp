@@ -29,11 +29,11 @@ void fixture_job(JobProgram& p) {
   p.add_vertex(1, "A1", 9, 1);
   p.add_vertex(3, "基準点1", 1, 2);
   p.k.lines.line_count_saved = 2;
-  p.k.route.route_data[0] = 0;
-  p.k.route.route_labels[0] = "始点追加距離";
-  p.k.route.route_data[1] = 20;
-  p.k.route.route_labels[1] = "測点間隔";
-  p.k.route.vertical_alignment[1] = 100;
+  set_route_value(p.k.route, 0, 0);
+  set_route_label(p.k.route, 0, "始点追加距離");
+  set_route_value(p.k.route, 1, 20);
+  set_route_label(p.k.route, 1, "測点間隔");
+  set_alignment_value(p.k.route, 1, 100);
   p.k.work.direction_angle = 1;
   p.k.work.first_attribute_point = 1;
   p.k.work.first_line_record = 1;
@@ -427,14 +427,14 @@ TEST(LineFile, LoneVerticesAndSmallStoresWriteNoRecord) {
 // and values with many digits; a vertical alignment that starts at chainage 0, height 0.
 void route_job(JobProgram& p) {
   double route[] = {0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 3, 0, 0, 0, 4, 9999, 0, 0};
-  for (long s = 0; s < 18; ++s) p.k.route.route_data[s] = route[s];
-  p.k.route.route_data[7] = 123.456789012345;
-  p.k.route.route_data[8] = -12345.6789012345;
-  p.k.route.route_labels[5] = "$ P1          ｽﾀｰﾄ点";
-  p.k.route.route_labels[7] = "R";
+  for (long s = 0; s < 18; ++s) set_route_value(p.k.route, s, route[s]);
+  set_route_value(p.k.route, 7, 123.456789012345);
+  set_route_value(p.k.route, 8, -12345.6789012345);
+  set_route_label(p.k.route, 5, "$ P1          ｽﾀｰﾄ点");
+  set_route_label(p.k.route, 7, "R");
   double vertical[] = {0, 0, 0, 100.5, 2.125, 60, 200, 3, 9999};
-  for (long s = 0; s < 9; ++s) p.k.route.vertical_alignment[s] = vertical[s];
-  p.k.route.vertical_alignment[1] = 0.1;
+  for (long s = 0; s < 9; ++s) set_alignment_value(p.k.route, s, vertical[s]);
+  set_alignment_value(p.k.route, 1, 0.1);
 }
 
 TEST(LineFile, RouteAndVerticalRecordsGoOnToTheirEndMarks) {

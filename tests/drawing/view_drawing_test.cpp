@@ -53,12 +53,13 @@ struct ViewDrawing : ::testing::Test {
     if (i > p.point_count) TableWrites::count(p.point_count, i);
   }
   void vertex(int point, int type, int layer, const std::string& arc = "") {
-    double v = l.line_vertex_count += 1;
-    l.line_vertex_point.at(v) = static_cast<std::int16_t>(point);
-    l.line_vertex_name.at(v) = p.point_names[point];
-    l.line_vertex_type.at(v) = static_cast<std::int16_t>(type);
-    l.line_vertex_layer.at(v) = static_cast<std::int16_t>(layer);
-    l.line_vertex_arc.at(v) = arc;
+    const double v = l.line_vertex_count + 1;
+    set_vertex_count(l, v);
+    set_vertex_point(l, v, static_cast<std::int16_t>(point));
+    set_vertex_name(l, v, p.point_names[point]);
+    set_vertex_type(l, v, static_cast<std::int16_t>(type));
+    set_vertex_layer(l, v, static_cast<std::int16_t>(layer));
+    set_vertex_arc(l, v, arc);
   }
   double col(double y) const { return (y - w.view_origin_y) / w.view_scale; }
   double row(double x) const { return w.view_height_px - (x - w.view_origin_x) / w.view_scale; }
@@ -324,7 +325,7 @@ TEST_F(ViewDrawing, VerticesFollowTheirPointsByName) {
   // The vertex holds the name B while point 5 is Q (as a line file written before a
   // rename holds it), and point 8 bears B: the vertex is drawn to point 8 and keeps it.
   put(5, -10, 10, "Q");
-  l.line_vertex_name[2] = "B";
+  set_vertex_name(l, 2, "B");
   put(8, -12, 4, "B");
   draw_connection_lines(k);
   std::vector<DrawOp> lines = of_kind(take(), DrawOp::Line);
@@ -338,8 +339,8 @@ TEST_F(ViewDrawing, VerticesFollowTheirPointsByName) {
   EXPECT_EQ(l.line_vertex_point[2], 8);
   take();
   // A vertex beyond point_count is skipped.
-  l.line_vertex_point[2] = 12;
-  l.line_vertex_name[2] = "none";
+  set_vertex_point(l, 2, 12);
+  set_vertex_name(l, 2, "none");
   draw_connection_lines(k);
   EXPECT_TRUE(of_kind(take(), DrawOp::Line).empty());
 }
@@ -359,7 +360,7 @@ TEST_F(ViewDrawing, ArcsByRadiusCentresAndAngles) {
       {"-10 0", -10 + off, 5, 60, 120},   // right of the chord, from B back to A
   };
   for (const Case& c : cases) {
-    l.line_vertex_count = 0;
+    set_vertex_count(l, 0);
     vertex(1, 9, 3);
     vertex(2, 0, 3, c.arc);
     w.plot_index = 2;
@@ -391,7 +392,7 @@ TEST_F(ViewDrawing, ArcsByRadiusCentresAndAngles) {
     EXPECT_NEAR(sy, row(-10), 1e-6) << c.arc;
   }
   // A full circle: a vertex on the point before it, radius 3.
-  l.line_vertex_count = 0;
+  set_vertex_count(l, 0);
   vertex(1, 9, 3);
   vertex(1, 0, 3, " 3 0");
   draw_connection_lines(k);
@@ -401,7 +402,7 @@ TEST_F(ViewDrawing, ArcsByRadiusCentresAndAngles) {
   EXPECT_NEAR(circles[0].r, 300, 1e-9);
   EXPECT_EQ(circles[0].start, circles[0].end);
   // A radius text that reads 0 draws nothing.
-  l.line_vertex_arc[2] = " 0 1";
+  set_vertex_arc(l, 2, " 0 1");
   draw_connection_lines(k);
   std::vector<DrawOp> none = take();
   EXPECT_TRUE(of_kind(none, DrawOp::Circle).empty());
@@ -442,7 +443,7 @@ TEST_F(ViewDrawing, ArcThroughThreePoints) {
     const char* flag;
   } cases[] = {{-10 + 5, 5, "0"}, {-10 - 5, 5, "1"}, {-10 - 3, 1, "1"}};
   for (const Case& c : cases) {
-    l.line_vertex_count = 0;
+    set_vertex_count(l, 0);
     vertex(1, 9, 3);
     vertex(2, 0, 3);
     w.cur_x = c.px, w.cur_y = c.py;
@@ -460,7 +461,7 @@ TEST_F(ViewDrawing, ArcThroughThreePoints) {
   }
   // P on the line through A and B (ahead, between, behind), or on A: no circle.
   for (double py : {13.0, 5.0, -3.0, 1.0}) {
-    l.line_vertex_arc[2].clear();
+    set_vertex_arc(l, 2, Sjis());
     w.cur_x = -7, w.cur_y = py;
     EXPECT_FALSE(set_three_point_arc(k)) << py;
     EXPECT_TRUE(l.line_vertex_arc[2].empty());
@@ -529,7 +530,7 @@ TEST_F(ViewDrawing, AppendingReplacesRetracedSegments) {
   ASSERT_TRUE(append_line_vertex(k));
   EXPECT_EQ(l.line_vertex_type[9], 3);
   // A full store takes nothing.
-  l.line_vertex_count = l.line_vertex_point.bound();
+  set_vertex_count(l, l.line_vertex_point.bound());
   EXPECT_FALSE(append_line_vertex(k));
   EXPECT_EQ(l.line_vertex_count, l.line_vertex_point.bound());
 }

@@ -131,13 +131,12 @@ TEST(ViewOverlays, RoutePolygonWithItsIpNumbers) {
   set_view(p, 1, 0);
   for (long i = 1; i <= 4; ++i) p.set_point(i, "R" + std::to_string(i), 10.0 * i, 20.0 * i, 0, "90");
   TableWrites::count(p.k.points.point_count, 4);
-  Table<double>& rd = p.k.route.route_data;
-  rd[2] = 1;   // the first IP number
-  rd[5] = 1;   // the start point
-  rd[6] = 2;   // IP 1
-  rd[10] = 3;  // IP 2
-  rd[14] = 4;  // the end point
-  rd[15] = 9999;
+  set_route_value(p.k.route, 2, 1);   // the first IP number
+  set_route_value(p.k.route, 5, 1);   // the start point
+  set_route_value(p.k.route, 6, 2);   // IP 1
+  set_route_value(p.k.route, 10, 3);  // IP 2
+  set_route_value(p.k.route, 14, 4);  // the end point
+  set_route_value(p.k.route, 15, 9999);
   p.k.work.cur_y = 1;
   draw_route_polygon(p.k);
   EXPECT_TRUE(lines_in(p, 7).empty());  // nothing without a computed route
@@ -195,14 +194,14 @@ TEST(ViewOverlays, AGradeLineFillingTheTableEndsAtItsLastChangePoint) {
     r.profile_datum_level = 100;
     r.profile_scale_top = 100;
     r.profile_last_row = -1;
-    Table<double>& va = r.vertical_alignment;
+    const Table<double>& va = r.vertical_alignment;
     ASSERT_EQ(va.bound(), 999);
     for (long i = 0; i < 333; ++i) {
-      va[3 * i] = 10.0 * static_cast<double>(i);
-      va[3 * i + 1] = 100 + static_cast<double>(i % 2);
-      va[3 * i + 2] = 0;
+      set_alignment_value(r, 3 * i, 10.0 * static_cast<double>(i));
+      set_alignment_value(r, 3 * i + 1, 100 + static_cast<double>(i % 2));
+      set_alignment_value(r, 3 * i + 2, 0);
     }
-    if (slot_999) va[999] = 3330;
+    if (slot_999) set_alignment_value(r, 999, 3330);
     EXPECT_NO_THROW(draw_profile_on_view(p.k));
     const std::vector<DrawOp> grade = lines_in(p, 7);
     ASSERT_EQ(grade.size(), 332u);

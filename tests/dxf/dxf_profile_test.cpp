@@ -61,7 +61,7 @@ struct ProfilePlot : DxfProgram {
     r.profile_leader_length = 10;
     r.profile_aux_interval = 0;
     r.profile_flag_numbers = 1;
-    r.route_data[1] = 20;
+    set_route_value(r, 1, 20);
     ip_label(6, "IP1", 1, "45.3000", 150, 0, 0);
     ip_label(10, "IP2", 2, "-30.1500", 200, 60, 60);
     // Change points (TD, Z, VCL): a 40 m curve at chainage 100, the end at 200.
@@ -91,15 +91,15 @@ struct ProfilePlot : DxfProgram {
     label.resize(12, ' ');
     std::string ip = "IP." + std::to_string(number);
     ip.resize(10, ' ');
-    r.route_labels[slot] = label + ip + "IA=" + ia;
-    r.route_data[slot + 1] = radius;
-    r.route_data[slot + 2] = a1;
-    r.route_data[slot + 3] = a2;
+    set_route_label(r, slot, label + ip + "IA=" + ia);
+    set_route_value(r, slot + 1, radius);
+    set_route_value(r, slot + 2, a1);
+    set_route_value(r, slot + 3, a2);
   }
   void alignment(const std::vector<double>& slots) {
-    for (long i = 0; i <= k.route.vertical_alignment.bound(); ++i) k.route.vertical_alignment[i] = 0;
+    for (long i = 0; i <= k.route.vertical_alignment.bound(); ++i) set_alignment_value(k.route, i, 0);
     for (std::size_t i = 0; i < slots.size(); ++i)
-      k.route.vertical_alignment[static_cast<long>(i)] = slots[i];
+      set_alignment_value(k.route, static_cast<long>(i), slots[i]);
   }
   std::vector<DxfEntity> plot() {
     return written([&] {
@@ -550,13 +550,13 @@ TEST(DxfProfile, NothingCarriedFromAnEarlierDrawingOrIp) {
   RouteTables& r = p.k.route;
   r.profile_row_items[1] = 6;   // cumulative slope distance instead of the chainage
   r.profile_row_items[7] = 21;  // grade circles of the short-dash line
-  p.k.lines.line_vertex_count = 2;
-  p.k.lines.line_vertex_point[1] = 2;
-  p.k.lines.line_vertex_type[1] = 9;
-  p.k.lines.line_vertex_layer[1] = 14;
-  p.k.lines.line_vertex_point[2] = 5;
-  p.k.lines.line_vertex_type[2] = 2;
-  p.k.lines.line_vertex_layer[2] = 14;
+  set_vertex_count(p.k.lines, 2);
+  set_vertex_point(p.k.lines, 1, 2);
+  set_vertex_type(p.k.lines, 1, 9);
+  set_vertex_layer(p.k.lines, 1, 14);
+  set_vertex_point(p.k.lines, 2, 5);
+  set_vertex_type(p.k.lines, 2, 2);
+  set_vertex_layer(p.k.lines, 2, 14);
   const std::vector<DxfEntity> first = p.plot();
   const std::vector<DxfEntity> second = p.plot();
   ASSERT_EQ(first.size(), second.size());
@@ -610,12 +610,12 @@ TEST(DxfProfile, TypedLineCirclesOneAtTheFirstStationAndOneForEachSegment) {
     ProfilePlot p;
     p.k.route.profile_row_items[7] = 21;
     LineStore& l = p.k.lines;
-    l.line_vertex_count = static_cast<double>(c.line.size());
+    set_vertex_count(l, static_cast<double>(c.line.size()));
     for (std::size_t i = 0; i < c.line.size(); ++i) {
       const double v = static_cast<double>(i + 1);
-      l.line_vertex_point[v] = static_cast<std::int16_t>(c.line[i].point);
-      l.line_vertex_type[v] = static_cast<std::int16_t>(c.line[i].type);
-      l.line_vertex_layer[v] = static_cast<std::int16_t>(c.line[i].layer);
+      set_vertex_point(l, v, static_cast<std::int16_t>(c.line[i].point));
+      set_vertex_type(l, v, static_cast<std::int16_t>(c.line[i].type));
+      set_vertex_layer(l, v, static_cast<std::int16_t>(c.line[i].layer));
     }
     const std::vector<DxfEntity> e = p.plot();
     // Row 7 (10 mm high) lies below 50 - (5 + 10+1 + 15+1 + 10+1 + 10+1 + 20+1 + 10+1 +

@@ -14,9 +14,9 @@ using Sim = test::InstrumentSimulator;
 struct FieldBookLink : test::SerialLinkFixture {
   void fill(const std::vector<Sjis>& records) {
     for (const Sjis& r : records) {
-      p->k.work.field_book_count += 1;
-      p->k.fieldbook.field_book_records.at(p->k.work.field_book_count) = r;
-      p->k.fieldbook.field_book_notes.at(p->k.work.field_book_count) = "note";
+      set_field_book_count(p->k.work, p->k.work.field_book_count + 1);
+      set_field_book_record(p->k.fieldbook, p->k.work.field_book_count, r);
+      set_field_book_note(p->k.fieldbook, p->k.work.field_book_count, "note");
     }
   }
   // Lines sent by the simulator once the program has opened its port (the opening empties
@@ -62,7 +62,7 @@ TEST_F(FieldBookLink, FieldBookModeSplitsRecordAndNoteAndRefusesBeyondTheMemory)
   script.push_back("answer");
   Kalvori& k = begin(script);
   fill(std::vector<Sjis>(18, "old"));
-  k.fieldbook.field_book_records.at(0) = "station";
+  set_field_book_record(k.fieldbook, 0, "station");
   peer_sends("START\r\n" + kSeventy + "\r\nC\r\nD\r\nE\r\n\x03\r\n");
   run_until_jump(field_book_communication);
   ASSERT_EQ(k.work.field_book_count, 20);
@@ -165,7 +165,7 @@ TEST_F(FieldBookLink, SendWritesStationLineRecordsAndEndLine) {
   // Element 0, the records without notes, the end line of byte 26; the results file
   // stays open.
   Kalvori& k = begin({"answer 2", "answer", "answer"});
-  k.fieldbook.field_book_records.at(0) = "*ST1              BS1                1.450 ";
+  set_field_book_record(k.fieldbook, 0, "*ST1              BS1                1.450 ");
   fill({"' 100.000  90.0000  45.3000  1.500 A1", "T  50.000  95.3000 270.0000  1.600 T2        1.400",
         "N ﾃｽﾄ"});
   sim.run({Sim::expect(kSent)});

@@ -273,9 +273,9 @@ TEST_F(FieldBookRoundTrip, EveryKindOfRecordComesBackWithItsNote) {
                        ->what,
                    kind.what)
           << s.line;
-      k.work.field_book_count += 1;
-      k.fieldbook.field_book_records.at(k.work.field_book_count) = s.record;
-      k.fieldbook.field_book_notes.at(k.work.field_book_count) = s.note;
+      set_field_book_count(k.work, k.work.field_book_count + 1);
+      set_field_book_record(k.fieldbook, k.work.field_book_count, s.record);
+      set_field_book_note(k.fieldbook, k.work.field_book_count, s.note);
       expected += s.line + "\r\n";
       samples.push_back(&s);
     }

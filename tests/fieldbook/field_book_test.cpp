@@ -41,9 +41,9 @@ struct FieldBook : TraverseFixture {
     Kalvori& k = start(std::move(script));
     k.settings.VZ = "NOTEPAD.EXE";
     for (const Rec& r : recs) {
-      k.work.field_book_count += 1;
-      k.fieldbook.field_book_records.at(k.work.field_book_count) = r.record;
-      k.fieldbook.field_book_notes.at(k.work.field_book_count) = r.note;
+      set_field_book_count(k.work, k.work.field_book_count + 1);
+      set_field_book_record(k.fieldbook, k.work.field_book_count, r.record);
+      set_field_book_note(k.fieldbook, k.work.field_book_count, r.note);
     }
     return k;
   }
@@ -147,7 +147,7 @@ TEST_F(FieldBook, AReadInPlaceOfRecordsAsksFirst) {
 
 TEST_F(FieldBook, AppendKeepsTheRecordsThere) {
   Kalvori& k = memory({{"1", ""}, {"*A", ""}, {"'B", ""}, {"'C", ""}, {"'D", ""}});
-  k.fieldbook.field_book_records.at(0) = "station line";
+  set_field_book_record(k.fieldbook, 0, "station line");
   test::write_file(file("three.Y"), "\r\n*X\r\n'Y\r\nN Z\r\n");
   k.work.file_path = file("three.Y").string();
   read_field_book_file(k);
@@ -216,13 +216,12 @@ TEST_F(FieldBook, GroupedLayoutTakesReferencesOfFourDigits) {
   const Sjis st1 = "*ST1      BS1       1.500";
   ASSERT_EQ(obs.size(), 44u);
   Kalvori& k = memory({});
-  k.fieldbook.field_book_records.redim(2000);
-  k.fieldbook.field_book_notes.redim(2000);
-  k.work.field_book_count = 1003;
-  k.fieldbook.field_book_records.at(1000) = obs + st1;
-  k.fieldbook.field_book_records.at(1001) = obs + "1000=";
-  k.fieldbook.field_book_records.at(1002) = obs + "( 1.25/ .2)1000=";
-  k.fieldbook.field_book_records.at(1003) = lvl + "1000=";
+  empty_field_book(k.fieldbook, 2000);
+  set_field_book_count(k.work, 1003);
+  set_field_book_record(k.fieldbook, 1000, obs + st1);
+  set_field_book_record(k.fieldbook, 1001, obs + "1000=");
+  set_field_book_record(k.fieldbook, 1002, obs + "( 1.25/ .2)1000=");
+  set_field_book_record(k.fieldbook, 1003, lvl + "1000=");
   k.work.ZJ = 1;
   k.work.file_path = file("g.Y").string();
   write_field_book_file(k);
@@ -378,7 +377,7 @@ TEST_F(FieldBook, VariousItemsSixAndEightComeBackToTheMenu) {
 TEST_F(FieldBook, EditorLeavingNoFileKeepsTheRecords) {
   // The memory is empty, so no file is written; the editor saves nothing.
   Kalvori& k = memory({});
-  k.fieldbook.field_book_records.at(0) = "station line";
+  set_field_book_record(k.fieldbook, 0, "station line");
   test::write_file(p->home.path() / "work" / "T.D", "\r\n'OLD\r\n");
   edit_observations(k);
   EXPECT_EQ(k.work.field_book_count, 0);
@@ -397,7 +396,7 @@ TEST_F(FieldBook, ClearAsksFirst) {
     k.fieldbook.field_book_point_total = 4;
     k.work.field_book_index = 3;
     k.work.field_book_data_type = 2;
-    k.fieldbook.field_book_records.at(0) = "station line";
+    set_field_book_record(k.fieldbook, 0, "station line");
     k.pf.fprint(5, "a result", nl);
     ask_clear_field_book(k);
     if (c.cleared) {
@@ -421,7 +420,7 @@ TEST_F(FieldBook, ClearAsksFirst) {
 
 TEST_F(FieldBook, PrintOutOfEveryElementFromZero) {
   Kalvori& k = memory({{"*ST1", ""}, {"'A1", "N1"}});
-  k.fieldbook.field_book_records.at(0) = "ST";
+  set_field_book_record(k.fieldbook, 0, "ST");
   try {
     print_raw_data(k);
   } catch (...) {
@@ -443,7 +442,7 @@ TEST_F(FieldBook, BrowseStepsThroughTheRecords) {
   // Down, "+", Up, Up, Up (stays at 0), "=" ends on element 0.
   Kalvori& k = memory({{"*ST1", ""}, {"'A1", "N1"}},
                       {"key Down", "type +", "key Up", "key Up", "key Up", "key Up", "type x", "type ="});
-  k.fieldbook.field_book_records.at(0) = "ST";
+  set_field_book_record(k.fieldbook, 0, "ST");
   EXPECT_EQ(browse_raw_data(k), '=');
   EXPECT_EQ(k.work.field_book_index, 0);
   const std::string t = transcript();
@@ -472,7 +471,7 @@ namespace {
 TEST_F(FieldBook, BrowseStopsAtTheEndOfTheTable) {
   // The memory has room for 20 records; paging past the last element shows it again.
   Kalvori& k = memory({}, {"key Down", "key Down", "key Enter"});
-  k.fieldbook.field_book_records.at(20) = "'LAST";
+  set_field_book_record(k.fieldbook, 20, "'LAST");
   k.work.field_book_index = 19;
   EXPECT_EQ(browse_field_book(k), 13);
   EXPECT_EQ(k.work.field_book_index, 20);

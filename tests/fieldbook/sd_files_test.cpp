@@ -36,9 +36,9 @@ struct SdFiles : test::FieldBookInput {
     Kalvori& k = begin(std::move(script));
     clear_field_book(k);
     for (const auto& [record, note] : records) {
-      k.work.field_book_count += 1;
-      k.fieldbook.field_book_records.at(k.work.field_book_count) = record;
-      k.fieldbook.field_book_notes.at(k.work.field_book_count) = note;
+      set_field_book_count(k.work, k.work.field_book_count + 1);
+      set_field_book_record(k.fieldbook, k.work.field_book_count, record);
+      set_field_book_note(k.fieldbook, k.work.field_book_count, note);
     }
     return k;
   }

@@ -451,7 +451,7 @@ void after_load(Reading& r) {
     after_point_file_read(r.k);
   } catch (const Jump&) {
   }
-  r.k.lines.line_vertex_type.at(1) = 9;
+  set_vertex_type(r.k.lines, 1, 9);
 }
 
 // The job's points saved by `write` in the file `name` of the work folder (where a file
@@ -1050,11 +1050,11 @@ std::string far_drawing_round(const DrawingWalk& walk, const std::string& answer
   const double ends[][2] = {{1, 9}, {4, 0}};
   for (const auto& [point, type] : ends) {
     const double v = l.line_vertex_count + 1;
-    l.line_vertex_point.at(v) = static_cast<std::int16_t>(point);
-    l.line_vertex_name.at(v) = p.point_names.at(point);
-    l.line_vertex_type.at(v) = static_cast<std::int16_t>(type);
-    l.line_vertex_layer.at(v) = 10;
-    l.line_vertex_count = v;
+    set_vertex_point(l, v, static_cast<std::int16_t>(point));
+    set_vertex_name(l, v, p.point_names.at(point));
+    set_vertex_type(l, v, static_cast<std::int16_t>(type));
+    set_vertex_layer(l, v, 10);
+    set_vertex_count(l, v);
   }
   w.paper_height = static_cast<double>(0.279f);
   w.paper_width = static_cast<double>(0.198f);

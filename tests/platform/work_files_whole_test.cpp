@@ -47,9 +47,9 @@ struct Writer {
 };
 
 void two_sights(JobProgram& p) {
-  p.k.fieldbook.field_book_records.at(1) = "T 186.998  90.0000 191.0558  0.000 N1";
-  p.k.fieldbook.field_book_records.at(2) = "T  12.345  90.0000  30.1234  0.000 T.1";
-  p.k.work.field_book_count = 2;
+  set_field_book_record(p.k.fieldbook, 1, "T 186.998  90.0000 191.0558  0.000 N1");
+  set_field_book_record(p.k.fieldbook, 2, "T  12.345  90.0000  30.1234  0.000 T.1");
+  set_field_book_count(p.k.work, 2);
 }
 
 void three_points(JobProgram& p) {

@@ -322,7 +322,7 @@ TEST_F(ComputationActions, DeleteTakesBackLinesOrLinesAndPoints) {
     p->add_vertex(1, "P1", 9, 1);
     p->add_vertex(4, "P4", 9, 1);
     p->add_vertex(5, "P5", 0, 1);
-    k.fieldbook.field_book_notes[4] = "note";
+    set_field_book_note(k.fieldbook, 4, "note");
     k.work.start_point_count = 3;
     k.work.start_vertex_count = 1;
     delete_calculation(k);
@@ -371,11 +371,11 @@ TEST_F(ComputationActions, DeletingTheNewPointsTakesTheRecordsOnThem) {
   k.work.start_vertex_count = 0;
   p->add_vertex(3, "C", 9, 1);
   p->add_vertex(5, "D", 1, 1);
-  k.route.route_data[5] = 3;
-  k.route.route_labels[5] = "C";
-  k.route.route_data[6] = 4;
-  k.route.route_labels[6] = "A";
-  k.route.route_data[7] = 9999;
+  set_route_value(k.route, 5, 3);
+  set_route_label(k.route, 5, "C");
+  set_route_value(k.route, 6, 4);
+  set_route_label(k.route, 6, "A");
+  set_route_value(k.route, 7, 9999);
   append_lot_block(k, 1, "1", "1", {1, 2, 3});
   append_lot_block(k, 2, "2", "1", {4, 5, 3});
   append_lot_block(k, 3, "3", "1", {6, 2, 3});

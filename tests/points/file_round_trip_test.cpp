@@ -169,13 +169,13 @@ Sjis padded_to(const Sjis& s, std::size_t n) {
 // The field book of every name: a station of that name and a sight to it.
 void type_book(Kalvori& k) {
   for (const char* name : kBookNames) {
-    k.work.field_book_count += 1;
-    k.fieldbook.field_book_records.at(k.work.field_book_count) =
-        "*" + padded_to(name, 17) + padded_to("BS", 17) + padded_to("1.450", 7);
-    k.work.field_book_count += 1;
-    k.fieldbook.field_book_records.at(k.work.field_book_count) =
-        "' 123.456  90.0000  45.3000  1.500 " + padded_to(name, 9);
-    k.fieldbook.field_book_notes.at(k.work.field_book_count) = "N";
+    set_field_book_count(k.work, k.work.field_book_count + 1);
+    set_field_book_record(k.fieldbook, k.work.field_book_count,
+                          "*" + padded_to(name, 17) + padded_to("BS", 17) + padded_to("1.450", 7));
+    set_field_book_count(k.work, k.work.field_book_count + 1);
+    set_field_book_record(k.fieldbook, k.work.field_book_count,
+                          "' 123.456  90.0000  45.3000  1.500 " + padded_to(name, 9));
+    set_field_book_note(k.fieldbook, k.work.field_book_count, "N");
   }
 }
 

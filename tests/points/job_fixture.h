@@ -46,12 +46,12 @@ struct JobProgram : TestProgram {
   void add_vertex(long point, const std::string& name, int type, int layer, const std::string& arc = "") {
     LineStore& l = k.lines;
     long v = static_cast<long>(l.line_vertex_count) + 1;
-    l.line_vertex_point[v] = static_cast<std::int16_t>(point);
-    l.line_vertex_name[v] = name;
-    l.line_vertex_type[v] = static_cast<std::int16_t>(type);
-    l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
-    l.line_vertex_arc[v] = arc;
-    l.line_vertex_count = static_cast<double>(v);
+    set_vertex_point(l, v, static_cast<std::int16_t>(point));
+    set_vertex_name(l, v, name);
+    set_vertex_type(l, v, static_cast<std::int16_t>(type));
+    set_vertex_layer(l, v, static_cast<std::int16_t>(layer));
+    set_vertex_arc(l, v, arc);
+    set_vertex_count(l, static_cast<double>(v));
   }
   // The job's chosen file, read or saved as the job: file_path, the job's own file,
   // data_folder, ZA$ and the extension.

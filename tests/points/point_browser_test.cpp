@@ -88,11 +88,11 @@ TEST_F(Browser, StartsAtTheNextNumber) {
 TEST_F(Browser, CorrectsTheNameInPlace) {
   // Right: edit mode on the name of point 2; "BZ" over "A1"; Enter takes the row.
   Kalvori& k = table(enter_after({"key Right", "type BZ", "key Enter"}));
-  k.lines.line_vertex_count = 2;
-  k.lines.line_vertex_point[1] = 2;
-  k.lines.line_vertex_name[1] = "A1";
-  k.lines.line_vertex_point[2] = 3;
-  k.lines.line_vertex_name[2] = "A2";
+  set_vertex_count(k.lines, 2);
+  set_vertex_point(k.lines, 1, 2);
+  set_vertex_name(k.lines, 1, "A1");
+  set_vertex_point(k.lines, 2, 3);
+  set_vertex_name(k.lines, 2, "A2");
   browse_points_from(k);
   EXPECT_EQ(k.points.point_names[2], "BZ");
   EXPECT_EQ(k.lines.line_vertex_name[1], "BZ");

@@ -264,7 +264,8 @@ std::uint64_t loaded_job_digest(JobProgram& p) {
     digest_number(h, t.point_stored[static_cast<std::size_t>(i)]);
   }
   const LineStore& l = p.k.lines;
-  for (double v : {l.line_vertex_count, l.line_file_loaded, l.line_count_saved}) digest_number(h, v);
+  for (double v : {static_cast<double>(l.line_vertex_count), l.line_file_loaded, l.line_count_saved})
+    digest_number(h, v);
   for (long v = 1; v <= static_cast<long>(l.line_vertex_count); ++v) {
     for (double x :
          {double(l.line_vertex_point[v]), double(l.line_vertex_type[v]), double(l.line_vertex_layer[v])})

@@ -19,10 +19,10 @@ TEST_F(PointTableClear, EverySlotEmptyWithItsDefaultName) {
   LineStore& l = k.lines;
   for (int pass = 0; pass < 3; ++pass) {
     for (long i = 0; i <= p.point_capacity; i += 7) put(k, i, "P" + std::to_string(i), 1.5, -2, 3, "12CODE");
-    l.line_vertex_count = 3;
-    l.line_vertex_name[2 * p.point_capacity] = "P1";
-    l.line_vertex_arc[1] = "A";
-    l.line_vertex_type[5] = 9;
+    set_vertex_count(l, 3);
+    set_vertex_name(l, 2 * p.point_capacity, "P1");
+    set_vertex_arc(l, 1, "A");
+    set_vertex_type(l, 5, 9);
     // The last pass after a change of capacity (9 to 10, 99 to 100 and 999 to 1000 inside).
     if (pass == 2) p.point_capacity = 1500;
     for (int look = 0; look < 2; ++look) ASSERT_EQ(p.point_names.named("P700", 1200), std::vector<long>{700});

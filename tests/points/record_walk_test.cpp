@@ -43,11 +43,11 @@ void record_job(test::JobProgram& p) {
   p.add_vertex(6, "A", 1, 1);
   p.add_vertex(5, "12", 9, 1);
   p.add_vertex(4, "A", 1, 1);
-  k.route.route_data[5] = 3;
-  k.route.route_labels[5] = "C";
-  k.route.route_data[6] = 4;
-  k.route.route_labels[6] = "A";
-  k.route.route_data[7] = 9999;
+  set_route_value(k.route, 5, 3);
+  set_route_label(k.route, 5, "C");
+  set_route_value(k.route, 6, 4);
+  set_route_label(k.route, 6, "A");
+  set_route_value(k.route, 7, 9999);
   append_lot_block(k, 1, "1", "1", {1, 2, 3});
   append_lot_block(k, 2, "2", "1", {4, 5, 3});
   keep_saved_station(k, StationFigures{"A", "B", 100, 100, 0, 0}, 4, 2, false);

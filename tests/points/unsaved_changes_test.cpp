@@ -49,18 +49,26 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
     return Change{what, [&t, i] { CoordinateWrites::set(t, i, std::nextafter(t[i], 1e300)); },
                   [&t, i, before] { CoordinateWrites::set(t, i, before); }};
   };
-  auto count_change = [](const char* what, double& n) {
-    double before = n;
-    return Change{what, [&n] { n -= 1; }, [&n, before] { n = before; }};
-  };
   auto point_count_change = [](const char* what, PointCount& n) {
     const double before = n;
     return Change{what, [&n] { TableWrites::count(n, n - 1); },
                   [&n, before] { TableWrites::count(n, before); }};
   };
-  auto short_change = [](const char* what, std::int16_t& v) {
-    std::int16_t before = v;
-    return Change{what, [&v] { v = static_cast<std::int16_t>(v + 1); }, [&v, before] { v = before; }};
+  // A vertex's field through the store's road for it.
+  using ShortRoad = void (*)(LineStore&, double, std::int16_t, VertexLoc);
+  using TextRoad = void (*)(LineStore&, double, std::string_view, VertexLoc);
+  auto short_change = [&l](const char* what, ShortRoad set, std::int16_t before, long v) {
+    return Change{what, [&l, set, before, v] { set(l, v, static_cast<std::int16_t>(before + 1), {}); },
+                  [&l, set, before, v] { set(l, v, before, {}); }};
+  };
+  auto vertex_text_change = [&l](const char* what, TextRoad set, Sjis before, long v, Sjis to) {
+    return Change{what, [&l, set, to, v] { set(l, v, to, {}); },
+                  [&l, set, before, v] { set(l, v, before, {}); }};
+  };
+  auto vertex_count_change = [&l](const char* what) {
+    const double before = l.line_vertex_count;
+    return Change{what, [&l, before] { set_vertex_count(l, before - 1); },
+                  [&l, before] { set_vertex_count(l, before); }};
   };
   const Change changes[] = {
       name_change("a name", 1, "A2"),
@@ -73,12 +81,12 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
       number_change("Y by its last bit", p.point_y, 2),
       number_change("Z by its last bit", p.point_z, 3),
       point_count_change("the point count", p.point_count),
-      short_change("a vertex's point", l.line_vertex_point[1]),
-      short_change("a vertex's line type", l.line_vertex_type[2]),
-      short_change("a vertex's layer", l.line_vertex_layer[2]),
-      text_change("a vertex's name", l.line_vertex_name[2], "4"),
-      text_change("a vertex's arc", l.line_vertex_arc[2], "ARD"),
-      count_change("the vertex count", l.line_vertex_count),
+      short_change("a vertex's point", set_vertex_point, l.line_vertex_point[1], 1),
+      short_change("a vertex's line type", set_vertex_type, l.line_vertex_type[2], 2),
+      short_change("a vertex's layer", set_vertex_layer, l.line_vertex_layer[2], 2),
+      vertex_text_change("a vertex's name", set_vertex_name, l.line_vertex_name[2], 2, "4"),
+      vertex_text_change("a vertex's arc", set_vertex_arc, l.line_vertex_arc[2], 2, "ARD"),
+      vertex_count_change("the vertex count"),
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
@@ -101,53 +109,57 @@ TEST(UnsavedChanges, RouteAndAlignmentValuesChangedSinceTheMarkAreNoticed) {
   RouteTables& r = b.k.route;
   EXPECT_FALSE(route_tables_unsaved(b.k));
   // A header as the series menu sets it, with no route: still nothing to lose.
-  r.route_data[1] = 20;
-  r.route_data[2] = 1;
-  r.route_data[4] = 1000;
+  set_route_value(r, 1, 20);
+  set_route_value(r, 2, 1);
+  set_route_value(r, 4, 1000);
   EXPECT_FALSE(route_tables_unsaved(b.k));
   // Start point 1, an IP at point 2 with R 100, the end at point 3 (R 9999); change
   // points (0, 10), (100, 12, 40), (200, 8, end).
   const double route[] = {1, 2, 100, 0, 0, 3, 9999};
-  for (long s = 0; s < 7; ++s) r.route_data[5 + s] = route[s];
+  for (long s = 0; s < 7; ++s) set_route_value(r, 5 + s, route[s]);
   const double alignment[] = {0, 10, 0, 100, 12, 40, 200, 8, 9999};
-  for (long s = 0; s < 9; ++s) r.vertical_alignment[s] = alignment[s];
+  for (long s = 0; s < 9; ++s) set_alignment_value(r, s, alignment[s]);
   EXPECT_TRUE(route_tables_unsaved(b.k));
   mark_route_tables_saved(b.k);
   ASSERT_FALSE(route_tables_unsaved(b.k));
 
   struct Change {
     const char* what;
-    Table<double>& table;
+    bool route;  // route_data, else vertical_alignment
     long slot;
     double to;
     bool noticed;
   };
   const Change changes[] = {
-      {"the start chainage", r.route_data, 0, 500, true},
-      {"the interval", r.route_data, 1, 25, true},
-      {"the start point", r.route_data, 5, 3, true},
-      {"a radius by its last bit", r.route_data, 7, std::nextafter(100.0, 200.0), true},
-      {"the end point", r.route_data, 10, 2, true},
-      {"a slot past the end record", r.route_data, 20, 7, false},
-      {"a change point's chainage", r.vertical_alignment, 3, 110, true},
-      {"a curve length", r.vertical_alignment, 5, 0, true},
-      {"a height by its last bit", r.vertical_alignment, 7, std::nextafter(8.0, 9.0), true},
-      {"a slot past the last change point", r.vertical_alignment, 12, 5, false},
+      {"the start chainage", true, 0, 500, true},
+      {"the interval", true, 1, 25, true},
+      {"the start point", true, 5, 3, true},
+      {"a radius by its last bit", true, 7, std::nextafter(100.0, 200.0), true},
+      {"the end point", true, 10, 2, true},
+      {"a slot past the end record", true, 20, 7, false},
+      {"a change point's chainage", false, 3, 110, true},
+      {"a curve length", false, 5, 0, true},
+      {"a height by its last bit", false, 7, std::nextafter(8.0, 9.0), true},
+      {"a slot past the last change point", false, 12, 5, false},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
-    const double before = c.table[c.slot];
-    c.table[c.slot] = c.to;
+    const auto set = [&](double v) {
+      if (c.route) set_route_value(r, c.slot, v);
+      else set_alignment_value(r, c.slot, v);
+    };
+    const double before = (c.route ? r.route_data : r.vertical_alignment)[c.slot];
+    set(c.to);
     EXPECT_EQ(route_tables_unsaved(b.k), c.noticed);
-    c.table[c.slot] = before;
+    set(before);
     EXPECT_FALSE(route_tables_unsaved(b.k));
   }
-  r.route_labels[6] = "$ P1        IP.1      IA= 30.0000";
+  set_route_label(r, 6, "$ P1        IP.1      IA= 30.0000");
   EXPECT_FALSE(route_tables_unsaved(b.k));
   // The alignment cleared with a route left is a change; both cleared leave nothing.
-  r.vertical_alignment.redim(999);
+  empty_vertical_alignment(r, 999);
   EXPECT_TRUE(route_tables_unsaved(b.k));
-  r.route_data.redim(999);
+  empty_route_data(r, 999);
   EXPECT_FALSE(route_tables_unsaved(b.k));
 }
 

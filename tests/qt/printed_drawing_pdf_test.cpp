@@ -152,12 +152,12 @@ Gray print_l_shape(DesktopJob& job, const fs::path& dir) {
   LineStore& l = k.lines;
   const int types[4] = {0, 9, 0, 0};
   for (int v = 1; v <= 3; ++v) {
-    l.line_vertex_point[v] = static_cast<std::int16_t>(v);
-    l.line_vertex_name[v] = k.points.point_names[v];
-    l.line_vertex_type[v] = static_cast<std::int16_t>(types[v]);
-    l.line_vertex_layer[v] = 1;
+    set_vertex_point(l, v, static_cast<std::int16_t>(v));
+    set_vertex_name(l, v, k.points.point_names[v]);
+    set_vertex_type(l, v, static_cast<std::int16_t>(types[v]));
+    set_vertex_layer(l, v, 1);
   }
-  l.line_vertex_count = 3;
+  set_vertex_count(l, 3);
 
   Work& w = k.work;
   w.drawing_scale = 500;
@@ -324,12 +324,12 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   TableWrites::count(k.points.point_count, 4);
   for (int v = 1; v <= 5; ++v) {  // K1-K2-K3-K4-K1
     const int p = v == 5 ? 1 : v;
-    l.line_vertex_point[v] = static_cast<std::int16_t>(p);
-    l.line_vertex_name[v] = k.points.point_names[p];
-    l.line_vertex_type[v] = static_cast<std::int16_t>(v == 1 ? 9 : 0);
-    l.line_vertex_layer[v] = 1;
+    set_vertex_point(l, v, static_cast<std::int16_t>(p));
+    set_vertex_name(l, v, k.points.point_names[p]);
+    set_vertex_type(l, v, static_cast<std::int16_t>(v == 1 ? 9 : 0));
+    set_vertex_layer(l, v, 1);
   }
-  l.line_vertex_count = 5;
+  set_vertex_count(l, 5);
 
   // The CAD program's first entry: S = floor(1.1 x max(60 / 0.279, 100 / 0.198)) = 555,
   // X0 = floor(-(0.279 x 555 - 60) / 2) = -48, Y0 = floor(-(0.198 x 555 - 100) / 2) = -5.

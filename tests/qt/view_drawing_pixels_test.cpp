@@ -77,12 +77,13 @@ TEST(DesktopDrawing, JobLinesArcsMarksAndPaletteInTheirColours) {
   put(3, 20, 25, "C", "90");
   LineStore& l = k.lines;
   auto vertex = [&](int point, int type, int layer, const char* arc) {
-    double v = l.line_vertex_count += 1;
-    l.line_vertex_point.at(v) = static_cast<std::int16_t>(point);
-    l.line_vertex_name.at(v) = p.point_names[point];
-    l.line_vertex_type.at(v) = static_cast<std::int16_t>(type);
-    l.line_vertex_layer.at(v) = static_cast<std::int16_t>(layer);
-    l.line_vertex_arc.at(v) = arc;
+    const double v = l.line_vertex_count + 1;
+    set_vertex_count(l, v);
+    set_vertex_point(l, v, static_cast<std::int16_t>(point));
+    set_vertex_name(l, v, p.point_names[point]);
+    set_vertex_type(l, v, static_cast<std::int16_t>(type));
+    set_vertex_layer(l, v, static_cast<std::int16_t>(layer));
+    set_vertex_arc(l, v, arc);
   };
   vertex(1, 9, 5, "");
   vertex(2, 0, 5, "");      // A-B straight on layer 5: red

@@ -84,7 +84,7 @@ TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   for (int c = 17; c <= 22; ++c) k.print_columns.print_column_widths.at(c) = widths[c - 17];
   w.print_name_field = "C1";
   w.field_book_index = 3;
-  k.fieldbook.field_book_notes.at(3) = "95ABC";
+  set_field_book_note(k.fieldbook, 3, "95ABC");
   w.result_line = "R ";
   w.point_index = 10;
   w.cur_name = "C1";

@@ -277,7 +277,7 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
   test::TestProgram p;
   Kalvori& k = p.k;
   Work& w = k.work;
-  k.fieldbook.field_book_records.redim(2000);
+  empty_field_book(k.fieldbook, 2000);
   w.drawing_scale = 123.4567;
   w.char_size = 90.1234;
   w.sheet_origin_x = 45.3;
@@ -291,7 +291,7 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
   for (const Case& c : cases) {
     w.station_record = station;
     w.obs_record_state = 0;
-    w.field_book_count = 8;
+    set_field_book_count(w, 8);
     for (double n = c.first; n <= c.first + 1; ++n) {
       w.next_point_no = n;
       w.cur_name = "P" + std::to_string(static_cast<int>(n));

@@ -90,7 +90,7 @@ struct RouteJob {
     }
     TableWrites::count(k.points.point_count, 3);
     k.work.next_point_no = 4;
-    for (std::size_t s = 0; s < route.size(); ++s) k.route.route_data.at(static_cast<double>(s)) = route[s];
+    for (std::size_t s = 0; s < route.size(); ++s) set_route_value(k.route, static_cast<double>(s), route[s]);
   }
   Entry compute() {
     try {
@@ -171,7 +171,7 @@ TEST(SeriesRoute, AVertexPastAFullLineStoreLeavesTheCountOnTheStore) {
   auto p = test::configured_program();
   LineStore& l = p->k.lines;
   const double full = static_cast<double>(l.line_vertex_point.bound());
-  l.line_vertex_count = full - 1;
+  set_vertex_count(l, full - 1);
   append_route_vertex(p->k, 1, "A", 6, 4, "");
   EXPECT_EQ(l.line_vertex_count, full);
   EXPECT_NO_THROW(append_route_vertex(p->k, 1, "A", 6, 4, ""));

@@ -19,12 +19,11 @@ struct ChangePoint {
 
 struct VerticalAlignment : test::TraverseFixture {
   void set_alignment(const std::vector<ChangePoint>& points) {
-    Table<double>& v = p->k.route.vertical_alignment;
     long s = 0;
     for (const ChangePoint& c : points) {
-      v[s++] = c.td;
-      v[s++] = c.z;
-      v[s++] = c.vcl;
+      set_alignment_value(p->k.route, s++, c.td);
+      set_alignment_value(p->k.route, s++, c.z);
+      set_alignment_value(p->k.route, s++, c.vcl);
     }
   }
   double fh(double td) {
@@ -97,7 +96,7 @@ TEST_F(VerticalAlignment, TableWithoutItsEndMarkerGivesNoHeight) {
   for (const Case& c : {Case{"empty", {}}, Case{"unfinished", {{0, 10, 0}, {100, 12, 40}, {200, 8, 40}}},
                         Case{"marker on change point 0 only", {{0, 10, 9999}, {100, 12, 0}}},
                         Case{"marker on the table's last change point", full}}) {
-    p->k.route.vertical_alignment.redim(999);
+    empty_vertical_alignment(p->k.route, 999);
     set_alignment(c.points);
     const Table<double> before = p->k.route.vertical_alignment;
     p->k.work.chainage_td = -20;

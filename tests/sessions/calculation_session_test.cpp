@@ -87,7 +87,7 @@ struct CalculationSession : test::TraverseFixture {
   }
   void add(const Sjis& record, const Sjis& note = "") {
     append_field_book_record(p->k, record);
-    p->k.fieldbook.field_book_notes.at(p->k.work.field_book_count) = note;
+    set_field_book_note(p->k.fieldbook, p->k.work.field_book_count, note);
   }
   void add_open_block() {
     for (const char* r : kOpenBlock) add(r);

@@ -835,9 +835,9 @@ TEST(RoundTripWalk, AnSdFileNamedAfterARecordCodeReadsBackWhole) {
     write_record(records::kBookStationShort, std::vector<Sjis>{"*", "ST1", "BS", "1.450"}, station);
     write_record(records::kBookObservation,
                  std::vector<Sjis>{"'", "123.456", "90.0000", "45.3000", "1.500", "P1"}, sight);
-    k.work.field_book_count = 2;
-    k.fieldbook.field_book_records.at(1) = station;
-    k.fieldbook.field_book_records.at(2) = sight;
+    set_field_book_count(k.work, 2);
+    set_field_book_record(k.fieldbook, 1, station);
+    set_field_book_record(k.fieldbook, 2, sight);
     write_sd_file(k);
     JobProgram q({"dialog " + file, "answer 1", "answer", "answer", "answer"});
     q.run([&] { read_sd_file(q.k); });
@@ -1162,14 +1162,14 @@ HardRoute set_hard_route(JobProgram& p) {
   const long n = static_cast<long>(std::size(kHard));
   // The header: start chainage, interval, first IP number, centre grade, rounding.
   const double head[] = {-999999.999, 0.001, 9999, 1.5e-7, 1000};
-  for (long s = 0; s < 5; ++s) r.route_data[s] = head[s];
+  for (long s = 0; s < 5; ++s) set_route_value(r, s, head[s]);
   auto label = [&](long point) {
     const Sjis l = route_point_label(p.k, p.k.points.point_names.at(static_cast<double>(point)));
     h.said = test::sjis(p.backend.transcript());
     return l;
   };
-  r.route_data[5] = 1;
-  r.route_labels[5] = label(1) + " ｽﾀｰﾄ点";
+  set_route_value(r, 5, 1);
+  set_route_label(r, 5, label(1) + " ｽﾀｰﾄ点");
   // R, A1 and A2 of the IPs in turn: none, the widest, negative and many digits, the smallest.
   const double curves[][3] = {{0, 0, 0},
                               {1e6, 999999.999999, -0.001},
@@ -1177,25 +1177,25 @@ HardRoute set_hard_route(JobProgram& p) {
                               {0.001, -1e6, 12345.6789012345}};
   long s = 6;
   for (long i = 2; i < n; ++i, s += 4) {
-    r.route_data[s] = static_cast<double>(i);
-    r.route_labels[s] = label(i) + "IP." + std::to_string(i - 1) + "      IA=-179.5959";
+    set_route_value(r, s, static_cast<double>(i));
+    set_route_label(r, s, label(i) + "IP." + std::to_string(i - 1) + "      IA=-179.5959");
     const double* c = curves[(i - 2) % 4];
     const char* const names[] = {"R", "A1", "A2"};
     for (long f = 0; f < 3; ++f) {
-      r.route_data[s + 1 + f] = c[f];
-      r.route_labels[s + 1 + f] = names[f];
+      set_route_value(r, s + 1 + f, c[f]);
+      set_route_label(r, s + 1 + f, names[f]);
     }
   }
-  r.route_data[s] = static_cast<double>(n);
-  r.route_labels[s] = label(n);
-  r.route_data[s + 1] = 9999;
-  r.route_labels[s + 1] = "終了コード";
+  set_route_value(r, s, static_cast<double>(n));
+  set_route_label(r, s, label(n));
+  set_route_value(r, s + 1, 9999);
+  set_route_label(r, s + 1, "終了コード");
   h.route_slots = s + 2;
   // Change points (chainage, height, curve length) up to the curve length 9999 that ends them.
   const double vertical[] = {-999999.999,  -9999.999,  0,         0.001, 1.5e-7,
                              123.45678901, 999999.999, 99999.999, 9999};
   h.vertical_slots = static_cast<long>(std::size(vertical));
-  for (long v = 0; v < h.vertical_slots; ++v) r.vertical_alignment[v] = vertical[v];
+  for (long v = 0; v < h.vertical_slots; ++v) set_alignment_value(r, v, vertical[v]);
   return h;
 }
 
@@ -1474,9 +1474,9 @@ TEST(RoundTripWalk, EverySdStationAndSightNameComesBackOrIsTold) {
     write_record(records::kBookStationShort, std::vector<Sjis>{"*", name, "BS", "1.450"}, station);
     write_record(records::kBookObservation,
                  std::vector<Sjis>{"'", "123.456", "90.0000", "45.3000", "1.500", name}, sight);
-    k.work.field_book_count = 2;
-    k.fieldbook.field_book_records.at(1) = station;
-    k.fieldbook.field_book_records.at(2) = sight;
+    set_field_book_count(k.work, 2);
+    set_field_book_record(k.fieldbook, 1, station);
+    set_field_book_record(k.fieldbook, 2, sight);
     write_sd_file(k);
     const std::string said = test::sjis(p.backend.transcript());
     JobProgram q({"dialog " + file, "answer 1", "answer", "answer", "answer"});
@@ -1503,10 +1503,10 @@ TEST(RoundTripWalk, AFieldBookLegComesBackFromTheSdFileAsItsSightAndTheNextStati
                std::vector<Sjis>{"'", "100.000", "90.0000", "30.0000", "1.600", "B"}, leg_sight);
   write_record(records::kBookObservation,
                std::vector<Sjis>{"'", "50.000", "90.0000", "120.0000", "1.500", "P1"}, sight);
-  k.work.field_book_count = 3;
-  k.fieldbook.field_book_records.at(1) = station;
-  k.fieldbook.field_book_records.at(2) = records::leg_record(leg_sight, "1.550");
-  k.fieldbook.field_book_records.at(3) = sight;
+  set_field_book_count(k.work, 3);
+  set_field_book_record(k.fieldbook, 1, station);
+  set_field_book_record(k.fieldbook, 2, records::leg_record(leg_sight, "1.550"));
+  set_field_book_record(k.fieldbook, 3, sight);
   write_sd_file(k);
   JobProgram q({"dialog " + file, "answer 1", "answer", "answer", "answer"});
   q.run([&] { read_sd_file(q.k); });
@@ -1817,10 +1817,10 @@ std::vector<BookLine> hard_book() {
 
 void fill_book(Kalvori& k, const std::vector<BookLine>& book) {
   for (std::size_t i = 0; i < book.size(); ++i) {
-    k.fieldbook.field_book_records.at(static_cast<double>(i + 1)) = book[i].record;
-    k.fieldbook.field_book_notes.at(static_cast<double>(i + 1)) = book[i].note;
+    set_field_book_record(k.fieldbook, static_cast<double>(i + 1), book[i].record);
+    set_field_book_note(k.fieldbook, static_cast<double>(i + 1), book[i].note);
   }
-  k.work.field_book_count = static_cast<double>(book.size());
+  set_field_book_count(k.work, static_cast<double>(book.size()));
 }
 
 // The memory saved as a .Y file and read back into an empty memory: each record comes
@@ -1885,10 +1885,10 @@ TEST(RoundTripWalk, EveryRegisteredPointComesBackFromThePlainYFile) {
   JobProgram p;
   double n = 0;
   for (const Registered& r : kRegisteredPoints) {
-    p.k.fieldbook.field_book_records.at(++n) = registered_record(r);
-    p.k.fieldbook.field_book_notes.at(n) = r.note;
+    set_field_book_record(p.k.fieldbook, ++n, registered_record(r));
+    set_field_book_note(p.k.fieldbook, n, r.note);
   }
-  p.k.work.field_book_count = n;
+  set_field_book_count(p.k.work, n);
   p.k.work.ZJ = 1;
   p.k.work.file_path = dir.str() + "grouped.Y";
   write_field_book_file(p.k, WritePurpose::UserOutput);
@@ -1918,8 +1918,8 @@ TEST(RoundTripWalk, EveryRegisteredPointComesBackFromTheGroupedYFile) {
   const std::string file = dir.str() + "registered.Y";
   JobProgram p;
   double n = 0;
-  for (const Registered& r : points) p.k.fieldbook.field_book_records.at(++n) = registered_record(r);
-  p.k.work.field_book_count = n;
+  for (const Registered& r : points) set_field_book_record(p.k.fieldbook, ++n, registered_record(r));
+  set_field_book_count(p.k.work, n);
   p.k.work.file_path = file;
   p.k.work.ZJ = 1;
   write_field_book_file(p.k, WritePurpose::UserOutput);
@@ -2055,8 +2055,8 @@ TEST(RoundTripWalk, EverySdr3pStationBacksightAndSightComesBackOrIsTold) {
     const std::string file = dir.str() + job + ".S3P";
     JobProgram p({"dialog " + file, "answer", "answer", "answer"});
     for (std::size_t i = 0; i < book.size(); ++i)
-      p.k.fieldbook.field_book_records.at(static_cast<double>(i + 1)) = book[i].record;
-    p.k.work.field_book_count = static_cast<double>(book.size());
+      set_field_book_record(p.k.fieldbook, static_cast<double>(i + 1), book[i].record);
+    set_field_book_count(p.k.work, static_cast<double>(book.size()));
     write_sdr3p_file(p.k);
     const std::string said = test::sjis(p.backend.transcript());
     const std::string text = test::read_file(file);
@@ -2210,9 +2210,9 @@ TEST(RoundTripWalk, AnSdr3pFigureWiderThanItsColumnsRefusesTheFile) {
     test::TempDir dir;
     const std::string file = dir.str() + "refused.S3P";
     JobProgram p({"dialog " + file, "answer", "answer", "answer"});
-    p.k.fieldbook.field_book_records.at(1) = record(records::kBookStationShort, {"*", "ST0", "BS0", "1.500"});
-    p.k.fieldbook.field_book_records.at(2) = c.record;
-    p.k.work.field_book_count = 2;
+    set_field_book_record(p.k.fieldbook, 1, record(records::kBookStationShort, {"*", "ST0", "BS0", "1.500"}));
+    set_field_book_record(p.k.fieldbook, 2, c.record);
+    set_field_book_count(p.k.work, 2);
     write_sdr3p_file(p.k);
     EXPECT_TRUE(test::contains(test::sjis(p.backend.transcript()), c.said))
         << test::utf8(p.backend.transcript());

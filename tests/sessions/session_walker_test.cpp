@@ -14,10 +14,10 @@
 // F2, N, and Cancel for every window) and a last F2 leave the main menu's question
 // standing, or the program has ended; a window shown again past every answer is no way out.
 // A command on which the program said it did not do or take something (a refusal's words)
-// leaves the job as the command found it, or its words name each change: the points and
-// vertices the job saved at the main menu's question after the command holds otherwise
-// than the job saved at the question before it are named on a line of the command's words
-// that is not the refusal's.
+// leaves the job as the command found it, or its words name each change: the points,
+// vertices, field-book records and parcels the job saved at the main menu's question after
+// the command holds otherwise than the job saved at the question before it are named on a
+// line of the command's words that is not the refusal's.
 //
 // CI walks a few roads of each job from a fixed seed, and a road from every item of the
 // main menu and from every item of each menu it opens, at any depth (one test per item of
@@ -364,10 +364,29 @@ std::vector<std::string> with_way_out(std::vector<std::string> script) {
 // After the way out, the job the road leaves is saved whole as a point file (座標管理 4 →
 // 1): whatever the road stored can be saved. The window answers the road left untaken are
 // dropped first, so that the save's file dialog takes the save's own file.
+// The save writes the point file (and its line file), then the field book beside it (".Y")
+// and the points with the parcels as a SIMA file (".SIM"), as a surveyor saves a job whole.
 std::vector<std::string> with_save(std::vector<std::string> script, const fs::path& file) {
-  const std::vector<std::string> save = {
-      "drop answers", "answer 5", "answer 4", "answer 1", "dialog " + file.string(),
-      "answer",       "answer",   "answer"};
+  fs::path book = file, sima = file;
+  book.replace_extension(".Y");
+  sima.replace_extension(".SIM");
+  const std::vector<std::string> save = {"drop answers",
+                                         "answer 5",
+                                         "answer 4",
+                                         "answer 1",
+                                         "dialog " + file.string(),
+                                         "answer 10",
+                                         "answer 6",
+                                         "answer 1",
+                                         "dialog " + book.string(),
+                                         "answer",
+                                         "answer 5",
+                                         "answer 5",
+                                         "answer 1",
+                                         "dialog " + sima.string(),
+                                         "answer",
+                                         "answer",
+                                         "answer"};
   script.insert(script.end(), save.begin(), save.end());
   script.insert(script.end(), kWayOutEnd.begin(), kWayOutEnd.end());
   return script;
@@ -479,9 +498,10 @@ std::vector<std::size_t> main_menu_rows(const std::string& t) {
   return rows;
 }
 
-// The job as a save at the main menu writes it: the point file's and the line file's lines.
+// The job as a save at the main menu writes it: the point file's and the line file's lines,
+// the field book's records and the parcel records of the SIMA file (from its first D00 on).
 struct SavedJob {
-  std::vector<std::string> points, lines;
+  std::vector<std::string> points, lines, book, parcels;
   bool operator==(const SavedJob&) const = default;
 };
 
@@ -499,10 +519,25 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// The code of a SIMA record (the text before its first comma).
+std::string sima_code(const std::string& line) { return line.substr(0, line.find(',')); }
+
 SavedJob saved_job(const fs::path& point_file) {
-  fs::path line_file = point_file;
+  fs::path line_file = point_file, book = point_file, sima = point_file;
   line_file.replace_extension(".SEN");
-  return {lines_of(test::read_file(point_file)), lines_of(test::read_file(line_file))};
+  book.replace_extension(".Y");
+  sima.replace_extension(".SIM");
+  const auto lines_if = [](const fs::path& f) {
+    return fs::exists(f) ? lines_of(test::read_file(f)) : std::vector<std::string>{};
+  };
+  SavedJob job{
+      lines_of(test::read_file(point_file)), lines_of(test::read_file(line_file)), lines_if(book), {}};
+  bool parcels = false;
+  for (const std::string& line : lines_if(sima)) {
+    parcels = parcels || sima_code(line) == "D00";
+    if (parcels) job.parcels.push_back(line);
+  }
+  return job;
 }
 
 // A line's words, each with where it starts.
@@ -558,8 +593,39 @@ bool named_in(const std::string& text, const std::string& name) {
   return false;
 }
 
+// The names a field-book record holds: its words that are no figures, the record's mark
+// (its first byte) taken off the first.
+std::vector<std::string> record_names(const std::string& record) {
+  std::vector<std::string> names;
+  for (const auto& [at, word] : words_of(record)) {
+    const std::string w =
+        at == 0 && !word.empty() && std::string_view("'*TN").find(word[0]) != std::string_view::npos
+            ? word.substr(1)
+            : word;
+    if (!w.empty() && !figure(w)) names.push_back(w);
+  }
+  return names;
+}
+
+// The names that name a parcel record's change: the parcel's (on its head record, D00) and,
+// on a boundary record (B01), its point's. `parcel` is the name of the block it stands in.
+std::vector<std::string> parcel_names(const std::string& line, const std::string& parcel) {
+  std::vector<std::string> fields;
+  for (std::size_t from = 0; from <= line.size();) {
+    const std::size_t comma = std::min(line.find(',', from), line.size());
+    std::string f = line.substr(from, comma - from);
+    const std::size_t a = f.find_first_not_of(' '), b = f.find_last_not_of(' ');
+    fields.push_back(a == std::string::npos ? "" : f.substr(a, b - a + 1));
+    from = comma + 1;
+  }
+  std::vector<std::string> names{parcel};
+  if ((fields[0] == "D00" || fields[0] == "B01") && fields.size() > 2) names.push_back(fields[2]);
+  return names;
+}
+
 // The changes from one saved job to the other that the command's words `text` do not
-// name: each point line and vertex line only in one of them, by its name.
+// name: each point line and vertex line only in one of them, by its name; each field-book
+// record by a name it holds; each parcel record by its parcel's name or its point's.
 std::string unnamed_changes(const SavedJob& before, const SavedJob& after, const std::string& text) {
   std::string out;
   const auto only_in = [](std::vector<std::string> a, std::vector<std::string> b) {
@@ -582,6 +648,40 @@ std::string unnamed_changes(const SavedJob& before, const SavedJob& after, const
       if (side.vertex && (line.empty() || line[0] != '\'')) continue;
       const std::string name = name_on_line(line, side.vertex);
       if (!named_in(text, name))
+        out += std::string("  ") + side.what + ", unnamed: " + test::utf8(line) + "\n";
+    }
+  const auto any_named = [&](const std::vector<std::string>& names) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return !n.empty() && named_in(text, n); });
+  };
+  const struct {
+    const std::vector<std::string>&from, &to;
+    const char* what;
+  } books[] = {{before.book, after.book, "field-book record gone or changed"},
+               {after.book, before.book, "field-book record added or changed"}};
+  for (const auto& side : books)
+    for (const std::string& line : only_in(side.from, side.to))
+      if (!line.empty() && !any_named(record_names(line)))
+        out += std::string("  ") + side.what + ", unnamed: " + test::utf8(line) + "\n";
+  // A parcel record by the block it stands in: the parcel's name from its head record.
+  const auto with_parcel = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    std::string parcel;
+    for (const std::string& line : lines) {
+      if (sima_code(line) == "D00") parcel = parcel_names(line, "").back();
+      out.push_back(parcel + '\n' + line);
+    }
+    return out;
+  };
+  const struct {
+    std::vector<std::string> from, to;
+    const char* what;
+  } parcels[] = {{with_parcel(before.parcels), with_parcel(after.parcels), "parcel record gone or changed"},
+                 {with_parcel(after.parcels), with_parcel(before.parcels), "parcel record added or changed"}};
+  for (const auto& side : parcels)
+    for (const std::string& held : only_in(side.from, side.to)) {
+      const std::string parcel = held.substr(0, held.find('\n')), line = held.substr(held.find('\n') + 1);
+      if (!any_named(parcel_names(line, parcel)))
         out += std::string("  ") + side.what + ", unnamed: " + test::utf8(line) + "\n";
     }
   return out;
@@ -968,7 +1068,9 @@ TEST(SessionWalker, AChangeAfterARefusalIsNamedOnlyByWordsOffTheRefusal) {
   const auto bare = [](const std::string& line) { return line.substr(0, line.find('\r')); };
   const SavedJob before{{bare(point_line("A", 1, 2, 3, "90")), bare(point_line("K2", 4, 5, 6, "10")),
                          bare(point_line("基準点1", 7, 8, 9, ""))},
-                        {"*90", "*10", bare(vertex_line(1, "A", 9, 1)), bare(vertex_line(2, "K2", 1, 1))}};
+                        {"*90", "*10", bare(vertex_line(1, "A", 9, 1)), bare(vertex_line(2, "K2", 1, 1))},
+                        {},
+                        {}};
   SavedJob gone = before;
   gone.points.erase(gone.points.begin() + 1);
   gone.lines.pop_back();
@@ -995,6 +1097,49 @@ TEST(SessionWalker, AChangeAfterARefusalIsNamedOnlyByWordsOffTheRefusal) {
   EXPECT_EQ(name_on_line(before.points[2], false), "基準点1");
   EXPECT_EQ(name_on_line(before.lines[3], true), "K2");
   EXPECT_EQ(name_on_line(before.lines[0], true), "");
+}
+
+// The field book and the parcels are compared too: a record changed after a refusal is
+// named by a name it holds (a sight's, a station's), a parcel record by its parcel's name or
+// its boundary point's; figures name nothing.
+TEST(SessionWalker, AFieldBookOrParcelChangeAfterARefusalIsNamedByItsNames) {
+  const SavedJob before{
+      {},
+      {},
+      {"' 123.456  90.0000  45.3000  1.500 A1       N1", "*ST1              BS1                1.450"},
+      {"D00,1,12-1,", "B01,1,P1,", "B01,2,P2,", "B01,3,P3,", "D99,", "D00,2,7,", "B01,4,Q4,", "D99,"}};
+  SavedJob sight_gone = before;
+  sight_gone.book.erase(sight_gone.book.begin());
+  SavedJob height_changed = before;
+  height_changed.book[1] = "*ST1              BS1                1.600";
+  SavedJob corner_gone = before;
+  corner_gone.parcels.erase(corner_gone.parcels.begin() + 2);
+  SavedJob parcel_gone = before;
+  parcel_gone.parcels.resize(5);
+  const struct {
+    const SavedJob& after;
+    const char* words;
+    std::size_t unnamed;
+  } cases[] = {
+      {before, " A1 は読みませんでした\r\n", 0},
+      {sight_gone, " A1 は読みませんでした\r\n", 1},
+      {sight_gone, " A1 は読みませんでした\r\n A1 を削除しました\r\n", 0},
+      {sight_gone, " A12 を削除しました\r\n", 1},
+      {height_changed, " 書けない値があります\r\n 1.600\r\n", 2},
+      {height_changed, " 書けない値があります\r\n BS1 の器械高を変えました\r\n", 0},
+      {corner_gone, " 書けない点は登録しません\r\n", 1},
+      {corner_gone, " 書けない点は登録しません\r\n 画地 12-1 を変えました\r\n", 0},
+      {corner_gone, " 書けない点は登録しません\r\n P2 を外しました\r\n", 0},
+      {parcel_gone, " 書けない点は登録しません\r\n Q4 を外しました\r\n", 2},
+      {parcel_gone, " 書けない点は登録しません\r\n 画地 7 を削除しました\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::utf8(c.words));
+    const std::string unnamed = unnamed_changes(before, c.after, c.words);
+    EXPECT_EQ(test::occurrences(unnamed, "unnamed"), c.unnamed) << unnamed;
+  }
+  EXPECT_EQ(record_names(before.book[0]), (std::vector<std::string>{"A1", "N1"}));
+  EXPECT_EQ(record_names(before.book[1]), (std::vector<std::string>{"ST1", "BS1"}));
 }
 
 // The roads above start at every item of the main menu: its question takes no more.

@@ -191,9 +191,9 @@ TEST(ViewSession, AFullSizeJobIsDrawnAsItAlwaysWas) {
   for (auto [i, name] : {std::pair<long, const char*>{15, "XX15"}, {14, "T15"}, {16, "T15"}})
     rename_point(k, i, name);
   for (long v = 1; v <= static_cast<long>(k.lines.line_vertex_count); ++v)
-    k.lines.line_vertex_name[v] = held_names[static_cast<std::size_t>(v - 1)];
-  k.lines.line_vertex_point[3] = -1;
-  k.lines.line_vertex_name[4] = " 1500";
+    set_vertex_name(k.lines, v, held_names[static_cast<std::size_t>(v - 1)]);
+  set_vertex_point(k.lines, 3, -1);
+  set_vertex_name(k.lines, 4, " 1500");
   // (Heights on a half of their last shown decimal, 12.345 with two, show 12.35 as the
   // screen's figures do.)
   static const PinnedDrawing kCases[] = {

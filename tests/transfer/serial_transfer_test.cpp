@@ -532,10 +532,10 @@ INSTANTIATE_TEST_SUITE_P(SimaSdFieldBookProgramFile, FailedLine,
 
 TEST_F(SerialTransfer, SdDataSendFramesTheFieldBookMemory) {
   Kalvori& k = begin({"answer 6", "answer 2", "answer", "answer"});
-  k.fieldbook.field_book_records.at(0) = "*ST1              BS1                1.450 ";
-  k.fieldbook.field_book_records.at(1) = "' 100.000  90.0000  45.3000  1.500 A1";
-  k.fieldbook.field_book_records.at(2) = "T 50.000";
-  k.work.field_book_count = 2;
+  set_field_book_record(k.fieldbook, 0, "*ST1              BS1                1.450 ");
+  set_field_book_record(k.fieldbook, 1, "' 100.000  90.0000  45.3000  1.500 A1");
+  set_field_book_record(k.fieldbook, 2, "T 50.000");
+  set_field_book_count(k.work, 2);
   const std::string sent =
       "\x02\r\n*ST1              BS1                1.450 \r\n' 100.000  90.0000  45.3000  1.500 A1\r\n"
       "T 50.000\r\n\x03\r\n";

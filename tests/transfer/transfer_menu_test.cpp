@@ -76,9 +76,9 @@ TEST_F(TransferProgram, NameProcessingNormalisesEveryNameAndSelectsAllPoints) {
 
 TEST_F(TransferProgram, FieldBookSentThroughTheMenu) {
   Kalvori& k = begin({"answer 5", "answer 2", "answer", "answer"});
-  k.fieldbook.field_book_records.at(0) = "*ST1              BS1                1.450 ";
-  k.work.field_book_count = 1;
-  k.fieldbook.field_book_records.at(1) = "' 100.000  90.0000  45.3000  1.500 A1";
+  set_field_book_record(k.fieldbook, 0, "*ST1              BS1                1.450 ");
+  set_field_book_count(k.work, 1);
+  set_field_book_record(k.fieldbook, 1, "' 100.000  90.0000  45.3000  1.500 A1");
   const std::string sent =
       "*ST1              BS1                1.450 \r\n"
       "' 100.000  90.0000  45.3000  1.500 A1\r\n\x1a\r\n";

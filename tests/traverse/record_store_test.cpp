@@ -183,8 +183,8 @@ struct RecordRead : TraverseFixture {};
 
 TEST_F(RecordRead, StationRecordInBothLayouts) {
   Kalvori& k = start();
-  k.fieldbook.field_book_records.at(1) = "*P1" + Sjis(15, ' ') + "ｵｳﾀﾞﾝ" + Sjis(12, ' ') + " 1.450";
-  k.fieldbook.field_book_records.at(2) = "*ST1" + Sjis(6, ' ') + "BS1" + Sjis(6, ' ') + " 1.450";
+  set_field_book_record(k.fieldbook, 1, "*P1" + Sjis(15, ' ') + "ｵｳﾀﾞﾝ" + Sjis(12, ' ') + " 1.450");
+  set_field_book_record(k.fieldbook, 2, "*ST1" + Sjis(6, ' ') + "BS1" + Sjis(6, ' ') + " 1.450");
   k.work.field_book_index = 1;
   parse_station_record(k);
   EXPECT_EQ(k.work.file_path, "P1" + Sjis(14, ' '));
@@ -209,8 +209,8 @@ TEST_F(RecordRead, ObservationRecordAndTheZeroDirection) {
   };
   for (const Case& c : cases) {
     Kalvori& k = start();
-    k.fieldbook.field_book_records.at(1) = Sjis("' 123.456  89.3000") + c.h + "  1.500 A1       ";
-    k.fieldbook.field_book_notes.at(1) = "95(ﾃｽﾄ)";
+    set_field_book_record(k.fieldbook, 1, Sjis("' 123.456  89.3000") + c.h + "  1.500 A1       ");
+    set_field_book_note(k.fieldbook, 1, "95(ﾃｽﾄ)");
     k.work.field_book_index = 1;
     k.work.zero_direction = c.zero;
     get_record_kind(k);
@@ -227,8 +227,8 @@ TEST_F(RecordRead, ObservationRecordAndTheZeroDirection) {
 
 TEST_F(RecordRead, LegRecordKeepsTheCodeAndCutsTheName) {
   Kalvori& k = start();
-  k.fieldbook.field_book_records.at(1) = "T 100.000  90.0000 180.0000  0.000 ABCDEFGHI 1.500";
-  k.fieldbook.field_book_notes.at(1) = "91";
+  set_field_book_record(k.fieldbook, 1, "T 100.000  90.0000 180.0000  0.000 ABCDEFGHI 1.500");
+  set_field_book_note(k.fieldbook, 1, "91");
   k.work.point_code_text = "kept";
   k.work.field_book_index = 1;
   get_record_kind(k);
