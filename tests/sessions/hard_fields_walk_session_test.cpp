@@ -101,7 +101,8 @@ std::vector<std::string> saved_as_out(bool pause) {
 // Each holds A, a name with a blank inside ("R 1"), a name of four digits, a letter O typed
 // for a zero in B2's X, a name with a full-width blank after it and a Shift-JIS kanji. The
 // blank inside is read whole (the save renames it and says so), the full-width blank after
-// the name is no part of it, B2's X is told with its line; the rest is as the file holds it.
+// the name is no part of it, B2's X is told with its line and the 5 its figures begin with
+// (which each format takes) said; the rest is as the file holds it.
 TEST_F(HardFieldsWalk, EveryHardFieldOfThePointAndSimaFilesIsReadWholeOrToldWithItsLine) {
   const struct {
     const char* what;
@@ -133,7 +134,7 @@ TEST_F(HardFieldsWalk, EveryHardFieldOfThePointAndSimaFilesIsReadWholeOrToldWith
                                          "A01,6,杭1,10.000,11.000,12.000,",
                                          "A99,"};
        },
-       6, "5O.000"},
+       6, "数値の後ろを読み捨てて 5 としました: 5O.000"},
   };
   for (const auto& f : formats) {
     for (const LineEnd& end : kLineEnds) {
@@ -276,6 +277,40 @@ TEST_F(HardFieldsWalk, EveryHardCellOfThePointSheetIsReadWholeOrToldWithItsRow) 
       expect_at(points, "R_1", 13, 23, 33);
       expect_at(points, "1003", 14, 24, 34);
       expect_at(points, "杭1", 15, 25, 35);
+    }
+  }
+}
+
+// ---- the land-survey table ----
+
+// The land-survey table K.csv as a spreadsheet saves it, in Shift-JIS and in UTF-8, with
+// each line end: a parcel of the number 1003, its register area typed "1O.5" (words to
+// the table, kept as written and never read as 1), its surveyed area 12.5, an address
+// with a blank inside and an owner with a full-width blank inside. Read (9 3 1) and
+// written (9 3 2), the row comes back whole, the surveyed area in its two decimals.
+TEST_F(HardFieldsWalk, EveryHardCellOfTheLandSurveyTableComesBackWhole) {
+  const std::vector<std::string> rows = {
+      "ｸﾞﾗﾌｨｯｸ,,,,*,,,,,,,*,,,,,'", "出力図中,,,,*,,*,,*,,,*,,,,,'", "出力表中,,,*,*,*,*,*,,,*,*,,,,,'",
+      "出有＼項,町村,大字,字,地番,公簿地目,現況地目,公簿面積,実測面積,用途,住所,所有者,備考１,立会者住所,"
+      "立会者,備考２,",
+      "*,町,大字A,字B,1003,宅地,宅地,1O.5,12.5,元地,R 1,山田　太郎,,,,,aa1"};
+  for (const bool utf8 : {false, true}) {
+    for (const LineEnd& end : kLineEnds) {
+      SCOPED_TRACE(std::string(utf8 ? "UTF-8" : "Shift-JIS") + ", lines ended by " + end.what);
+      fs::create_directories(home.path() / "work");
+      std::string table = ended(rows, end.bytes);
+      if (utf8) table = test::utf8(table);
+      test::write_file(home.path() / "work" / "K.csv", table);
+      test::write_file(at("j.PRN"), prn_line("T1", "1.0000", "2.0000", "3.0000") + "\r\n\x1a\r\n");
+      // 面積計算 9 土地調査 3 1 土地調査を読込 (the scenes and parcels offered), 9 3 2 書込.
+      const auto r = run({"answer 6", "answer 9", "answer 3", "answer 1", "answer", "answer", "answer 9",
+                          "answer 3", "answer 2", "answer"},
+                         "j.PRN");
+      ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+      const std::string written = test::read_file(home.path() / "work" / "K.csv");
+      EXPECT_TRUE(
+          contains(written, "\r\n*,町,大字A,字B, 1003,宅地,宅地,1O.5, 12.50,元地,R 1,山田　太郎,,,,,aa1\r\n"))
+          << test::utf8(written);
     }
   }
 }
