@@ -144,7 +144,7 @@ WORD_FOR_WORD = {
     "src/fieldbook/traverse_entry.cpp": ["fb.field_book_instrument_height = answer_number(height);"],
     "src/points/point_list.cpp": [
         "written.push_back({field_number(field_text(list_line, number_field, line)).value_or(-1),",
-        "const double n = end == 0 || !spells_number(number) ? -1 : full_value(number);",
+        "const double n = end == 0 || !whole || !spells_number(number) ? -1 : full_value(number);",
         "double number = rest.empty() ? 0 : string_to_number(rest);",
     ],
     "src/station/rod_readings.cpp": [

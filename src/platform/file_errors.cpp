@@ -145,6 +145,7 @@ Sjis encoding_chosen_words(const OutsideText& read, const Sjis& name) {
     return "UTF-8 としても読めますが、" + std::to_string(read.both_line) + "行目の文字 " +
            code_point_text(read.character) +
            " がシフトJISにないので、シフトJISのテキストとして読みました: " + name;
+  if (!read.converted) return "UTF-8 としても読めますが、シフトJISのテキストとして読みました: " + name;
   return "シフトJISとしても読めますが、UTF-8 のテキストとして読みました: " + name;
 }
 

@@ -394,8 +394,10 @@ Sjis sjis_with_broken_bytes_shown(std::string_view s) {
 
 namespace {
 
-// What a text without a byte-order mark is taken for (see text_from_outside).
-enum class Reading { Sjis, Utf8, Both };
+// What a text without a byte-order mark is taken for (see text_from_outside): Shift-JIS
+// or UTF-8 alone, or read whole as both and taken for UTF-8 (Both) or for Shift-JIS
+// (BothSjis).
+enum class Reading { Sjis, Utf8, Both, BothSjis };
 
 Reading reading_of(std::string_view s) {
   if (all_single_byte(s) || s.find('\0') != std::string_view::npos || !is_utf8(s)) return Reading::Sjis;
@@ -403,7 +405,7 @@ Reading reading_of(std::string_view s) {
   // It reads as both. A character of three bytes or more starts with a byte from 0xE0 up.
   bool long_character = false;
   for (char c : s) long_character = long_character || static_cast<unsigned char>(c) >= 0xE0;
-  if (!long_character) return Reading::Sjis;
+  if (!long_character) return Reading::BothSjis;
   bool after_double = false;
   for (std::size_t p = 0; p < s.size();) {
     const std::size_t n = sjis_unit(s.substr(p));
@@ -412,7 +414,7 @@ Reading reading_of(std::string_view s) {
     after_double = n == 2;
     p += n;
   }
-  return Reading::Sjis;
+  return Reading::BothSjis;
 }
 
 // The first line (from 1) of a UTF-8 text that holds a character Shift-JIS has no form
@@ -455,9 +457,11 @@ OutsideText text_from_outside(std::string& text) {
   if (!all) {
     auto [line, character] = first_without_form(text);
     // Whole as Shift-JIS too: read so, and the character that decided it said.
-    if (reading == Reading::Both) return {false, 0, character, true, line};
+    if (reading != Reading::Utf8) return {false, 0, character, true, line};
     return {false, line, character};
   }
+  // Read as Shift-JIS as it always was; the UTF-8 reading it also has is said.
+  if (reading == Reading::BothSjis) return {false, 0, 0, true, 0};
   text = std::move(converted);
   return {true, 0, 0, reading == Reading::Both};
 }

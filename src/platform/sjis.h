@@ -81,9 +81,10 @@ bool is_utf8(std::string_view s);
 // as both, it is Shift-JIS but where it holds characters of three bytes or more and its
 // Shift-JIS reading shows a half-width katakana right after a double-byte character (as
 // the bytes of UTF-8 kana and kanji read so always do within a few characters); the
-// choice is then told (`both`): taken for UTF-8, or read as Shift-JIS because its UTF-8
+// choice is always told (`both`): taken for UTF-8, read as Shift-JIS because its UTF-8
 // reading holds a character Shift-JIS has no form for (`both_line`, `character`), which
-// a text of Shift-JIS alone would not be refused for.
+// a text of Shift-JIS alone would not be refused for, or read as Shift-JIS as it stands
+// (UTF-8 of two-byte characters alone, as a degree sign, reads so as half-width katakana).
 struct OutsideText {
   bool converted = false;      // the text was UTF-8 and is now Shift-JIS
   long line_without_form = 0;  // > 0: the UTF-8 text holds a character Shift-JIS has no form

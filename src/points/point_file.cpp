@@ -400,14 +400,16 @@ bool skipped_line(std::string_view line) {
   return line.substr(0, 6) == "  点名";
 }
 
-// What a field that is not one whole number was read as: its leading number with the
-// rest dropped, or 0 where it has no number.
+}  // namespace
+
 Sjis bad_number_note(std::string_view field, double taken) {
   const std::string_view t = sjis_trim_view(field);
   const std::size_t end = number_end(t, 0);
   if (end == 0) return "数値でない欄を0にしました: " + Sjis(t);
   return "数値の後ろを読み捨てて " + sjis_trim(number_to_string(taken)) + " としました: " + Sjis(t);
 }
+
+namespace {
 
 // A value field of a point line (its text without the blanks about it), read with the
 // point file's precision rule: a plain decimal in one pass; any other text checked and

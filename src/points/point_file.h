@@ -317,6 +317,10 @@ double received_number(std::string_view t, ReadReport& report, long line);
 // The note of a reader for a number field holding more than a number ("12.5 m", "abc"),
 // followed by the text as written.
 inline constexpr const char* kNotANumberNote = "数値でない欄があります: ";
+// The note of a file's reader for a number field that is not one whole number, read by
+// its leading number as the format takes it: that number, `taken`, said with the rest
+// dropped ("5O.000" as 5), or the field read as 0 where it has no number.
+Sjis bad_number_note(std::string_view field, double taken);
 // The note of a reader for a point it does not take: a figure of it is beyond what a
 // coordinate or the job's own file holds (it is never taken as 0); the figure follows as
 // the file holds it or as it was received.

@@ -297,9 +297,12 @@ void read_result_point_file(Kalvori& k) {
       const std::string_view field = sjis_trim_view(line.substr(from, comma - from));
       from = comma + 1;
       if (field.empty()) continue;
+      // A point number is read by its whole text up to a blank (a name may follow it
+      // there): "1O", a letter O typed for a zero, is no point 1.
       const std::size_t end = number_end(field, 0);
       const std::string_view number = field.substr(0, end);
-      const double n = end == 0 || !spells_number(number) ? -1 : full_value(number);
+      const bool whole = end == field.size() || field[end] == ' ';
+      const double n = end == 0 || !whole || !spells_number(number) ? -1 : full_value(number);
       if (n < 0 || n > p.point_capacity || n != std::floor(n)) {
         report.bad(at, "点番号でないので飛ばしました: " + quoted_line(field, "欄"));
         continue;

@@ -581,14 +581,16 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           xyz[j] = *quick;
           continue;
         }
-        if (!t.empty() && !spells_number(t)) report.bad(at, kNotANumberNote + Sjis(t));
         // A figure beyond what a coordinate (or a double) holds is not taken as 0: the point
-        // is not taken, its figure named as the file holds it.
+        // is not taken, its figure named as the file holds it. A field that holds more than
+        // a number is read by the number it begins with, and that is said.
         xyz[j] = value_or_zero(t);
         const std::string_view s = sjis_trim_view(t);
         const std::string_view lead = s.substr(0, number_end(s, 0));
         if (!usable_coordinate(xyz[j]) || (!lead.empty() && !spells_number(lead))) {
           xyz[j] = figure_not_taken(t, report, at);
+        } else if (!t.empty() && !spells_number(t)) {
+          report.bad(at, bad_number_note(t, xyz[j]));
         }
       }
       double i = w.point_index;

@@ -202,6 +202,35 @@ TEST(Sjis, SaysWhichReadingATextThatReadsAsBothWasTakenIn) {
   }
 }
 
+// A text that reads whole as both and is kept in Shift-JIS, as it always was read, says so
+// too: UTF-8 of two-byte characters alone ("20°C", "Café", whose bytes are half-width
+// katakana in Shift-JIS), naming the character Shift-JIS lacks where there is one, and a
+// Shift-JIS text whose kanji happen to be well-formed UTF-8. Each is left as it was.
+TEST(Sjis, SaysSoWhereATextThatReadsAsBothIsKeptInShiftJis) {
+  const struct {
+    const char* what;
+    std::string text;
+    long both_line;
+    char32_t character;
+  } cases[] = {
+      {"UTF-8 of a degree sign", u8text(u8"20°C\r\n"), 0, 0},
+      {"UTF-8 of an accented letter on the second line", u8text(u8"A 1\nCafé 2\n"), 2, U'é'},
+      {"Shift-JIS half-width katakana that is well-formed UTF-8", "ﾐｽ 1 2\r\n", 0, 0},
+      {"Shift-JIS kanji that are well-formed UTF-8 of a kanji", "縲院 1\r\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.text;
+    const OutsideText got = text_from_outside(text);
+    EXPECT_EQ(text, c.text);
+    EXPECT_FALSE(got.converted);
+    EXPECT_TRUE(got.both);
+    EXPECT_EQ(got.both_line, c.both_line);
+    EXPECT_EQ(got.line_without_form, 0);
+    if (c.both_line > 0) EXPECT_EQ(got.character, c.character);
+  }
+}
+
 // Bytes that are no Shift-JIS character are found, and shown by their values in words.
 TEST(Sjis, FindsAndShowsBytesThatAreNoShiftJis) {
   const struct {

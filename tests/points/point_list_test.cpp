@@ -184,6 +184,11 @@ TEST_F(PointList, DamagedResultPointFiles) {
        " 21\r\n -1\r\n 2.5\r\n 2,5\r\n",
        {2, 5},
        " 1行目: 点番号でないので飛ばしました: 21\r\n"},
+      // A number is its field's whole text: "1O" (a letter O for a zero) is no point 1.
+      {"a letter after the figures",
+       " 3\r\n2,1O,12m\r\n",
+       {3, 2},
+       " 2行目: 点番号でないので飛ばしました: 1O\r\n"},
       // Point numbers start at 1: a 0 written alone stands for no point.
       {"the number 0", "   0 Z\r\n   2 P2\r\n", {2}, " 1行目: 点番号でないので飛ばしました: 0 Z\r\n"},
       {"the number 0 with a name no point bears",
