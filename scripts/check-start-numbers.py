@@ -22,11 +22,15 @@ The store-number prompts (the label's words; a new prompt of this kind is added 
   ﾘｽﾄ NO.     the coordinate list, whose "P" enters a point at the slot shown
 
 A series of points stored from a start number replaces the job's points at that number
-and after it, which the user did not name one by one: the store's rule for it is
-may_replace_points (src/points/point_table.h), which names them and asks. It bans, in the
-same way, a source that declares a Question whose label is one of the series-start prompts
-below without a call of may_replace_points for each:
-  始点登録  登録開始  ｼｮﾃﾝﾄｳﾛｸ
+and after it, which the user did not name one by one; a registered point stored under
+the name the program offered, at the number of the point of that name, replaces a point
+the user did not name either. The store's rule for both is may_replace_points (src/points/point_table.h), which names them and asks. It bans,
+in the same way, a source that declares a Question whose label is one of the prompts below
+without a call of may_replace_points for each:
+  始点登録  登録開始  ｼｮﾃﾝﾄｳﾛｸ   a series start
+  ﾃﾝﾊﾞﾝ=                        the number of a registered point
+(The point input's, the correction's and the list's numbers, ｲﾝ NO. and ﾘｽﾄ NO., show
+the point standing there before it is changed: the number typed names it.)
 
 Usage: scripts/check-start-numbers.py [SOURCE_DIR]   (default: src)
 """
@@ -36,7 +40,7 @@ import sys
 
 STORE_NUMBER_LABELS = ["始点登録", "登録開始", "ｼｮﾃﾝﾄｳﾛｸ", "ﾃﾝﾊﾞﾝ=", "ｲﾝ NO.", "ﾘｽﾄ NO."]
 THE_RULE = re.compile(r"\b(?:refuse_number_past_table|find_point_or_free_number)\s*\(")
-SERIES_START_LABELS = ["始点登録", "登録開始", "ｼｮﾃﾝﾄｳﾛｸ"]
+SERIES_START_LABELS = ["始点登録", "登録開始", "ｼｮﾃﾝﾄｳﾛｸ", "ﾃﾝﾊﾞﾝ="]
 THE_WORD = re.compile(r"\bmay_replace_points\s*\(")
 QUESTION = re.compile(r"\bQuestion\s+\w+\s*=?\s*\{\s*\.label\s*=\s*\"([^\"]*)\"")
 
@@ -84,8 +88,8 @@ def main() -> int:
         starts = [label for label in labels if any(word in label for word in SERIES_START_LABELS)]
         if len(THE_WORD.findall(text)) < len(starts):
             for label in starts:
-                failures.append(f"{path}: the prompt \"{label}\" stores a series of points from a "
-                                "number but does not ask before storing over the job's points "
+                failures.append(f"{path}: the prompt \"{label}\" stores points from a number "
+                                "but does not ask before storing over the job's points "
                                 "(may_replace_points)")
     for failure in failures:
         print(f"check-start-numbers: {failure}", file=sys.stderr)

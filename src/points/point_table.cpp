@@ -493,6 +493,13 @@ void hold_name_form(Kalvori& k, double n, const Sjis& held) {
   NameWrites::slot(p.point_names, n) = held;
 }
 
+void check_point_store(Kalvori& k, double n, const Sjis& name, double x, double y, double z) {
+  refuse_name_the_file_cannot_hold(k, n, name);
+  k.points.point_x.at(n);  // error 9 outside the table before any refusal
+  refuse_unusable_point(k, x, y, z);
+  refuse_figures_the_file_cannot_hold(k, n, &name, x, y, z, true, true);
+}
+
 void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, double z) {
   refuse_name_the_file_cannot_hold(k, n, name);
   const bool held = point_slot_used(k, n);

@@ -355,6 +355,10 @@ void hold_name_form(Kalvori& k, double n, const Sjis& held);
 // Stores a point in slot n: X, Y, Z (a value no coordinate may hold refused as
 // set_point_xyz refuses it, before anything changes) and the name, as rename_point names it.
 void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, double z);
+// Refuses, as store_point would and before anything is written, a point store_point could
+// not store in slot n: for a store whose other steps (the point's connection vertices) must
+// not go ahead of a refused point.
+void check_point_store(Kalvori& k, double n, const Sjis& name, double x, double y, double z);
 
 // The user's word before points of the job are replaced where the user did not name them
 // as the ones to replace (a series of points stored from a start number on, a name the

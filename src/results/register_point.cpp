@@ -327,8 +327,10 @@ answer:  // step 12
   if (offered_namesake && !number_typed && w.reg_point_no == 0 &&
       !may_replace_points(k, w.point_index, w.point_index))
     goto prompt;
-  if (w.palette_mode == 2) append_vertex_pair(k);
-  store_point_at(k);
+  // The vertices follow the point: a point the store refuses draws none.
+  store_point_at(k, [&] {
+    if (w.palette_mode == 2) append_vertex_pair(k);
+  });
 }
 
 }  // namespace kal

@@ -75,9 +75,12 @@ void offset_point(Kalvori& k);
 void format_observation_fields(Kalvori& k);
 void write_observation_record(Kalvori& k);
 
-// Storing and registering.
-void store_point_at(Kalvori& k);
-void store_point_at_next(Kalvori& k);
+// Storing and registering: the computed point stored at point_index (store_point_at) or
+// next_point_no, its result line written first. A point the store refuses is refused
+// before anything of it is written; `with_store`, the steps that go with the store (the
+// registration's connection vertices), is run after that check, just before the store.
+void store_point_at(Kalvori& k, const std::function<void()>& with_store = {});
+void store_point_at_next(Kalvori& k, const std::function<void()>& with_store = {});
 void registration_closing_steps(Kalvori& k);
 void stake_out_by_mode(Kalvori& k);
 void register_point(Kalvori& k);

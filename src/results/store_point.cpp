@@ -26,14 +26,14 @@ const Question kFullTableEnd{.label = " この点の前までに計算した点�
 
 }  // namespace
 
-void store_point_at(Kalvori& k) {
+void store_point_at(Kalvori& k, const std::function<void()>& with_store) {
   Work& w = k.work;
   w.last_point = w.point_index;
   w.next_point_no = w.point_index;
-  store_point_at_next(k);
+  store_point_at_next(k, with_store);
 }
 
-void store_point_at_next(Kalvori& k) {
+void store_point_at_next(Kalvori& k, const std::function<void()>& with_store) {
   Work& w = k.work;
   PointTable& p = k.points;
   double zd = k.settings.ZD;
@@ -42,11 +42,16 @@ void store_point_at_next(Kalvori& k) {
   print_result_by_mode(k);
   if (zd <= 2 && (w.last_program == 2 || w.last_program == 3)) k.pf.fprint(5, nl);
   if (zd != 1) {
-    k.points.calc_points.at(w.calc_point_count) = store_int16(w.point_index);
-    w.calc_point_count += 1;
     double n = w.next_point_no;
+    k.points.calc_points.at(w.calc_point_count);  // error 9 past the list before anything is stored
+    // A point the store refuses leaves nothing of it behind: no vertex, no place among
+    // the points of the computation.
+    check_point_store(k, n, w.cur_name, w.cur_x, w.cur_y, w.cur_z);
+    if (with_store) with_store();
     // Over an existing point the records on it follow it, under the name it takes.
     store_point(k, n, w.cur_name, w.cur_x, w.cur_y, w.cur_z);
+    k.points.calc_points.at(w.calc_point_count) = store_int16(w.point_index);
+    w.calc_point_count += 1;
     set_point_code(k, n, w.point_code_text);
     mark_point_stored(k, n);
     w.cur_z = 0;

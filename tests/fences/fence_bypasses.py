@@ -478,6 +478,13 @@ TEXT_BYPASSES = [
         "may_replace_points",
     ),
     (
+        "start numbers: a registered point's number prompt that stores over the point standing there unasked",
+        '  const Question kNumber{.label = " ﾃﾝﾊﾞﾝ="};\n'
+        "  refuse_number_past_table(k, 1);\n",
+        "scripts/check-start-numbers.py",
+        "may_replace_points",
+    ),
+    (
         "point table: a name written through a C cast",
         '  Sjis& s = (Sjis&)k.points.point_names.at(1);\n  s = Sjis("X");\n',
         "scripts/check-point-writes.sh",

@@ -1,8 +1,8 @@
 // Whole sessions in which no point of the job is replaced, moved or dropped without the
 // user's word: a series stored from a start number over the job's points, the name the
 // program proposes over a point of that name, a point corrected into the next free
-// number, a new job over points not saved, the height tool's point not taken and a pick
-// with no point pending.
+// number, a new job over points not saved, the height tool's point not taken, a pick
+// with no point pending and the CAD's registration with a later point refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,6 +205,42 @@ TEST(PointsKeptSession, TheHeightToolWithoutAPointTakenKeepsTheHeightTyped) {
   EXPECT_TRUE(test::contains(r.transcript, "(Z= 0   L= 0 )")) << test::utf8(r.transcript);
   const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "out.PRN"));
   expect_point(pts, "T.1", 100, 100, 0);
+}
+
+// The line editor's 2 直線の延長 (the CAD's registration) from A (1000, 2000) towards
+// B (1030, 2040), whose direction is (30, 40) / 50: L = 10 stands at (1006, 2008). The
+// name C typed names the point C: its number taken, C is replaced. Named N1 at the next
+// free number instead, and a later point of the same command at L = 1E20, whose figures
+// the job's file cannot hold, refused: N1 stays whole (its one pair of vertices, from D to
+// it), and C and the lines are as they were (before, the refused point drew its vertices).
+TEST(PointsKeptSession, TheCadRegistrationKeepsEachPointWholeAndARefusedOneLeavesNothing) {
+  struct Case {
+    const char* title;
+    std::vector<std::string> typed;  // after the line editor's 2, A, B and L = 10
+    std::vector<Row> saved;
+  };
+  const Row a{"A", 1000, 2000, 0}, b{"B", 1030, 2040, 0}, c{"C", 500, 500, 0}, d{"D", 600, 600, 0};
+  const Case cases[] = {
+      {"C named", answers({"C", "", "", "Q", ""}), {a, b, {"C", 1006, 2008, 0}, d}},
+      {"a later point refused",
+       answers({"N1", "", "1E20", "N2", "", "", ""}),
+       {a, b, c, d, {"N1", 1006, 2008, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    test::TempDir home;
+    const fs::path job = home.path() / "J.PRN";
+    test::write_file(job, point_line("A", 1000, 2000) + point_line("B", 1030, 2040) +
+                              point_line("C", 500, 500) + point_line("D", 600, 600) + "\x1a\r\n");
+    const auto s = answers({"", "2", "A", "B", "10"}) + c.typed + answers({"5", "4", "1"}) +
+                   std::vector<std::string>{"dialog out.PRN"};
+    auto r = test::run_session(s, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "上書きしますか")) << test::utf8(r.transcript);
+    EXPECT_EQ(rows_of(test::read_file(home.path() / "out.PRN")), c.saved)
+        << test::utf8(test::read_file(home.path() / "out.PRN"));
+    EXPECT_TRUE(test::contains(r.screen, "[SEN= 2 / ")) << test::utf8(r.screen);
+  }
 }
 
 // A fresh run with no job: 座標管理 12 (the mouse calibration), "P" at its X=: the point
