@@ -152,7 +152,7 @@ bool unset_profile_value(ProfileField f, double v) {
 
 std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
   // The reasons below name these bounds.
-  static_assert(kSmallestAxisRatio == 0.001 && kLargestAxisRatio == 1000);
+  static_assert(kLargestCoordinate == 1e150 && kSmallestAxisRatio == 0.001 && kLargestAxisRatio == 1000);
   static_assert(kLowestLastRow == -1 && kHighestLastRow == 31 && kMostProfileDecimals == 15);
   static_assert(kTallestProfileRow == 594 && kHighestProfileItem == 27 && kSmallestProfileTextSize == 0.5);
   static_assert(kSmallestProfileTextWidth == 0.1 && kLargestProfileTextWidth == 100);  // in percent
@@ -164,7 +164,7 @@ std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
       return std::nullopt;
     case Kind::Height:
       if (usable_coordinate(v)) return std::nullopt;
-      return name + "は -1E150 から 1E150 までです";
+      return name + "は ±10の150乗 までです";
     case Kind::SheetLength:
       // No margin, spacing or leader is longer than the largest sheet.
       if (unusable_sheet_length(v)) return too_large;

@@ -301,16 +301,16 @@ TEST(ProfileSettingsSession, TypedPositionIntervalAndTextPastTheirBoundsAreAsked
     EXPECT_FALSE(test::contains(t, "ファイルは作りませんでした")) << test::utf8(t);
     const std::string height = "までです\r\n";
     for (const std::string& asked :
-         {"ＤＬｽｹｰﾙ天高＝ 120 ? 1D200\r\n ＤＬｽｹｰﾙ天高は -1E150 から 1E150 " + height +
-              "ＤＬｽｹｰﾙ天高＝ 120 ? " + e.top,
-          "始点追加距離＝ 0 ? 1.7D308\r\n 始点追加距離は -1E150 から 1E150 " + height +
-              "始点追加距離＝ 0 ? " + e.start,
-          "終点追加距離＝ 245.6 ? 1D200\r\n 終点追加距離は -1E150 から 1E150 " + height +
-              "終点追加距離＝ 245.6 ? " + e.end,
+         {"ＤＬｽｹｰﾙ天高＝ 120 ? 1D200\r\n ＤＬｽｹｰﾙ天高は ±10の150乗 " + height + "ＤＬｽｹｰﾙ天高＝ 120 ? " +
+              e.top,
+          "始点追加距離＝ 0 ? 1.7D308\r\n 始点追加距離は ±10の150乗 " + height + "始点追加距離＝ 0 ? " +
+              e.start,
+          "終点追加距離＝ 245.6 ? 1D200\r\n 終点追加距離は ±10の150乗 " + height + "終点追加距離＝ 245.6 ? " +
+              e.end,
           std::string("値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝ 2.4 ? INF\r\n 数値ではありません\r\n"),
           "値文字幅％[50,60,70,80,90,100]＝ 70 ? 9.99\r\n 値文字幅％は 10 から 10000 " + height +
               "値文字幅％",
-          "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝ 0 ? 1D200\r\n ﾊﾞｰﾁｶﾙ補助点間隔mは -1E150 から 1E150 " + height +
+          "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝ 0 ? 1D200\r\n ﾊﾞｰﾁｶﾙ補助点間隔mは ±10の150乗 " + height +
               "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝ 0 ? " + e.aux})
       EXPECT_TRUE(test::contains(t, asked)) << test::utf8(asked) << "\n" << test::utf8(t);
     // Six answers at the text size, each asked again.

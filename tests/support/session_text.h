@@ -18,6 +18,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -36,6 +37,10 @@ class QuotedTexts {
   // The same, but only where the word starts at a character of the text (not at a trail
   // byte inside one).
   bool holds_whole(std::string_view word) const;
+  // Whether a figure is a given word's name counted up: the same text before its last
+  // digits ("1E", "1E-") and a larger number in them ("1E21" after "1E20"), as the
+  // automatic point name follows a name typed.
+  bool counted_up(std::string_view figure) const;
   // Whether one of the texts holds a broken Shift-JIS sequence (another program's bytes,
   // which the program may show with a mark).
   bool broken() const { return broken_; }
@@ -54,6 +59,7 @@ class QuotedTexts {
   std::vector<bool> starts_;  // where a character of all_ starts
   bool broken_ = false;
   std::unordered_set<std::string> heads_, tails_, strays_;
+  std::unordered_multimap<std::string, std::string> counted_;  // text before the last digits, the digits
 };
 
 // A fault the checks find that waits for a mending under way. A figure or character fault

@@ -27,8 +27,7 @@ QuotedTexts given() {
 }
 
 // Each line: one fault of the kind named, at the part named; or none.
-void expect_cases(const std::vector<Case>& cases) {
-  const QuotedTexts q = given();
+void expect_cases(const std::vector<Case>& cases, const QuotedTexts& q = given()) {
   for (const Case& c : cases) {
     const std::vector<TextFault> f = text_faults(c.line, q, {});
     if (*c.kind == '\0') {
@@ -105,6 +104,30 @@ TEST(SessionTextCheck, PassesTheMarkOfAnotherProgramsBrokenBytes) {
   EXPECT_EQ(text_faults("ABC〓\n", q, {}).size(), 1u);
   q.add("ABC\x82\r\n");
   EXPECT_TRUE(text_faults("ABC〓\n", q, {}).empty());
+}
+
+// A point name typed that reads as a figure ("1E20", "1E-300") is counted up by the
+// automatic name: the names after it are the given name's, in a question's proposal and in
+// a list; a smaller number, another text before the digits or a sign the given name has
+// not is a figure all the same.
+TEST(SessionTextCheck, PassesANameCountedUpFromAGivenOne) {
+  QuotedTexts q;
+  q.add("1E20");
+  q.add("K7, 1E-300 ,2E400\r\n");
+  const std::vector<Case> cases = {
+      // Counted up from a given name.
+      {" 31 ﾃﾝﾒｲ=  1E22 ? 9", "", ""},
+      {" ﾃﾝﾒｲ= 1E26", "", ""},
+      {"  7 1E-301  100.000", "", ""},
+      {" 2E401 1E21", "", ""},
+      // Not counted up from one.
+      {" ﾃﾝﾒｲ=  1E19 ?", "figure", "1E19"},
+      {" ﾃﾝﾒｲ=  1E+21 ?", "figure", "1E+21"},
+      {" L=1D21", "figure", "1D21"},
+      {" L=1.5E21", "figure", "1.5E21"},
+      {" H=3E401", "figure", "3E401"},
+  };
+  expect_cases(cases, q);
 }
 
 // A known open fault is passed at the label it names (right before the part at fault) or
