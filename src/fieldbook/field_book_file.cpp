@@ -142,10 +142,9 @@ std::optional<StationReference> station_reference(const Sjis& r) {
 // or npos when the record ends with none. The height's figure is read back from the end,
 // whole: a part with a height of 10 m or more is 26 bytes or more, never its last 25.
 std::size_t find_station_part(std::string_view record) {
-  std::size_t figure = record.size();
-  while (figure > 0 &&
-         ((record[figure - 1] >= '0' && record[figure - 1] <= '9') || record[figure - 1] == '.'))
-    --figure;
+  // (Only the figure's width is found here, never its value.)
+  const std::size_t before = record.find_last_not_of("0123456789.");
+  std::size_t figure = before == std::string_view::npos ? 0 : before + 1;
   if (figure > 0 && record[figure - 1] == '-') --figure;
   const bool sign = figure < record.size() && record[figure] == '-';
   const std::size_t height_width = std::max<std::size_t>(6, record.size() - figure + (sign ? 0 : 1));
