@@ -13,17 +13,14 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string point_line(const std::string& name, double x, double y, double z = 0) {
-  char line[96];
-  std::snprintf(line, sizeof line, "%-16s %13.4f %13.4f %13.4f \r\n", name.c_str(), x, y, z);
-  return line;
-}
+using test::point_line;
 
 std::vector<std::string> answers(std::initializer_list<const char*> typed) {
   std::vector<std::string> out;

@@ -11,17 +11,12 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string job_line(const char* name, double x, double y, double z) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%-16s%14.4f%14.4f%14.4f \r\n", name, x, y, z);
-  return text;
-}
 
 // The lines of a text that hold `what`.
 std::string lines_with(const std::string& text, const std::string& what) {
@@ -72,7 +67,7 @@ TEST(WholeFiguresSession, TheTraverseColumnBookWritesEachCorrectionWholeWithItsS
   // seven digits in columns of five.
   test::TempDir home;
   const fs::path job = home.path() / "K.PRN";
-  test::write_file(job, job_line("K1", 10, 20, 0) + job_line("K2", 40, 50, 0) + "\x1a\r\n");
+  test::write_file(job, test::point_line("K1", 10, 20, 0) + test::point_line("K2", 40, 50, 0) + "\x1a\r\n");
   {
     const auto r =
         test::run_session(closed_traverse("2000", "180"), home, home.path(), {job.string()}, {.seconds = 60});
@@ -112,8 +107,8 @@ TEST(WholeFiguresSession, AThreeDimensionalLegShowsItsGradeWholeOnTheScreen) {
   // F -> F2 is 2.5 / 1E-19 * 100 = 2.5E21 %, that of F2 -> G 25 / 0.002 * 100 = 1250000 %.
   test::TempDir home;
   const fs::path job = home.path() / "job.PRN";
-  test::write_file(job, job_line("F", 100, 200, 10) + job_line("F2", 100, 200, 12.5) +
-                            job_line("G", 100.002, 200, 37.5) + "\x1a\r\n");
+  test::write_file(job, test::point_line("F", 100, 200, 10) + test::point_line("F2", 100, 200, 12.5) +
+                            test::point_line("G", 100.002, 200, 37.5) + "\x1a\r\n");
   const auto r =
       test::run_session({"answer ZE=", "answer ZE=", "answer ZE=", "answer 1", "answer 4", "answer",
                          "answer F", "answer F2", "answer G", "answer", "answer", "answer"},
@@ -135,7 +130,8 @@ TEST(WholeFiguresSession, ARadialTraverseReadsAndPrintsAnAngleOfManyDegreesFromI
   // 278 of them): the same point 100 m away. The book names each angle as typed.
   test::TempDir home;
   const fs::path job = home.path() / "J.PRN";
-  test::write_file(job, job_line("A", 1000, 2000, 10) + job_line("B", 1030, 2040, 11) + "\x1a\r\n");
+  test::write_file(
+      job, test::point_line("A", 1000, 2000, 10) + test::point_line("B", 1030, 2040, 11) + "\x1a\r\n");
   const double pi = std::acos(-1.0);
   const double back = std::atan2(40.0, 30.0) * 180 / pi;
   const double direction = (back + 279 + 30.0 / 60 + 30.0 / 3600) * pi / 180;
@@ -171,7 +167,8 @@ TEST(WholeFiguresSession, ALevellingRunPrintsItsClosingHeightAsTheBenchmarksOne)
   // 11.532 at three decimals (half away from zero), the misclosure nothing.
   test::TempDir home;
   const fs::path job = home.path() / "L.PRN";
-  test::write_file(job, job_line("BM1", 0, 0, 10) + job_line("BM2", 0, 300, 11.5315) + "\x1a\r\n");
+  test::write_file(job,
+                   test::point_line("BM1", 0, 0, 10) + test::point_line("BM2", 0, 300, 11.5315) + "\x1a\r\n");
   const auto r = test::run_session(
       {"answer 10",    "answer 1",      "answer",    "answer 3", "answer 1",   "answer BM1", "answer",
        "answer 1.532", "answer 0.0005", "answer P1", "answer P", "answer 0.5", "answer 0.5", "answer BM2",
@@ -192,8 +189,9 @@ TEST(WholeFiguresSession, ASimaFileAndAPointFileGiveTheSameFiguresOfOnePoint) {
   // The same coordinates in a point file and in a SIMA file: each is listed with the same
   // figures, rounded half away from zero (123.4565 -> 123.457, 555.5555 -> 555.556).
   test::TempDir home;
-  test::write_file(home.path() / "H.PRN", job_line("H1", 123.4565, -234.5675, 98.7655) +
-                                              job_line("H2", 999.9995, 555.5555, 12.3455) + "\x1a\r\n");
+  test::write_file(home.path() / "H.PRN", test::point_line("H1", 123.4565, -234.5675, 98.7655) +
+                                              test::point_line("H2", 999.9995, 555.5555, 12.3455) +
+                                              "\x1a\r\n");
   test::write_file(
       home.path() / "H.SIM",
       "G00,1,S,\r\nA00,\r\nA01,    1 ,H1              ,     123.4565 ,    -234.5675 ,     98.7655 ,\r\n"
@@ -216,8 +214,8 @@ TEST(WholeFiguresSession, TheAreaSheetWritesASideTooWideForItsColumnApartFromThe
   // the sheet's "#####.###"; it follows W1's product 99999999 * (0 - 0) = 0.000000.
   test::TempDir home;
   const fs::path job = home.path() / "J.PRN";
-  test::write_file(job, job_line("K1", 0, 0, 0) + job_line("K2", 10, 0, 0) +
-                            job_line("W1", 99999999, 99999999, 0) + "\x1a\r\n");
+  test::write_file(job, test::point_line("K1", 0, 0, 0) + test::point_line("K2", 10, 0, 0) +
+                            test::point_line("W1", 99999999, 99999999, 0) + "\x1a\r\n");
   const auto r = test::run_session(
       {"answer 6", "answer 4", "answer 2", "answer PW", "answer W1", "answer K1", "answer K2", "answer"},
       home, home.path(), {job.string()}, {.seconds = 60});
@@ -237,8 +235,9 @@ TEST(WholeFiguresSession, TheReverseTraverseColumnsWriteADistanceTooWideForItsCo
   // them, and is named.
   test::TempDir home;
   const fs::path job = home.path() / "R.PRN";
-  test::write_file(job, job_line("A", 0, 0, 0) + job_line("B", 0, 100, 0) + job_line("T9", 50, 99999999, 0) +
-                            job_line("C", 0, 200, 0) + "\x1a\r\n");
+  test::write_file(job, test::point_line("A", 0, 0, 0) + test::point_line("B", 0, 100, 0) +
+                            test::point_line("T9", 50, 99999999, 0) + test::point_line("C", 0, 200, 0) +
+                            "\x1a\r\n");
   const auto r = test::run_session({"answer 1", "answer 4", "answer 2", "answer A", "answer B", "answer T9",
                                     "answer C", "answer", "answer"},
                                    home, home.path(), {job.string()}, {.seconds = 60});

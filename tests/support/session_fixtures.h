@@ -12,7 +12,7 @@
 namespace kal::test {
 
 // A point file line: name, X, Y and Z in the job file's columns.
-inline std::string point_line(const std::string& name, double x, double y, double z) {
+inline std::string point_line(const std::string& name, double x, double y, double z = 0) {
   char text[128];
   std::snprintf(text, sizeof text, "%-16s%14.4f%14.4f%14.4f \r\n", name.c_str(), x, y, z);
   return text;
